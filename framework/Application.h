@@ -1,0 +1,76 @@
+#pragma once
+// The application object: title, the windows in creation order, the message
+// loop, message dispatch inside long operations and the standard error box.
+#include <QApplication>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class TForm;
+
+class TApplication final : public QApplication {
+  Q_OBJECT
+ public:
+  TApplication(int& argc, char** argv);
+  ~TApplication() override;
+
+  /// Creates a window, stores it in `ref` before its creation handler runs
+  /// (as the classic framework does), then runs that handler.
+  template <class T>
+  T* CreateForm(T*& ref) {
+    ref = new T();
+    Register(ref);
+    ref->FormCreate();
+    return ref;
+  }
+
+  /// Shows the first window created and runs the loop; then destroys the
+  /// windows in reverse creation order, running their destruction handlers.
+  int Run();
+
+  /// Ends the message loop; the orderly shutdown follows in Run().
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  /// Dispatches every pending message once.
+  void ProcessMessages();
+
+  /// The standard error box for an uncaught error.
+  void ShowException(const std::exception& error);
+
+  std::string Title;
+
+  /// Windows in creation order.
+  const std::vector<TForm*>& Forms() const { return forms_; }
+
+  /// Destroys the windows in reverse order, each running its destruction handler.
+  void DestroyForms();
+
+  bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  void Register(TForm* form);
+  std::vector<TForm*> forms_;
+  bool terminated_ = false;
+};
+
+/// The one application object (null before it exists).
+extern TApplication* Application;
+
+/// Dispatches pending messages once; does nothing without an application.
+void ProcessMessages();
+
+/// Runs `body`, showing any error in the standard error box (for code that a
+/// Qt signal calls outside an event, where notify() cannot catch).
+template <class F>
+void Guarded(F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    if (Application) Application->ShowException(e);
+  }
+}
+
+} // namespace fw

@@ -1,0 +1,50 @@
+#pragma once
+// File list box: the names in one folder that match a mask, sorted without
+// regard to case, optionally with several items selectable.
+#include <QListWidget>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class TFileListBox : public QListWidget {
+  Q_OBJECT
+ public:
+  explicit TFileListBox(QWidget* parent = nullptr, const char* name = nullptr);
+
+  /// The folder listed (the process's current folder at creation).
+  std::string Directory() const { return directory_; }
+  /// Changes the folder and reads the list again; a folder that does not
+  /// exist raises fw::Exception naming it, and the list stays as it was.
+  void SetDirectory(const std::string& dir);
+
+  std::string Mask() const { return mask_; }
+  void SetMask(const std::string& mask);
+
+  void SetMultiSelect(bool on);
+  void SetItemHeight(int height);
+
+  /// Reads the folder again (plain files only: no folders, hidden or system files).
+  void Update();
+
+  /// The names listed, in order.
+  std::vector<std::string> Names() const;
+  int Count() const { return count(); }
+  std::string Name(int index) const;
+  /// Index of the current item, -1 when none.
+  int ItemIndex() const { return currentRow(); }
+  void SetItemIndex(int index) { setCurrentRow(index); }
+  bool Selected(int index) const;
+  void SetSelected(int index, bool on);
+
+ signals:
+  /// The selection changed (the classic OnChange).
+  void Change(QObject* sender);
+
+ private:
+  std::string directory_;
+  std::string mask_ = "*.*";
+  int itemHeight_ = 13;
+};
+
+} // namespace fw

@@ -1,0 +1,16 @@
+#pragma once
+// The program's own resources by type and name ("EXE" "DOS4GW", "GIF"
+// "DEFMAIN", "BITMAP" "SnapMask"), compiled in through Qt's resource system
+// under ":/zt/<TYPE>/<NAME>".
+#include <QByteArray>
+#include <string>
+
+namespace fw {
+
+/// The resource's bytes; raises fw::Exception("Resource NAME not found").
+QByteArray LoadResource(const std::string& type, const std::string& name);
+
+/// True when the resource exists.
+bool HasResource(const std::string& type, const std::string& name);
+
+} // namespace fw

@@ -1,0 +1,71 @@
+#pragma once
+// File names with the Windows file system's rules on a POSIX file system:
+// case-insensitive lookup, masks and the classic attribute bits.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zt::platform {
+
+// Attribute bits as the Win32 file search reports them.
+enum FileAttr : unsigned {
+  faReadOnly = 1,   // the user may not write the file
+  faHidden = 2,     // the name starts with a dot
+  faSystem = 4,     // never set
+  faVolumeId = 8,   // never set
+  faDirectory = 16,
+  faArchive = 32,   // any regular file
+};
+
+struct DirEntry {
+  std::string name;   // name within the folder, as stored on disk
+  unsigned attrs = 0; // FileAttr bits
+};
+
+/// True when `name` matches the mask (`*` and `?`, ASCII case ignored; "*.*" matches all).
+bool MatchMask(const std::string& name, const std::string& mask);
+
+/// The path as stored on disk: each component that does not exist exactly is
+/// looked up again without regard to ASCII case. Unresolvable rest stays as given.
+std::string ResolveCase(const std::string& path);
+
+/// An existing regular file (after case resolution; a link to a file counts).
+bool FileExists(const std::string& path);
+
+/// An existing folder (after case resolution).
+bool DirExists(const std::string& path);
+
+/// Any existing entry, links included, without following them.
+bool EntryExists(const std::string& path);
+
+/// Attributes of one entry (0 when missing).
+unsigned GetAttributes(const std::string& path);
+
+/// Entries of `dir` matching `mask` whose attributes pass the filter the Win32
+/// search applies: hidden, system, volume and folder entries only when their
+/// bit is in `attrMask`; "." and ".." come with folders. Unsorted.
+std::vector<DirEntry> FindFiles(const std::string& dir, const std::string& mask, unsigned attrMask);
+
+/// Creates the folder with every missing parent; true when it exists afterwards.
+bool CreateDirs(const std::string& path);
+
+/// Removes an empty folder (a link is removed as itself).
+bool RemoveDir(const std::string& path);
+
+/// Makes the file writable and removes it; a link is removed as itself.
+bool DeleteFileNormal(const std::string& path);
+
+/// Renames a file; fails when the target exists (as MoveFile does).
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+/// True when the path itself is a symbolic link.
+bool IsLink(const std::string& path);
+
+/// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& data);
+
+/// Writes a whole file through a temporary name and a rename, never through a
+/// link; false (and `why` set, naming the file) on failure.
+bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why);
+
+} // namespace zt::platform

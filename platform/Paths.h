@@ -1,0 +1,21 @@
+#pragma once
+// Folders the program lives in: its own, the temporary one, the settings one.
+#include <string>
+
+namespace zt::platform {
+
+/// Folder of the running program file (from /proc/self/exe), ending in '/'.
+std::string ExeDir();
+
+/// Temporary folder: $TMPDIR when set and not empty, else /tmp; ends in '/'.
+std::string TempDir();
+
+/// Folder of the settings hive: $XDG_CONFIG_HOME (else ~/.config) + "/zentrox-manager".
+std::string ConfigDir();
+
+/// Makes `path` (and its parents) a private folder: a real folder, not a link,
+/// owned by this user and not writable by group or others. Returns false and
+/// a reason naming the folder when an existing entry of that name fails that.
+bool EnsurePrivateDir(const std::string& path, std::string& why);
+
+} // namespace zt::platform
