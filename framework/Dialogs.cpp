@@ -1,0 +1,126 @@
+#include "framework/Dialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include "framework/Application.h"
+
+namespace fw {
+namespace {
+
+QString FiltersToQt(const std::string& filter) {
+  // "Jpeg Image|*.jpg|All|*.*" -> "Jpeg Image (*.jpg);;All (*.*)"
+  QStringList parts = QString::fromStdString(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString masks = parts[i + 1];
+    masks.replace(';', ' ');
+    out << QStringLiteral("%1 (%2)").arg(parts[i], masks);
+  }
+  return out.join(";;");
+}
+
+class QtDialogProvider final : public DialogProvider {
+ public:
+  int MessageBox(QWidget* parent, const std::string& caption, const std::string& text, Buttons buttons,
+                 Icon icon) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(QString::fromStdString(caption));
+    box.setText(QString::fromStdString(text));
+    switch (icon) {
+      case Icon::Information: box.setIcon(QMessageBox::Information); break;
+      case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+      case Icon::Error: box.setIcon(QMessageBox::Critical); break;
+      case Icon::Question: box.setIcon(QMessageBox::Question); break;
+      case Icon::None: break;
+    }
+    struct B { QMessageBox::StandardButton qt; int result; };
+    std::vector<B> list;
+    switch (buttons) {
+      case Buttons::Ok: list = {{QMessageBox::Ok, mrOk}}; break;
+      case Buttons::OkCancel: list = {{QMessageBox::Ok, mrOk}, {QMessageBox::Cancel, mrCancel}}; break;
+      case Buttons::AbortRetryIgnore:
+        list = {{QMessageBox::Abort, mrAbort}, {QMessageBox::Retry, mrRetry}, {QMessageBox::Ignore, mrIgnore}};
+        break;
+      case Buttons::YesNo: list = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}}; break;
+      case Buttons::YesNoCancel:
+        list = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
+        break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const B& b : list) set |= b.qt;
+    box.setStandardButtons(set);
+    const int pressed = box.exec();
+    for (const B& b : list)
+      if (pressed == b.qt) return b.result;
+    return buttons == Buttons::Ok ? mrOk : mrCancel;
+  }
+
+  void ErrorBox(QWidget* parent, const std::string& caption, const std::string& text) override {
+    QMessageBox::critical(parent, QString::fromStdString(caption), QString::fromStdString(text));
+  }
+
+  std::optional<std::string> OpenFile(QWidget* parent, const FileDialogOptions& o) override {
+    QFileDialog dialog(parent, QString::fromStdString(o.title), QString::fromStdString(o.initialDir),
+                       FiltersToQt(o.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!o.fileName.empty()) dialog.selectFile(QString::fromStdString(o.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+  }
+
+  std::optional<std::string> SaveFile(QWidget* parent, const FileDialogOptions& o) override {
+    QFileDialog dialog(parent, QString::fromStdString(o.title), QString::fromStdString(o.initialDir),
+                       FiltersToQt(o.filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    if (!o.fileName.empty()) dialog.selectFile(QString::fromStdString(o.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return ApplyDefaultExt(dialog.selectedFiles().front().toStdString(), o.defaultExt);
+  }
+
+  int ExecDialog(QDialog& dialog) override { return dialog.exec(); }
+};
+
+std::unique_ptr<DialogProvider>& Current() {
+  static std::unique_ptr<DialogProvider> provider = MakeQtDialogProvider();
+  return provider;
+}
+
+} // namespace
+
+std::unique_ptr<DialogProvider> MakeQtDialogProvider() {
+  return std::make_unique<QtDialogProvider>();
+}
+
+DialogProvider& Dialogs() {
+  return *Current();
+}
+
+std::unique_ptr<DialogProvider> SetDialogProvider(std::unique_ptr<DialogProvider> provider) {
+  auto old = std::move(Current());
+  Current() = provider ? std::move(provider) : MakeQtDialogProvider();
+  return old;
+}
+
+void ShowMessage(const std::string& text) {
+  MessageDlg(Application ? Application->Title : std::string(), text, Buttons::Ok);
+}
+
+int MessageDlg(const std::string& caption, const std::string& text, Buttons buttons, Icon icon) {
+  QWidget* parent = Application ? Application->activeWindow() : nullptr;
+  return Dialogs().MessageBox(parent, caption, text, buttons, icon);
+}
+
+std::string ApplyDefaultExt(const std::string& name, const std::string& defaultExt) {
+  if (defaultExt.empty() || name.empty()) return name;
+  const auto slash = name.find_last_of('/');
+  const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (last.find('.') != std::string::npos) return name;
+  std::string ext = defaultExt;
+  if (ext.front() == '.') ext.erase(0, 1);
+  return name + "." + ext;
+}
+
+} // namespace fw

@@ -1,0 +1,97 @@
+#include "framework/FileListBox.h"
+
+#include <QDir>
+#include <algorithm>
+#include "framework/Exceptions.h"
+#include "platform/FileNames.h"
+
+namespace fw {
+namespace {
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
+}
+
+} // namespace
+
+TFileListBox::TFileListBox(QWidget* parent, const char* name)
+    : QListWidget(parent), directory_(QDir::currentPath().toStdString()) {
+  if (name) setObjectName(QString::fromLatin1(name));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(this, &QListWidget::itemSelectionChanged, this, [this] { emit Change(this); });
+  connect(this, &QListWidget::currentRowChanged, this, [this](int) { emit Change(this); });
+}
+
+void TFileListBox::SetDirectory(const std::string& dir) {
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const std::string resolved = platform::ResolveCase(path);
+  if (!platform::DirExists(resolved)) throw Exception("Cannot change to folder " + dir + ": it does not exist");
+  directory_ = resolved;
+  // The list component leaves the listed folder as the current folder.
+  QDir::setCurrent(QString::fromStdString(resolved));
+  Update();
+}
+
+void TFileListBox::SetMask(const std::string& mask) {
+  mask_ = mask;
+  Update();
+}
+
+void TFileListBox::SetMultiSelect(bool on) {
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TFileListBox::SetItemHeight(int height) {
+  itemHeight_ = height;
+  setUniformItemSizes(true);
+  setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(height));
+}
+
+void TFileListBox::Update() {
+  std::vector<std::string> names;
+  std::string masks = mask_;
+  size_t start = 0;
+  // Several masks may be given separated by ";".
+  while (start <= masks.size()) {
+    const size_t end = masks.find(';', start);
+    const std::string one = masks.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!one.empty())
+      for (const auto& entry : platform::FindFiles(directory_, one, platform::faReadOnly | platform::faArchive))
+        if (!(entry.attrs & (platform::faDirectory | platform::faHidden | platform::faSystem)))
+          names.push_back(entry.name);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  std::sort(names.begin(), names.end(), LessNoCase);
+  names.erase(std::unique(names.begin(), names.end(),
+                          [](const std::string& a, const std::string& b) {
+                            return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+                          }),
+              names.end());
+  const QSignalBlocker block(this);
+  clear();
+  for (const auto& name : names) addItem(QString::fromStdString(name));
+}
+
+std::vector<std::string> TFileListBox::Names() const {
+  std::vector<std::string> out;
+  out.reserve(count());
+  for (int i = 0; i < count(); ++i) out.push_back(item(i)->text().toStdString());
+  return out;
+}
+
+std::string TFileListBox::Name(int index) const {
+  if (index < 0 || index >= count()) return {};
+  return item(index)->text().toStdString();
+}
+
+bool TFileListBox::Selected(int index) const {
+  return index >= 0 && index < count() && item(index)->isSelected();
+}
+
+void TFileListBox::SetSelected(int index, bool on) {
+  if (index >= 0 && index < count()) item(index)->setSelected(on);
+}
+
+} // namespace fw

@@ -1,0 +1,25 @@
+#include "framework/Resources.h"
+
+#include <QFile>
+#include "framework/Exceptions.h"
+
+namespace fw {
+namespace {
+
+QString ResourcePath(const std::string& type, const std::string& name) {
+  return QStringLiteral(":/zt/%1/%2").arg(QString::fromStdString(type), QString::fromStdString(name));
+}
+
+} // namespace
+
+QByteArray LoadResource(const std::string& type, const std::string& name) {
+  QFile file(ResourcePath(type, name));
+  if (!file.open(QIODevice::ReadOnly)) throw Exception("Resource " + name + " not found");
+  return file.readAll();
+}
+
+bool HasResource(const std::string& type, const std::string& name) {
+  return QFile::exists(ResourcePath(type, name));
+}
+
+} // namespace fw

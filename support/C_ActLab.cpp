@@ -1,0 +1,60 @@
+#include "support/C_ActLab.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include "framework/Shell.h"
+
+TKvbActiveLabel::TKvbActiveLabel(QWidget* owner) : QLabel(owner), timer_(this) {
+  activeColor_ = notActiveColor_ = FontColor();
+  setMouseTracking(true);
+  timer_.setInterval(100);
+  connect(&timer_, &QTimer::timeout, this, &TKvbActiveLabel::CheckHover);
+  timer_.start();
+}
+
+void TKvbActiveLabel::SetCaption(const std::string& caption) {
+  setText(QString::fromStdString(caption));
+  if (autoSize_) adjustSize();
+}
+
+void TKvbActiveLabel::SetAutoSize(bool on) {
+  autoSize_ = on;
+  if (on) adjustSize();
+}
+
+QColor TKvbActiveLabel::FontColor() const {
+  return palette().color(QPalette::WindowText);
+}
+
+void TKvbActiveLabel::SetFontColor(const QColor& color) {
+  if (FontColor() == color) return;  // repaint only on a real change
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, color);
+  setPalette(p);
+}
+
+void TKvbActiveLabel::CheckHover() {
+  const QPoint p = mapFromGlobal(QCursor::pos());
+  const bool over = p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height();
+  SetFontColor(over ? activeColor_ : notActiveColor_);
+}
+
+void TKvbActiveLabel::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  emit MouseMove(this, event->modifiers(), p.x(), p.y());
+  QLabel::mouseMoveEvent(event);
+}
+
+void TKvbActiveLabel::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  QLabel::mousePressEvent(event);
+}
+
+void TKvbActiveLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  QLabel::mouseReleaseEvent(event);
+  if (!click) return;
+  if (clickReplaced_) emit Click(this);
+  else if (!cmdExec_.empty()) fw::ShellOpen(cmdExec_);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// A label that lights up while the pointer is over it (polled every 100 ms)
+// and, when clicked, has the desktop open its target.
+#include <QColor>
+#include <QLabel>
+#include <QTimer>
+#include <string>
+
+class TKvbActiveLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit TKvbActiveLabel(QWidget* owner);
+
+  QColor ActiveColor() const { return activeColor_; }
+  void SetActiveColor(const QColor& color) { activeColor_ = color; }
+  QColor NotActiveColor() const { return notActiveColor_; }
+  void SetNotActiveColor(const QColor& color) { notActiveColor_ = color; }
+  std::string CmdExec() const { return cmdExec_; }
+  void SetCmdExec(const std::string& target) { cmdExec_ = target; }
+
+  std::string Caption() const { return text().toStdString(); }
+  /// Sets the text; with automatic sizing the label takes the text's size.
+  void SetCaption(const std::string& caption);
+  /// The hint carries data (an archive path); it is not shown as a tooltip.
+  std::string Hint() const { return hint_; }
+  void SetHint(const std::string& hint) { hint_ = hint; }
+  void SetAutoSize(bool on);
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+  std::string Name() const { return objectName().toStdString(); }
+
+  /// A handler of the owner's replaces the label's own click (the shell open).
+  void ReplaceClick(bool replaced) { clickReplaced_ = replaced; }
+
+  /// One hover check: the font colour follows the pointer (edges inclusive).
+  void CheckHover();
+  QColor FontColor() const;
+
+ signals:
+  void Click(QObject* sender);
+  void MouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void SetFontColor(const QColor& color);
+
+  QColor activeColor_;
+  QColor notActiveColor_;
+  std::string cmdExec_;
+  std::string hint_;
+  int tag_ = 0;
+  bool autoSize_ = false;
+  bool clickReplaced_ = false;
+  bool pressed_ = false;
+  QTimer timer_;
+};
