@@ -19,3 +19,8 @@ std::string ConfigDir();
 bool EnsurePrivateDir(const std::string& path, std::string& why);
 
 } // namespace zt::platform
+
+namespace zt::platform {
+/// The login name of the user running the program (the numeric id when unknown).
+std::string UserName();
+} // namespace zt::platform

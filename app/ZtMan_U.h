@@ -1,0 +1,141 @@
+#pragma once
+// The main window: skinned, twelve-sided, frameless; the game title column,
+// the hot spots, the menus and the launch of a game.
+#include <QLabel>
+#include <array>
+#include <string>
+#include "framework/FileListBox.h"
+#include "framework/Form.h"
+#include "framework/Image.h"
+#include "framework/Menus.h"
+
+class TKvbActiveLabel;
+class TKvbLabel4Move;
+class TAppExec;
+class TVCLUnZip;
+
+class TF_ZTMAN final : public fw::TForm {
+  Q_OBJECT
+ public:
+  TF_ZTMAN();
+  ~TF_ZTMAN() override;
+
+  void FormCreate() override { InitAll(this); }
+  void FormDestroy() override { ExitProc(this); }
+
+  // Controls, in the order of the form (later ones lie above).
+  fw::TImage* back;
+  fw::TImage* Img_Perc;
+  fw::TImage* ImgSnap;
+  fw::TImage* ImgH;
+  fw::TImage* Imgh2;
+  fw::TImage* ImgSnapMask;
+  fw::TImage* Img_UP;
+  fw::TImage* Img_Down;
+  fw::TImage* Img_Setup;
+  fw::TImage* Img_ZTO;
+  TKvbLabel4Move* MoveAll;
+  QLabel* L_T;
+  fw::TImage* Img_Exit;
+  fw::TFileListBox* FLB;
+
+  fw::TPopupMenu* PM_ZTO;
+  fw::TMenuItem* MO_vsync;
+  fw::TMenuItem* MO_FrameSkip;
+  fw::TMenuItem* MO_FS0;
+  fw::TMenuItem* MO_FS1;
+  fw::TMenuItem* MO_FS2;
+  fw::TMenuItem* MO_FS3;
+  fw::TMenuItem* MO_FS4;
+  fw::TMenuItem* MO_VGA;
+  fw::TMenuItem* MO_STCA;
+  fw::TMenuItem* MO_SV;
+  fw::TMenuItem* MO_SC0;
+  fw::TMenuItem* MO_SC1;
+  fw::TMenuItem* MO_SC2;
+  fw::TMenuItem* MO_SC3;
+  fw::TMenuItem* MO_SC4;
+  fw::TMenuItem* MO_MX;
+
+  fw::TPopupMenu* PM_Setup;
+  fw::TMenuItem* M_S;
+  fw::TMenuItem* M_SSV;
+  fw::TMenuItem* M_SS;
+  fw::TMenuItem* m_N4;
+  fw::TMenuItem* M_About_2;
+  fw::TMenuItem* M_N3;
+  fw::TMenuItem* M_Exit_2;
+
+  fw::TPopupMenu* Pop_Info;
+  fw::TMenuItem* M_About;
+  fw::TMenuItem* M_N1;
+  fw::TMenuItem* M_Exit;
+
+  fw::TPopupMenu* PopMain;
+  fw::TMenuItem* M_Stop;
+  fw::TMenuItem* M_BMPV;
+  fw::TMenuItem* M_SSW;
+  fw::TMenuItem* M_ShowSetup;
+  fw::TMenuItem* M_UpdateRoms;
+
+  TAppExec* AE;
+  TVCLUnZip* UNZIP;
+
+  // Start-up and exit.
+  void InitAll(QObject* sender);
+  void ExitProc(QObject* sender);
+  void LoadReg();
+  void SAveReg();
+  // Dragging.
+  void MoveWinON(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void MoveWinOff(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  // Commands.
+  void PopSetup(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void ShowAbout(QObject* sender);
+  void ShowSSView(QObject* sender);
+  void ShowSkinWin(QObject* sender);
+  void ShowSetup(QObject* sender);
+  // The game list.
+  void UpdateRoms(QObject* sender);
+  void MGameListUP(QObject* sender);
+  void MGameListDN(QObject* sender);
+  void ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+  // Launch.
+  void ExecuteRom(QObject* sender);
+  void PopZTO(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void SetZTVars(QObject* sender);
+  void StopProc(QObject* sender);
+  void DrawPerc(QObject* sender, int percent);
+  void ClearPerc(QObject* sender, int fileIndex, const std::string& fname);
+  // Hover.
+  void ShowActImg(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+
+  /// The option items of both groups, value 0 to 4.
+  std::array<fw::TMenuItem*, 5> FrameSkipItems() const { return {MO_FS0, MO_FS1, MO_FS2, MO_FS3, MO_FS4}; }
+  std::array<fw::TMenuItem*, 5> ScanlineItems() const { return {MO_SC0, MO_SC1, MO_SC2, MO_SC3, MO_SC4}; }
+
+  /// True once ExitProc has run (its second run during shutdown is quiet).
+  bool Exiting() const { return exiting_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenus();
+  void FillPage();
+  bool exiting_ = false;
+};
+
+extern TF_ZTMAN* F_ZTMAN;
+
+/// The game title of an archive name: the last four characters dropped,
+/// every "_" made a blank.
+std::string GameTitle(const std::string& fileName);
+
+/// Gives the main window its twelve-sided outline.
+void SetWindowShape(QWidget* window);
+
+/// The twelve outline points.
+const std::array<QPoint, 12>& WindowOutline();
