@@ -54,6 +54,7 @@ TF_ZTMAN::TF_ZTMAN() {
   move(325, 244);
   CreateControls();
   CreateMenus();
+  CreateLaunchComponents();
 }
 
 TF_ZTMAN::~TF_ZTMAN() {

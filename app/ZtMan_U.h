@@ -78,8 +78,8 @@ class TF_ZTMAN final : public fw::TForm {
   fw::TMenuItem* M_ShowSetup;
   fw::TMenuItem* M_UpdateRoms;
 
-  TAppExec* AE;
-  TVCLUnZip* UNZIP;
+  TAppExec* AE = nullptr;
+  TVCLUnZip* UNZIP = nullptr;
 
   // Start-up and exit.
   void InitAll(QObject* sender);
@@ -123,6 +123,8 @@ class TF_ZTMAN final : public fw::TForm {
 
  private:
   void CreateControls();
+  /// Creates AE and UNZIP with the main window's settings and binds their events.
+  void CreateLaunchComponents();
   void CreateMenus();
   void FillPage();
   bool exiting_ = false;

@@ -7,3 +7,4 @@ void TF_ZTMAN::SetZTVars(QObject*) {}
 void TF_ZTMAN::StopProc(QObject*) {}
 void TF_ZTMAN::DrawPerc(QObject*, int) {}
 void TF_ZTMAN::ClearPerc(QObject*, int, const std::string&) {}
+void TF_ZTMAN::CreateLaunchComponents() {}
