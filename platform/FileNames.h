@@ -58,6 +58,10 @@ bool DeleteFileNormal(const std::string& path);
 /// Renames a file; fails when the target exists (as MoveFile does).
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+/// Identity of the folder or file a path leads to (links followed), equal for
+/// two paths to the same one; empty when missing.
+std::string FolderIdentity(const std::string& path);
+
 /// True when the path itself is a symbolic link.
 bool IsLink(const std::string& path);
 

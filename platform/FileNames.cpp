@@ -1,0 +1,287 @@
+#include "platform/FileNames.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/PosixFiles.h"
+
+namespace zt::platform {
+
+namespace {
+
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+// Glob match of name[ni..] against mask[mi..]; '*' any run, '?' one character.
+bool Glob(const std::string& name, const std::string& mask) {
+  size_t n = 0, m = 0;
+  size_t starM = std::string::npos, starN = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (starM != std::string::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+// The read-only rule: the permission class this user falls in has no write bit
+// (root's override is ignored, so the attribute means the same for everyone).
+bool NotWritableByUser(const struct stat& st) {
+  const uid_t uid = geteuid();
+  if (st.st_uid == uid) return (st.st_mode & S_IWUSR) == 0;
+  if (st.st_gid == getegid()) return (st.st_mode & S_IWGRP) == 0;
+  return (st.st_mode & S_IWOTH) == 0;
+}
+
+bool IsDotName(const std::string& name) {
+  return name == "." || name == "..";
+}
+
+// Attributes from a followed stat (or the link itself when it dangles).
+unsigned AttrsFromStat(const std::string& name, const struct stat& st) {
+  unsigned attrs = 0;
+  if (S_ISDIR(st.st_mode))
+    attrs |= faDirectory;
+  else
+    attrs |= faArchive;
+  if (NotWritableByUser(st)) attrs |= faReadOnly;
+  if (!name.empty() && name[0] == '.' && !IsDotName(name)) attrs |= faHidden;
+  return attrs;
+}
+
+std::string LastComponent(const std::string& path) {
+  const std::string p = StripTrailingSlashes(path);
+  const size_t slash = p.rfind('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+bool LStat(const std::string& path, struct stat& st) {
+  return ::lstat(StripTrailingSlashes(path).c_str(), &st) == 0;
+}
+
+bool Stat(const std::string& path, struct stat& st) {
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of `dir` whose name equals `want` without regard to ASCII case;
+// the first in byte order when several do. Empty when none.
+std::string FindNoCase(const std::string& dir, const std::string& want) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (IsDotName(name) || !EqualNoCase(name, want)) continue;
+    if (best.empty() || name < best) best = name;
+  }
+  ::closedir(d);
+  return best;
+}
+
+} // namespace
+
+bool MatchMask(const std::string& name, const std::string& mask) {
+  if (mask == "*.*" || mask == "*") return true;
+  return Glob(name, mask);
+}
+
+std::string ResolveCase(const std::string& path) {
+  if (path.empty()) return path;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return path;  // the common case: exact
+
+  std::string out;
+  size_t pos = 0;
+  if (path[0] == '/') {
+    out = "/";
+    pos = 1;
+  }
+  bool resolving = true;
+  while (pos <= path.size()) {
+    size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string comp = path.substr(pos, slash - pos);
+    const bool last = slash >= path.size();
+    if (!comp.empty()) {
+      std::string name = comp;
+      if (resolving && !IsDotName(comp)) {
+        const std::string parent = out.empty() ? std::string(".") : out;
+        const std::string exact = out + comp;
+        if (::lstat(exact.c_str(), &st) != 0) {
+          const std::string found = FindNoCase(parent, comp);
+          if (found.empty())
+            resolving = false;  // the rest stays as given
+          else
+            name = found;
+        }
+      }
+      out += name;
+    }
+    if (last) break;
+    out += '/';
+    pos = slash + 1;
+  }
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return Stat(ResolveCase(path), st) && S_ISREG(st.st_mode);
+}
+
+bool DirExists(const std::string& path) {
+  struct stat st;
+  return Stat(ResolveCase(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st;
+  return LStat(ResolveCase(path), st);
+}
+
+unsigned GetAttributes(const std::string& path) {
+  const std::string real = ResolveCase(path);
+  struct stat st;
+  if (!Stat(real, st) && !LStat(real, st)) return 0;
+  return AttrsFromStat(LastComponent(real), st);
+}
+
+std::vector<DirEntry> FindFiles(const std::string& dir, const std::string& mask, unsigned attrMask) {
+  std::vector<DirEntry> found;
+  const std::string real = ResolveCase(dir.empty() ? std::string(".") : dir);
+  const int dfd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return found;
+  DIR* d = ::fdopendir(dfd);
+  if (!d) {
+    ::close(dfd);
+    return found;
+  }
+  const unsigned filtered = faHidden | faSystem | faVolumeId | faDirectory;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!MatchMask(name, mask)) continue;
+    struct stat st;
+    if (::fstatat(dfd, e->d_name, &st, 0) != 0 &&
+        ::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;  // vanished meanwhile
+    const unsigned attrs = AttrsFromStat(name, st);
+    if ((attrs & filtered & ~attrMask) != 0) continue;
+    found.push_back(DirEntry{name, attrs});
+  }
+  ::closedir(d);
+  return found;
+}
+
+bool CreateDirs(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  struct stat st;
+  if (Stat(real, st)) return S_ISDIR(st.st_mode);
+  const size_t slash = real.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !CreateDirs(real.substr(0, slash))) return false;
+  if (::mkdir(real.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  return Stat(real, st) && S_ISDIR(st.st_mode);
+}
+
+bool RemoveDir(const std::string& path) {
+  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  struct stat st;
+  if (!LStat(real, st)) return false;
+  if (S_ISLNK(st.st_mode)) return ::unlink(real.c_str()) == 0;
+  return ::rmdir(real.c_str()) == 0;
+}
+
+bool DeleteFileNormal(const std::string& path) {
+  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  struct stat st;
+  if (!LStat(real, st) || S_ISDIR(st.st_mode)) return false;
+  // chmod would follow a link, so only a regular file has its write bit set.
+  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) ::chmod(real.c_str(), (st.st_mode | S_IWUSR) & 07777);
+  return ::unlink(real.c_str()) == 0;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  const std::string src = StripTrailingSlashes(ResolveCase(from));
+  std::string dst = StripTrailingSlashes(ResolveCase(to));
+  if (dst == src) {
+    // Only the letter case changes: the target "exists" because it is the source.
+    const std::string given = StripTrailingSlashes(to);
+    const size_t slash = dst.rfind('/');
+    const std::string name = LastComponent(given);
+    dst = (slash == std::string::npos ? std::string() : dst.substr(0, slash + 1)) + name;
+    if (dst == src) return false;
+    return ::rename(src.c_str(), dst.c_str()) == 0;
+  }
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without RENAME_NOREPLACE: a hard link fails on an existing target.
+  struct stat st;
+  if (LStat(dst, st)) return false;
+  return ::rename(src.c_str(), dst.c_str()) == 0;
+}
+
+std::string FolderIdentity(const std::string& path) {
+  struct stat st;
+  if (!Stat(ResolveCase(path), st)) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st;
+  return LStat(ResolveCase(path), st) && S_ISLNK(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& data) {
+  data.clear();
+  UniqueFd fd(::open(ResolveCase(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return false;
+  return ReadAll(fd.get(), data);
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why) {
+  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  const size_t slash = real.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : real.substr(0, slash));
+  TempFile tmp(dir, LastComponent(real), 0666);
+  if (!tmp.ok()) {
+    why = "Cannot create a file in folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (!WriteAll(tmp.fd(), data)) {
+    why = "Cannot write file " + real + ": " + std::strerror(errno);
+    return false;
+  }
+  // rename replaces a link at the target as itself, never writing through it.
+  if (!tmp.CommitAs(real, false)) {
+    why = "Cannot write file " + real + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+} // namespace zt::platform

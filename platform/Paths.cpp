@@ -1,0 +1,109 @@
+#include "platform/Paths.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/PosixFiles.h"
+
+namespace zt::platform {
+
+namespace {
+
+std::string WithSlash(std::string dir) {
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string HomeDir() {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return home;
+  if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+// Creates one missing folder as private (0700 whatever the umask); true when
+// it was created here, false when it already existed or could not be made.
+bool MakePrivate(const std::string& dir, int& err) {
+  if (::mkdir(dir.c_str(), 0700) != 0) {
+    err = errno;
+    return false;
+  }
+  ::chmod(dir.c_str(), 0700);
+  return true;
+}
+
+} // namespace
+
+std::string ExeDir() {
+  std::string buf(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+  if (n <= 0 || static_cast<size_t>(n) >= buf.size()) return {};
+  buf.resize(static_cast<size_t>(n));
+  const size_t slash = buf.rfind('/');
+  return slash == std::string::npos ? std::string() : buf.substr(0, slash + 1);
+}
+
+std::string TempDir() {
+  const char* tmp = std::getenv("TMPDIR");
+  return WithSlash(tmp && *tmp ? tmp : "/tmp");
+}
+
+std::string ConfigDir() {
+  // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeDir() + "/.config";
+  return StripTrailingSlashes(base) + "/zentrox-manager";
+}
+
+bool EnsurePrivateDir(const std::string& path, std::string& why) {
+  const std::string dir = StripTrailingSlashes(path);
+  if (dir.empty()) {
+    why = "No folder name given";
+    return false;
+  }
+  // Missing parents are made private as well; existing ones are not judged.
+  for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+    const std::string parent = dir.substr(0, slash);
+    struct stat st;
+    if (::stat(parent.c_str(), &st) == 0) continue;
+    int err = 0;
+    if (!MakePrivate(parent, err) && err != EEXIST) {
+      why = "Cannot create folder " + parent + ": " + std::strerror(err);
+      return false;
+    }
+  }
+  int err = 0;
+  if (!MakePrivate(dir, err) && err != EEXIST) {
+    why = "Cannot create folder " + dir + ": " + std::strerror(err);
+    return false;
+  }
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0) {
+    why = "Cannot use folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    why = "Folder " + dir + " is a symbolic link, not a private folder";
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    why = dir + " exists and is not a folder";
+    return false;
+  }
+  if (st.st_uid != ::geteuid()) {
+    why = "Folder " + dir + " belongs to another user";
+    return false;
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    why = "Folder " + dir + " is writable by other users";
+    return false;
+  }
+  return true;
+}
+
+} // namespace zt::platform

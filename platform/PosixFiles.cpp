@@ -1,0 +1,99 @@
+#include "platform/PosixFiles.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace zt::platform {
+
+std::string StripTrailingSlashes(const std::string& path) {
+  size_t end = path.size();
+  while (end > 1 && path[end - 1] == '/') --end;
+  return path.substr(0, end);
+}
+
+bool UniqueFd::Reset() {
+  if (fd_ < 0) return true;
+  const int rc = ::close(fd_);
+  fd_ = -1;
+  return rc == 0;
+}
+
+bool ReadAll(int fd, std::string& data) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.append(buf, static_cast<size_t>(n));
+  }
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+namespace {
+
+std::string RandomSuffix() {
+  static const char digits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[8];
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const unsigned long seed = static_cast<unsigned long>(::getpid()) * 2654435761u ^
+                               reinterpret_cast<unsigned long>(&bytes);
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+  }
+  std::string s;
+  for (unsigned char b : bytes) s += digits[b % (sizeof digits - 1)];
+  return s;
+}
+
+} // namespace
+
+TempFile::TempFile(const std::string& dir, const std::string& base, unsigned mode) : dir_(dir) {
+  for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {
+    path_ = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + "." + base + "." + RandomSuffix();
+    fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd_ && errno != EEXIST) break;
+  }
+  if (!fd_) path_.clear();
+}
+
+TempFile::~TempFile() {
+  if (!committed_ && !path_.empty()) {
+    const int saved = errno;
+    fd_.Reset();
+    ::unlink(path_.c_str());
+    errno = saved;
+  }
+}
+
+bool TempFile::CommitAs(const std::string& target, bool durable) {
+  if (!fd_) return false;
+  if (durable && ::fsync(fd_.get()) != 0) return false;
+  if (!fd_.Reset()) return false;
+  if (::rename(path_.c_str(), target.c_str()) != 0) return false;
+  committed_ = true;
+  if (durable) {
+    UniqueFd dirFd(::open(dir_.empty() ? "." : dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd) ::fsync(dirFd.get());
+  }
+  return true;
+}
+
+} // namespace zt::platform

@@ -1,0 +1,70 @@
+#pragma once
+// Small POSIX file helpers shared by the platform sources (not for other layers).
+#include <string>
+
+namespace zt::platform {
+
+/// The path without trailing '/' (a lone "/" stays), so lstat sees a link itself.
+std::string StripTrailingSlashes(const std::string& path);
+
+/// Owns a file descriptor; closes it when it goes.
+class UniqueFd final {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  ~UniqueFd() { Reset(); }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = other.Release();
+    }
+    return *this;
+  }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  /// Closes now; false when close reports an error.
+  bool Reset();
+
+ private:
+  int fd_;
+};
+
+/// Reads everything from `fd` into `data`; false on a read error.
+bool ReadAll(int fd, std::string& data);
+
+/// Writes all of `data`, retrying short writes; false on an error.
+bool WriteAll(int fd, const std::string& data);
+
+/// A new file with a unique hidden name in `dir`, removed again unless
+/// committed: the way to replace a file so that no reader sees it half-written.
+class TempFile final {
+ public:
+  /// Creates "<dir>/.<base>.XXXXXX" with `mode` (the umask applies).
+  TempFile(const std::string& dir, const std::string& base, unsigned mode);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  bool ok() const { return static_cast<bool>(fd_); }
+  int fd() const { return fd_.get(); }
+  const std::string& path() const { return path_; }
+
+  /// Closes the file (after fsync when `durable`) and renames it over `target`;
+  /// with `durable` the folder is synced too. False (file removed) on failure.
+  bool CommitAs(const std::string& target, bool durable);
+
+ private:
+  UniqueFd fd_;
+  std::string dir_;
+  std::string path_;
+  bool committed_ = false;
+};
+
+} // namespace zt::platform
