@@ -25,8 +25,8 @@ TFileListBox::TFileListBox(QWidget* parent, const char* name)
 void TFileListBox::SetDirectory(const std::string& dir) {
   std::string path = dir;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const std::string resolved = platform::ResolveCase(path);
-  if (!platform::DirExists(resolved)) throw Exception("Cannot change to folder " + dir + ": it does not exist");
+  const std::string resolved = zt::platform::ResolveCase(path);
+  if (!zt::platform::DirExists(resolved)) throw Exception("Cannot change to folder " + dir + ": it does not exist");
   directory_ = resolved;
   // The list component leaves the listed folder as the current folder.
   QDir::setCurrent(QString::fromStdString(resolved));
@@ -57,8 +57,8 @@ void TFileListBox::Update() {
     const size_t end = masks.find(';', start);
     const std::string one = masks.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!one.empty())
-      for (const auto& entry : platform::FindFiles(directory_, one, platform::faReadOnly | platform::faArchive))
-        if (!(entry.attrs & (platform::faDirectory | platform::faHidden | platform::faSystem)))
+      for (const auto& entry : zt::platform::FindFiles(directory_, one, zt::platform::faReadOnly | zt::platform::faArchive))
+        if (!(entry.attrs & (zt::platform::faDirectory | zt::platform::faHidden | zt::platform::faSystem)))
           names.push_back(entry.name);
     if (end == std::string::npos) break;
     start = end + 1;
