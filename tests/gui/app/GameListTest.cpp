@@ -1,0 +1,148 @@
+// The archive list, the title slots and scrolling.
+#include <gtest/gtest.h>
+#include "platform/FileNames.h"
+#include "platform/SettingsHive.h"
+#include "support/C_ActLab.h"
+#include "tests/support/AppFixture.h"
+
+using namespace zt::test;
+
+namespace {
+
+class GameList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    std::remove(zt::platform::HivePath().c_str());
+    romDir = TempPath("roms");
+    PresetSetting("RomDir", romDir);
+  }
+  void AddRoms(int count) {
+    for (int i = 0; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "game%02d.zip", i);
+      AddFile(name);
+    }
+  }
+  void AddFile(const std::string& name) {
+    std::string why;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + name, "PK", why)) << why;
+  }
+  static std::vector<std::string> Captions() {
+    std::vector<std::string> out;
+    for (TKvbActiveLabel* slot : TitleLabels) out.push_back(slot->Caption());
+    return out;
+  }
+  std::string romDir;
+};
+
+TEST(GameTitleRule, DropsTheExtensionAndMakesUnderscoresBlanks) {
+  EXPECT_EQ(GameTitle("Big_Fight__2.zip"), "Big Fight  2");
+  EXPECT_EQ(GameTitle("b.zip"), "b");
+  EXPECT_EQ(GameTitle("Mixed_Case.ZIP"), "Mixed Case");
+  EXPECT_EQ(GameTitle("__x__.zip"), "  x  ");
+  EXPECT_EQ(GameTitle(".zip"), "");
+}
+
+TEST_F(GameList, SlotsStandInTheirSlantedColumn) {
+  AddRoms(3);
+  ProgramWindows windows;
+  for (int i = 0; i < 13; ++i) {
+    TKvbActiveLabel* slot = TitleLabels[i];
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->x(), 350 + 10 * i);
+    EXPECT_EQ(slot->y(), 45 + 20 * i);
+    EXPECT_EQ(slot->Tag(), i);
+    EXPECT_TRUE(slot->font().bold());
+    EXPECT_EQ(slot->NotActiveColor(), QColor(255, 0, 0));
+    EXPECT_EQ(slot->ActiveColor(), QColor(255, 255, 0));
+  }
+  EXPECT_EQ(F_ZTMAN->L_T->text(), "3 Roms");
+}
+
+TEST_F(GameList, ListsPlainZipFilesSortedWithoutRegardToCase) {
+  for (const char* name : {"c.zip", "A.zip", "b.ZIP", ".y.zip", "notes.txt"}) AddFile(name);
+  zt::platform::CreateDirs(romDir + "/x.zip");
+  ProgramWindows windows;
+  EXPECT_EQ(F_ZTMAN->FLB->Names(), (std::vector<std::string>{"A.zip", "b.ZIP", "c.zip"}));
+  EXPECT_EQ(TitleLabels[0]->Caption(), "A");
+  EXPECT_EQ(TitleLabels[1]->Caption(), "b");
+  EXPECT_EQ(TitleLabels[1]->Hint(), romDir + "/b.ZIP");
+  EXPECT_EQ(TitleLabels[3]->Caption(), "");
+  EXPECT_EQ(TitleLabels[3]->Hint(), "");
+  EXPECT_EQ(MaxRom, 0);
+}
+
+TEST_F(GameList, HintJoinsTheFolderWithOrWithoutTrailingSeparator) {
+  AddFile("game.zip");
+  for (const std::string& dir : {romDir, romDir + "/"}) {
+    PresetSetting("RomDir", dir);
+    ProgramWindows windows;
+    EXPECT_EQ(TitleLabels[0]->Hint(), romDir + "/game.zip") << dir;
+  }
+}
+
+TEST_F(GameList, ScrollsOneEntryAtATime) {
+  AddRoms(14);
+  ProgramWindows windows;
+  EXPECT_EQ(MaxRom, 1);
+  EXPECT_EQ(CurRom, 0);
+  F_ZTMAN->MGameListDN(F_ZTMAN->Img_Down);
+  EXPECT_EQ(CurRom, 1);
+  EXPECT_EQ(TitleLabels[0]->Caption(), "game01");
+  EXPECT_EQ(TitleLabels[12]->Caption(), "game13");
+  F_ZTMAN->MGameListDN(F_ZTMAN->Img_Down);
+  EXPECT_EQ(CurRom, 1);
+  F_ZTMAN->MGameListUP(F_ZTMAN->Img_UP);
+  EXPECT_EQ(TitleLabels[0]->Caption(), "game00");
+  F_ZTMAN->MGameListUP(F_ZTMAN->Img_UP);
+  EXPECT_EQ(CurRom, 0);
+}
+
+TEST_F(GameList, StoredPositionIsBroughtIntoRange) {
+  struct Case { const char* stored; int roms; int want; };
+  const Case cases[] = {{"50", 20, 7}, {"-1", 20, 0}, {"3", 13, 0}, {"4", 20, 4}};
+  for (const Case& c : cases) {
+    TempPath("roms");
+    AddRoms(c.roms);
+    PresetSetting("CurRom", c.stored);
+    ProgramWindows windows;
+    EXPECT_EQ(CurRom, c.want) << c.stored << " of " << c.roms;
+    EXPECT_EQ(TitleLabels[0]->Caption(), "game" + std::string(c.want < 10 ? "0" : "") + std::to_string(c.want));
+  }
+}
+
+TEST_F(GameList, EmptyFolderReportsAndKeepsTheOldSlots) {
+  AddRoms(5);
+  ProgramWindows windows;
+  EXPECT_EQ(Captions()[4], "game04");
+  for (int i = 0; i < 5; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s/game%02d.zip", romDir.c_str(), i);
+    std::remove(name);
+  }
+  windows.dialogs->Clear();
+  F_ZTMAN->UpdateRoms(F_ZTMAN);
+  EXPECT_EQ(windows.dialogs->Texts(), (std::vector<std::string>{"No Archives Found!"}));
+  EXPECT_EQ(CurRom, -1);
+  EXPECT_EQ(MaxRom, -1);
+  EXPECT_EQ(F_ZTMAN->L_T->text(), "0 Roms");
+  EXPECT_EQ(Captions()[0], "game00");
+  F_ZTMAN->MGameListDN(F_ZTMAN->Img_Down);
+  EXPECT_EQ(CurRom, -1);
+}
+
+TEST_F(GameList, MissingFolderIsReportedAndChangesNothing) {
+  AddRoms(2);
+  ProgramWindows windows;
+  RomDir = romDir + "/nowhere";
+  windows.dialogs->Clear();
+  F_ZTMAN->UpdateRoms(F_ZTMAN);
+  ASSERT_EQ(windows.dialogs->Texts("error").size(), 1u);
+  EXPECT_NE(windows.dialogs->Texts("error")[0].find("nowhere"), std::string::npos);
+  EXPECT_EQ(F_ZTMAN->L_T->text(), "2 Roms");
+  EXPECT_EQ(Captions()[1], "game01");
+  EXPECT_EQ(MaxRom, 0);
+}
+
+} // namespace

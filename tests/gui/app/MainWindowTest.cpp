@@ -1,0 +1,241 @@
+// The main window: start-up, settings, outline, dragging, menus and keys.
+#include <QTest>
+#include <gtest/gtest.h>
+#include "framework/Shell.h"
+#include "platform/FileNames.h"
+#include "platform/SettingsHive.h"
+#include "support/C_ActLab.h"
+#include "support/C_MovLab.h"
+#include "tests/support/AppFixture.h"
+
+using namespace zt::test;
+
+namespace {
+
+std::string Stored(const std::string& name) {
+  return RegReadStr(HKEY_CURRENT_USER, ZtRegKey, name, "<missing>");
+}
+
+class MainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    std::remove(zt::platform::HivePath().c_str());
+    romDir = TempPath("roms");
+    PresetSetting("RomDir", romDir);
+  }
+  void AddRom(const std::string& name) {
+    std::string why;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + name, "PK", why)) << why;
+  }
+  std::string romDir;
+};
+
+TEST(Interpolate, TruncatesTowardStart) {
+  struct Case { int target, start, step, steps, want; };
+  const Case cases[] = {{430, 330, 0, 10, 330}, {430, 330, 5, 10, 380}, {430, 330, 12, 10, 450},
+                        {330, 430, 3, 10, 400}, {10, 0, 1, 3, 3}, {0, 10, 1, 3, 7}, {5, 5, 7, 2, 5}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Interpolate(c.target, c.start, c.step, c.steps), c.want) << c.target << " " << c.start << " " << c.step;
+}
+
+TEST_F(MainWindow, StartsCentredWithDefaultsAndSixWindowsInOrder) {
+  ProgramWindows windows;
+  const auto& forms = TestApp().Forms();
+  ASSERT_EQ(forms.size(), 6u);
+  EXPECT_EQ(forms[0], F_ZTMAN);
+  EXPECT_EQ(forms[1], F_PIC);
+  EXPECT_EQ(forms[2], F_About);
+  EXPECT_EQ(forms[3], F_Setup);
+  EXPECT_EQ(forms[4], F_PIC_SEL);
+  EXPECT_EQ(forms[5], F_Skin);
+  const QSize screen = fw::ScreenSize();
+  EXPECT_EQ(F_ZTMAN->Left(), (screen.width() - 640) / 2);
+  EXPECT_EQ(F_ZTMAN->Top(), (screen.height() - 433) / 2);
+  EXPECT_EQ(F_ZTMAN->width(), 640);
+  EXPECT_EQ(F_ZTMAN->height(), 430);
+  EXPECT_EQ(F_ZTMAN->Caption(), "Zentrox Manager");
+  EXPECT_EQ(F_ZTMAN->MoveAll->text(), "");
+  EXPECT_EQ(ZTzip, GetExeDir());
+  EXPECT_EQ(BiosZip, GetExeDir());
+  EXPECT_EQ(SkinsDir, GetExeDir() + "Skins/");
+  EXPECT_TRUE(zt::platform::DirExists(SkinsDir));
+  EXPECT_EQ(WorkDir, GetTempDir() + "Zentrox.Man");
+  EXPECT_TRUE(zt::platform::DirExists(WorkDir + "/Jashugan"));
+  EXPECT_EQ(F_ZTMAN->ImgSnapMask->Picture().Width(), 320);
+  EXPECT_EQ(F_ZTMAN->ImgSnapMask->Picture().Height(), 224);
+}
+
+TEST_F(MainWindow, ExitStoresEveryValueAndRemovesTheWorkFolder) {
+  AddRom("a.zip");
+  {
+    ProgramWindows windows;
+    F_ZTMAN->move(40, 50);
+    F_ZTMAN->MO_vsync->SetChecked(true);
+    FrameSkipVal = 3;
+    ScanlinesVal = 2;
+    ThumbDir = "/thumbs/";
+    zt::platform::CreateDirs(WorkDir + "/Jashugan/deep");
+    F_ZTMAN->ExitProc(F_ZTMAN->Img_Exit);
+    EXPECT_FALSE(zt::platform::EntryExists(WorkDir));
+    EXPECT_TRUE(TestApp().Terminated());
+  }
+  const std::pair<const char*, const char*> want[] = {
+      {"CurRom", "0"}, {"X", "40"}, {"Y", "50"}, {"ZTzip", nullptr}, {"BiosZip", nullptr}, {"ThumbDir", "/thumbs/"},
+      {"SnapShotDir", ""}, {"MO_vsync", "1"}, {"MO_STCA", "0"}, {"MO_MX", "0"}, {"FrameSkipVal", "3"},
+      {"ScanlinesVal", "2"}, {"MO_VGA", "0"}};
+  for (const auto& [name, value] : want) {
+    EXPECT_NE(Stored(name), "<missing>") << name;
+    if (value) EXPECT_EQ(Stored(name), value) << name;
+  }
+  EXPECT_EQ(Stored("RomDir"), romDir);
+  // The next start opens where the window was left.
+  ProgramWindows again;
+  EXPECT_EQ(F_ZTMAN->Left(), 40);
+  EXPECT_EQ(F_ZTMAN->Top(), 50);
+  EXPECT_TRUE(F_ZTMAN->MO_vsync->Checked());
+  EXPECT_TRUE(F_ZTMAN->MO_FS3->Checked());
+  EXPECT_TRUE(F_ZTMAN->MO_SC2->Checked());
+}
+
+TEST_F(MainWindow, StoredPositionsFollowThePlacementRule) {
+  const QSize screen = fw::ScreenSize();
+  const int cx = (screen.width() - 640) / 2;
+  struct Case { const char* x; int want; };
+  const Case cases[] = {{"abc", cx}, {"0x20", 32}, {"-5", cx}, {"$10", 16}, {"99999", cx}, {"  7", 7}};
+  for (const Case& c : cases) {
+    PresetSetting("X", c.x);
+    ProgramWindows windows;
+    EXPECT_EQ(F_ZTMAN->Left(), c.want) << c.x;
+  }
+}
+
+TEST_F(MainWindow, OptionValuesCheckTheirItems) {
+  PresetSetting("FrameSkipVal", "7");
+  PresetSetting("ScanlinesVal", "260");
+  ProgramWindows windows;
+  EXPECT_EQ(FrameSkipVal, 7);
+  for (fw::TMenuItem* item : F_ZTMAN->FrameSkipItems()) EXPECT_FALSE(item->Checked()) << item->Name();
+  EXPECT_EQ(ScanlinesVal, 4);
+  EXPECT_TRUE(F_ZTMAN->MO_SC4->Checked());
+}
+
+TEST_F(MainWindow, OutlineLetsClicksOutsideThrough) {
+  ProgramWindows windows;
+  const QRegion mask = F_ZTMAN->mask();
+  for (QPoint inside : {QPoint(300, 200), QPoint(105, 5), QPoint(520, 405), QPoint(2, 200)})
+    EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
+  for (QPoint outside : {QPoint(10, 10), QPoint(630, 420), QPoint(225, 5), QPoint(423, 420)})
+    EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
+}
+
+TEST_F(MainWindow, DragAreaMovesTheWindowWithThePointer) {
+  ProgramWindows windows;
+  F_ZTMAN->move(100, 100);
+  F_ZTMAN->show();
+  QTest::qWaitForWindowExposed(F_ZTMAN);
+  QWidget* area = F_ZTMAN->MoveAll;
+  QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_TRUE(MoveWin);
+  QMouseEvent move(QEvent::MouseMove, QPointF(40, 25), area->mapToGlobal(QPointF(40, 25)), Qt::NoButton,
+                   Qt::LeftButton, {});
+  QApplication::sendEvent(area, &move);
+  EXPECT_EQ(F_ZTMAN->pos(), QPoint(130, 115));
+  QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(40, 25));
+  EXPECT_FALSE(MoveWin);
+  QMouseEvent after(QEvent::MouseMove, QPointF(60, 60), area->mapToGlobal(QPointF(60, 60)), Qt::NoButton,
+                    Qt::NoButton, {});
+  QApplication::sendEvent(area, &after);
+  EXPECT_EQ(F_ZTMAN->pos(), QPoint(130, 115));
+  F_ZTMAN->hide();
+}
+
+TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
+  ProgramWindows windows;
+  auto names = [](QMenu* menu) {
+    std::vector<std::string> out;
+    for (QAction* a : menu->actions()) out.push_back(a->objectName().toStdString() + "|" + a->text().toStdString() + "|" +
+                                                  a->shortcut().toString(QKeySequence::PortableText).toStdString());
+    return out;
+  };
+  EXPECT_EQ(names(F_ZTMAN->PM_Setup),
+            (std::vector<std::string>{"M_S|&Setup ...|F10", "M_SSV|SnapShot &Viewer ...|F8", "M_SS|Select S&kin ...|Alt+S",
+                                      "m_N4|-|", "M_About_2|About|", "M_N3|-|", "M_Exit_2|E&xit|Alt+F4"}));
+  EXPECT_EQ(names(F_ZTMAN->Pop_Info), (std::vector<std::string>{"M_About|About|", "M_N1|-|", "M_Exit|E&xit|"}));
+  EXPECT_EQ(names(F_ZTMAN->PopMain),
+            (std::vector<std::string>{"M_Stop|Stop|Esc", "M_BMPV|BMP Viewer|F8", "M_SSW|Show Skin Window|Alt+S",
+                                      "M_ShowSetup|Show Setup|F10", "M_UpdateRoms|Update Roms|F5"}));
+  EXPECT_FALSE(F_ZTMAN->M_Stop->isEnabled());
+  EXPECT_EQ(names(F_ZTMAN->PM_ZTO),
+            (std::vector<std::string>{"MO_vsync|Vsync|", "MO_FrameSkip|FrameSkip|", "MO_VGA|VGA resoloution|",
+                                      "MO_STCA|Skip the code analyse|", "MO_SV|Scanlines (Vesa)|",
+                                      "MO_SC4|Doubles every pixel|", "MO_MX|ModeX|"}));
+  ASSERT_NE(F_ZTMAN->MO_FrameSkip->menu(), nullptr);
+  EXPECT_EQ(names(F_ZTMAN->MO_FrameSkip->menu()),
+            (std::vector<std::string>{"MO_FS0|No Frameskip|", "MO_FS1|1|", "MO_FS2|2|", "MO_FS3|3|", "MO_FS4|4|"}));
+  EXPECT_EQ(names(F_ZTMAN->MO_SV->menu()),
+            (std::vector<std::string>{"MO_SC0|No Scanlines|", "MO_SC1|Scanlines|", "MO_SC2|25% thinner scanlines|",
+                                      "MO_SC3|50% thinner scanlines|"}));
+}
+
+TEST_F(MainWindow, KeysOpenTheirWindowsAndEscDoesNothing) {
+  AddRom("a.zip");
+  ProgramWindows windows;
+  F_ZTMAN->show();
+  F_ZTMAN->activateWindow();
+  QTest::qWaitForWindowActive(F_ZTMAN);
+  QTest::keyClick(F_ZTMAN, Qt::Key_F8);
+  EXPECT_TRUE(F_PIC->isVisible());
+  EXPECT_EQ(F_PIC->Caption(), "SnapShot Viewer");
+  F_PIC->hide();
+  F_ZTMAN->activateWindow();
+  QTest::qWaitForWindowActive(F_ZTMAN);
+  QTest::keyClick(F_ZTMAN, Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(F_Skin->isVisible());
+  F_Skin->hide();
+  F_ZTMAN->activateWindow();
+  QTest::qWaitForWindowActive(F_ZTMAN);
+  QTest::keyClick(F_ZTMAN, Qt::Key_F10);
+  EXPECT_TRUE(F_Setup->isVisible());
+  F_Setup->hide();
+  F_ZTMAN->activateWindow();
+  QTest::qWaitForWindowActive(F_ZTMAN);
+  AddRom("b.zip");
+  QTest::keyClick(F_ZTMAN, Qt::Key_F5);
+  EXPECT_EQ(F_ZTMAN->L_T->text(), "2 Roms");
+  windows.dialogs->Clear();
+  QTest::keyClick(F_ZTMAN, Qt::Key_Escape);
+  EXPECT_TRUE(windows.dialogs->boxes.empty());
+  F_ZTMAN->hide();
+}
+
+TEST_F(MainWindow, ActiveLabelFollowsThePointerByPolling) {
+  ProgramWindows windows;
+  F_ZTMAN->show();
+  QTest::qWaitForWindowExposed(F_ZTMAN);
+  TKvbActiveLabel* label = TitleLabels[0];
+  label->SetCaption("Some Game");
+  QCursor::setPos(label->mapToGlobal(QPoint(2, 2)));
+  label->CheckHover();
+  EXPECT_EQ(label->FontColor(), QColor(255, 255, 0));
+  QCursor::setPos(label->mapToGlobal(QPoint(label->width(), label->height())));  // edges count as over
+  label->CheckHover();
+  EXPECT_EQ(label->FontColor(), QColor(255, 255, 0));
+  QCursor::setPos(label->mapToGlobal(QPoint(label->width() + 1, 2)));
+  label->CheckHover();
+  EXPECT_EQ(label->FontColor(), QColor(255, 0, 0));
+  label->SetNotActiveColor(QColor(1, 2, 3));
+  QTest::qWait(250);  // the 100 ms timer recolours on its own
+  EXPECT_EQ(label->FontColor(), QColor(1, 2, 3));
+  F_ZTMAN->hide();
+}
+
+TEST(ShellTargets, OnlyWebAndMailLinksOpen) {
+  struct Case { const char* target; bool ok; };
+  const Case cases[] = {{"http://example.org/", true}, {"https://example.org/x", true}, {"mailto:a@b.org", true},
+                        {"file:///etc/passwd", false}, {"/usr/bin/xterm", false}, {"javascript:alert(1)", false},
+                        {"", false}, {"ftp://example.org", false}, {"HTTPS://EXAMPLE.ORG", true}};
+  for (const Case& c : cases) EXPECT_EQ(fw::IsOpenableTarget(c.target), c.ok) << c.target;
+}
+
+} // namespace
