@@ -1,0 +1,231 @@
+#include "platform/FileNames.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "unit/platform/ScratchDir.h"
+
+namespace fs = std::filesystem;
+using namespace zt::platform;
+using zt::test::ReadFile;
+using zt::test::ScratchDir;
+using zt::test::WriteFile;
+
+namespace {
+
+struct MaskCase {
+  const char* name;
+  const char* mask;
+  bool matches;
+};
+
+class MatchMaskTest : public ::testing::TestWithParam<MaskCase> {};
+
+TEST_P(MatchMaskTest, Matches) {
+  const MaskCase& c = GetParam();
+  EXPECT_EQ(MatchMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, MatchMaskTest,
+                         ::testing::Values(MaskCase{"Game.ZIP", "*.zip", true},
+                                           MaskCase{"game.zip", "*.ZIP", true},
+                                           MaskCase{"game.zip.bak", "*.zip", false},
+                                           MaskCase{"zip", "*.zip", false},
+                                           MaskCase{".zip", "*.zip", true},
+                                           MaskCase{"README", "*.*", true},  // no dot, still every name
+                                           MaskCase{".", "*.*", true},
+                                           MaskCase{"", "*", true},
+                                           MaskCase{"anything", "*", true},
+                                           MaskCase{"ab", "a?", true},
+                                           MaskCase{"a", "a?", false},
+                                           MaskCase{"abc", "a?", false},
+                                           MaskCase{"ShOT12.BmP", "shot*.bmp", true},
+                                           MaskCase{"xaxbx", "*a*b*", true},
+                                           MaskCase{"xbxax", "*a*b*", false},
+                                           MaskCase{"aaa", "*aa", true},
+                                           MaskCase{"ztman.txt", "ztman.txt", true},
+                                           MaskCase{"ztman.txt", "ztman.tx", false}));
+
+std::vector<std::string> Names(const std::vector<DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const DirEntry& e : entries) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+unsigned AttrsOf(const std::vector<DirEntry>& entries, const std::string& name) {
+  for (const DirEntry& e : entries)
+    if (e.name == name) return e.attrs;
+  return 0xFFFF;
+}
+
+// A folder with one entry of every kind the attribute rules tell apart.
+class FolderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(dir / "plain.txt", "p");
+    WriteFile(dir / "locked.txt", "r");
+    fs::permissions(dir / "locked.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WriteFile(dir / ".hidden", "h");
+    fs::create_directory(dir / "Sub");
+    fs::create_directory(dir / ".hsub");
+  }
+  ScratchDir dir;
+};
+
+TEST_F(FolderFixture, PlainSearchLeavesOutHiddenAndFolders) {
+  EXPECT_EQ(Names(FindFiles(dir.path(), "*.*", 0)), (std::vector<std::string>{"locked.txt", "plain.txt"}));
+}
+
+TEST_F(FolderFixture, FolderBitBringsFoldersAndDotEntries) {
+  EXPECT_EQ(Names(FindFiles(dir.path(), "*.*", faDirectory)),
+            (std::vector<std::string>{".", "..", "Sub", "locked.txt", "plain.txt"}));
+}
+
+TEST_F(FolderFixture, HiddenBitBringsDotNames) {
+  EXPECT_EQ(Names(FindFiles(dir.path(), "*.*", faHidden)),
+            (std::vector<std::string>{".hidden", "locked.txt", "plain.txt"}));
+  EXPECT_EQ(Names(FindFiles(dir.path(), "*", faHidden | faDirectory)),
+            (std::vector<std::string>{".", "..", ".hidden", ".hsub", "Sub", "locked.txt", "plain.txt"}));
+}
+
+TEST_F(FolderFixture, AttributesFollowTheRules) {
+  const auto all = FindFiles(dir.path(), "*.*", 63);
+  EXPECT_EQ(AttrsOf(all, "plain.txt"), unsigned(faArchive));
+  EXPECT_EQ(AttrsOf(all, "locked.txt"), unsigned(faArchive | faReadOnly));
+  EXPECT_EQ(AttrsOf(all, ".hidden"), unsigned(faArchive | faHidden));
+  EXPECT_EQ(AttrsOf(all, "Sub"), unsigned(faDirectory));
+  EXPECT_EQ(AttrsOf(all, ".hsub"), unsigned(faDirectory | faHidden));
+  EXPECT_EQ(AttrsOf(all, "."), unsigned(faDirectory));  // a dot entry is not hidden
+  EXPECT_EQ(GetAttributes(dir / "locked.txt"), unsigned(faArchive | faReadOnly));
+  EXPECT_EQ(GetAttributes(dir / "missing"), 0u);
+}
+
+TEST_F(FolderFixture, SearchFindsFolderGivenInAnotherCase) {
+  WriteFile(dir / "Sub/Game.zip", "z");
+  EXPECT_EQ(Names(FindFiles(dir / "SUB/", "*.ZIP", 0)), (std::vector<std::string>{"Game.zip"}));
+  EXPECT_TRUE(FindFiles(dir / "nowhere", "*.*", 63).empty());
+}
+
+TEST(ResolveCase, ResolvesEachComponent) {
+  ScratchDir dir;
+  fs::create_directories(dir / "Roms/Neo");
+  WriteFile(dir / "Roms/Neo/Game_A.zip", "");
+  EXPECT_EQ(ResolveCase(dir / "roms/NEO/game_a.ZIP"), dir / "Roms/Neo/Game_A.zip");
+  EXPECT_EQ(ResolveCase(dir / "ROMS/neo/"), dir / "Roms/Neo/");
+  // The part that exists in no case stays as given.
+  EXPECT_EQ(ResolveCase(dir / "roms/Missing/X.zip"), dir / "Roms/Missing/X.zip");
+  EXPECT_TRUE(FileExists(dir / "ROMS/neo/GAME_A.zip"));
+  EXPECT_TRUE(DirExists(dir / "roms/neo"));
+  EXPECT_FALSE(FileExists(dir / "roms/neo"));
+}
+
+TEST(ResolveCase, ExactNameWinsOverOtherCase) {
+  ScratchDir dir;
+  WriteFile(dir / "abc", "lower");
+  WriteFile(dir / "ABC", "upper");
+  EXPECT_EQ(ResolveCase(dir / "ABC"), dir / "ABC");
+  EXPECT_EQ(ResolveCase(dir / "abc"), dir / "abc");
+  // No exact match: the first in byte order, so the answer does not change between calls.
+  EXPECT_EQ(ResolveCase(dir / "Abc"), dir / "ABC");
+}
+
+TEST(Links, AreSeenAsThemselves) {
+  ScratchDir dir;
+  WriteFile(dir / "target.txt", "t");
+  fs::create_symlink(dir / "target.txt", dir / "link.txt");
+  fs::create_symlink(dir / "gone", dir / "dangling");
+  EXPECT_TRUE(IsLink(dir / "link.txt"));
+  EXPECT_TRUE(FileExists(dir / "link.txt"));
+  EXPECT_FALSE(IsLink(dir / "target.txt"));
+  EXPECT_TRUE(EntryExists(dir / "dangling"));
+  EXPECT_FALSE(FileExists(dir / "dangling"));
+  // A dangling link is still listed, so that a delete can remove it.
+  EXPECT_EQ(AttrsOf(FindFiles(dir.path(), "*.*", 0), "dangling"), unsigned(faArchive));
+}
+
+TEST(DeleteFileNormal, RemovesReadOnlyFileAndLinksAsThemselves) {
+  ScratchDir dir;
+  ScratchDir outside;
+  WriteFile(dir / "ro.txt", "r");
+  fs::permissions(dir / "ro.txt", fs::perms::owner_read);
+  WriteFile(outside / "keep.txt", "keep");
+  fs::create_symlink(outside / "keep.txt", dir / "link");
+  fs::create_directory(outside / "folder");
+  fs::create_symlink(outside / "folder", dir / "dirlink");
+
+  EXPECT_TRUE(DeleteFileNormal(dir / "RO.TXT"));
+  EXPECT_FALSE(EntryExists(dir / "ro.txt"));
+  EXPECT_TRUE(DeleteFileNormal(dir / "link"));
+  EXPECT_EQ(ReadFile(outside / "keep.txt"), "keep");
+  EXPECT_EQ(fs::status(outside / "keep.txt").permissions() & fs::perms::owner_write, fs::perms::owner_write);
+  EXPECT_TRUE(RemoveDir(dir / "dirlink/"));
+  EXPECT_FALSE(EntryExists(dir / "dirlink"));
+  EXPECT_TRUE(DirExists(outside / "folder"));
+  EXPECT_FALSE(DeleteFileNormal(outside / "folder"));  // a folder is not a file
+}
+
+TEST(RenameNoReplace, RefusesAnExistingTargetInAnyCase) {
+  ScratchDir dir;
+  WriteFile(dir / "a.bmp", "a");
+  WriteFile(dir / "SHOT1.BMP", "old");
+  EXPECT_FALSE(RenameNoReplace(dir / "a.bmp", dir / "shot1.bmp"));
+  EXPECT_EQ(ReadFile(dir / "SHOT1.BMP"), "old");
+  EXPECT_TRUE(RenameNoReplace(dir / "A.BMP", dir / "shot2.bmp"));
+  EXPECT_EQ(ReadFile(dir / "shot2.bmp"), "a");
+  // Changing only the letter case of a name is a rename of the same file.
+  EXPECT_TRUE(RenameNoReplace(dir / "shot2.bmp", dir / "Shot2.BmP"));
+  EXPECT_EQ(ReadFile(dir / "Shot2.BmP"), "a");
+  EXPECT_FALSE(fs::exists(dir / "shot2.bmp"));
+}
+
+TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
+  ScratchDir dir;
+  ScratchDir outside;
+  WriteFile(outside / "victim", "untouched");
+  fs::create_symlink(outside / "victim", dir / "ZeNiNiT.DaT");
+  std::string why;
+  const std::string data("\0\x01\xff bytes", 9);
+  ASSERT_TRUE(WriteWholeFile(dir / "ZeNiNiT.DaT", data, why)) << why;
+  EXPECT_FALSE(IsLink(dir / "ZeNiNiT.DaT"));
+  EXPECT_EQ(ReadFile(dir / "ZeNiNiT.DaT"), data);
+  EXPECT_EQ(ReadFile(outside / "victim"), "untouched");
+  std::string back;
+  ASSERT_TRUE(ReadWholeFile(dir / "zeninit.dat", back));
+  EXPECT_EQ(back, data);
+  // No temporary file is left behind.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(WriteWholeFile, ReplacesTheFileOfAnotherCaseAndNamesAFailure) {
+  ScratchDir dir;
+  WriteFile(dir / "zeninit.dat", "old");
+  std::string why;
+  ASSERT_TRUE(WriteWholeFile(dir / "ZeNiNiT.DaT", "new", why));
+  EXPECT_EQ(ReadFile(dir / "zeninit.dat"), "new");
+  EXPECT_FALSE(WriteWholeFile(dir / "no/such/file", "x", why));
+  EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
+}
+
+TEST(CreateDirs, MakesEveryMissingParent) {
+  ScratchDir dir;
+  EXPECT_TRUE(CreateDirs(dir / "a/b/c/"));
+  EXPECT_TRUE(DirExists(dir / "a/b/c"));
+  EXPECT_TRUE(CreateDirs(dir / "A/B"));  // exists in another case
+  EXPECT_FALSE(fs::exists(dir / "A"));
+  WriteFile(dir / "file", "");
+  EXPECT_FALSE(CreateDirs(dir / "file"));
+}
+
+TEST(FolderIdentity, SameForALinkAndItsTarget) {
+  ScratchDir dir;
+  fs::create_directory(dir / "real");
+  fs::create_directory_symlink(dir / "real", dir / "alias");
+  EXPECT_EQ(FolderIdentity(dir / "real"), FolderIdentity(dir / "alias"));
+  EXPECT_NE(FolderIdentity(dir / "real"), FolderIdentity(dir.path()));
+  EXPECT_EQ(FolderIdentity(dir / "missing"), "");
+}
+
+} // namespace

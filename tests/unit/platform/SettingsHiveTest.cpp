@@ -1,0 +1,191 @@
+#include "platform/SettingsHive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "platform/HiveText.h"
+#include "platform/Paths.h"
+#include "unit/platform/ScratchDir.h"
+
+namespace fs = std::filesystem;
+using namespace zt::platform;
+using zt::test::ReadFile;
+using zt::test::ScratchDir;
+using zt::test::WriteFile;
+
+namespace {
+
+const std::string kKey = "HKEY_CURRENT_USER\\Software\\K.V.B.\\Zentrox Manager";
+
+// Each test gets its own settings folder.
+class HiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("XDG_CONFIG_HOME", (config / "cfg").c_str(), 1);
+    ASSERT_EQ(HivePath(), config / "cfg/zentrox-manager/registry.reg");
+  }
+  std::string Dir() const { return config / "cfg/zentrox-manager"; }
+  std::string Hive() const { return HivePath(); }
+  ScratchDir config;
+};
+
+TEST_F(HiveTest, MissingValueIsNulloptAndTheFirstReadCreatesTheKey) {
+  EXPECT_FALSE(fs::exists(Dir()));
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), std::nullopt);
+  ASSERT_TRUE(fs::exists(Hive()));
+  EXPECT_EQ(ReadFile(Hive()), "REGEDIT4\n\n[" + kKey + "]\n\n");
+  struct stat st {};
+  ::stat(Hive().c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(HiveTest, WritesTheDocumentedTextForm) {
+  ASSERT_TRUE(HiveWrite(kKey, "ZTzip", "/games/zt/ZT.zip"));
+  ASSERT_TRUE(HiveWrite(kKey, "Quoted", "say \"hi\" C:\\x\\"));
+  ASSERT_TRUE(HiveWrite(kKey, "Ctl", "a\nb"));
+  EXPECT_EQ(ReadFile(Hive()),
+            "REGEDIT4\n\n[" + kKey +
+                "]\n"
+                "\"ZTzip\"=\"/games/zt/ZT.zip\"\n"
+                "\"Quoted\"=\"say \\\"hi\\\" C:\\\\x\\\\\"\n"
+                "\"Ctl\"=hex(1):61,0a,62,00\n\n");
+}
+
+class HiveRoundTrip : public HiveTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(HiveRoundTrip, ValueComesBackByteExact) {
+  const std::string value = GetParam();
+  ASSERT_TRUE(HiveWrite(kKey, "V", value));
+  ASSERT_TRUE(HiveWrite(kKey, "After", "x"));  // a later rewrite keeps it exact too
+  EXPECT_EQ(HiveRead(kKey, "V"), value);
+  EXPECT_EQ(HiveRead(kKey, "After"), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HiveRoundTrip,
+                         ::testing::Values(std::string(), std::string("/roms/"), std::string("C:\\snaps\\"),
+                                           std::string("\"quoted\""), std::string("\\\\server\\\""),
+                                           std::string("  blanks  "), std::string("tab\there"),
+                                           std::string("line\nbreak\r\n"), std::string("\x01\x1f\x7f"),
+                                           std::string("nul\0inside", 10), std::string("\0", 1),
+                                           std::string("caf\xC3\xA9 \xFF\x80\xA0"), std::string("[not a key]"),
+                                           std::string("\"Name\"=\"x\""), std::string("hex(1):41,00"),
+                                           std::string(5000, 'D')));
+
+TEST_F(HiveTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
+  ASSERT_TRUE(HiveWrite(kKey, "CurRom", "1"));
+  ASSERT_TRUE(HiveWrite(kKey, "currom", "2"));
+  EXPECT_EQ(HiveRead(kKey, "CURROM"), "2");
+  EXPECT_EQ(HiveRead("hkey_current_user\\software\\k.v.b.\\zentrox manager", "CurRom"), "2");
+  const std::string text = ReadFile(Hive());
+  EXPECT_NE(text.find("\"CurRom\"=\"2\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("currom"), std::string::npos) << text;
+}
+
+TEST_F(HiveTest, OtherKeysValuesAndCommentsSurviveARewrite) {
+  fs::create_directories(Dir());
+  const std::string other =
+      "[HKEY_CURRENT_USER\\Software\\Other]\r\n"
+      "\"Keep\"=\"me\"\r\n"
+      "\"Num\"=dword:00000010\r\n"
+      "\"Long\"=hex(1):41,42,\\\r\n"
+      "  43,00\r\n";
+  WriteFile(Hive(), "REGEDIT4\r\n\r\n; a comment\r\n[" + kKey + "]\r\n\"X\"=dword:00000020\r\n\"Y\"=\"7\"\r\n\r\n" + other);
+  EXPECT_EQ(HiveRead("HKEY_CURRENT_USER\\Software\\Other", "Long"), "ABC");
+  EXPECT_EQ(HiveRead(kKey, "X"), std::nullopt);  // not a text value
+  ASSERT_TRUE(HiveWrite(kKey, "Skin", "Blue"));
+  EXPECT_EQ(HiveRead(kKey, "Y"), "7");
+  EXPECT_EQ(HiveRead(kKey, "Skin"), "Blue");
+  EXPECT_EQ(HiveRead("HKEY_CURRENT_USER\\Software\\Other", "Keep"), "me");
+  EXPECT_EQ(HiveRead("HKEY_CURRENT_USER\\Software\\Other", "Long"), "ABC");
+  const std::string text = ReadFile(Hive());
+  EXPECT_NE(text.find("\"Num\"=dword:00000010"), std::string::npos) << text;
+  EXPECT_NE(text.find("; a comment"), std::string::npos) << text;
+  // Writing the text value replaces the value of another type.
+  ASSERT_TRUE(HiveWrite(kKey, "x", "32"));
+  EXPECT_EQ(HiveRead(kKey, "X"), "32");
+  EXPECT_EQ(ReadFile(Hive()).find("dword:00000020"), std::string::npos);
+}
+
+TEST_F(HiveTest, CorruptHiveGivesDefaultsAndIsKeptAsBad) {
+  fs::create_directories(Dir());
+  const std::string garbage = std::string("\x89PNG not a hive\0\x01", 18);
+  WriteFile(Hive(), garbage);
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), std::nullopt);
+  EXPECT_EQ(ReadFile(Hive()), garbage);  // a read changes nothing
+  EXPECT_FALSE(fs::exists(Hive() + ".bad"));
+  ASSERT_TRUE(HiveWrite(kKey, "CurRom", "3"));
+  EXPECT_EQ(ReadFile(Hive() + ".bad"), garbage);
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "3");
+}
+
+TEST(HiveText, RejectsWhatIsNotARegedit4Text) {
+  const std::string head = "REGEDIT4\n\n[K]\n";
+  for (const std::string& bad : {std::string(""), std::string("Windows Registry Editor Version 5.00\n\n[K]\n"),
+                                 std::string("REGEDIT4\n\"V\"=\"value before any key\"\n"), head + "\"V\"=\"open\n",
+                                 head + "\"V\"=\"x\" trailing\n", head + "\"V\"=hex(1):4g,00\n",
+                                 head + "\"V\"=hex(1):41,,00\n", head + "just words\n", head + "\"V\"\n",
+                                 std::string("REGEDIT4\n[unclosed\n")}) {
+    hive::Hive h;
+    EXPECT_FALSE(hive::Parse(bad, h)) << bad;
+  }
+  hive::Hive h;
+  EXPECT_TRUE(hive::Parse("\xEF\xBB\xBFREGEDIT4\n" + head.substr(9) + "@=\"default\"\n\"E\"=hex(1):\n", h));
+  ASSERT_NE(hive::FindText(h, "K", "E"), nullptr);
+  EXPECT_EQ(*hive::FindText(h, "K", "E"), "");
+  EXPECT_EQ(hive::Format(h), "REGEDIT4\n\n[K]\n@=\"default\"\n\"E\"=\"\"\n\n");
+}
+
+TEST_F(HiveTest, UnwritableHiveReportsFailureAndLosesNothing) {
+  fs::create_directories(Hive());  // a folder where the file should be
+  EXPECT_FALSE(HiveWrite(kKey, "V", "x"));
+  EXPECT_TRUE(fs::is_directory(Hive()));
+  EXPECT_FALSE(HiveWrite(kKey, "bad\nname", "x"));
+}
+
+TEST_F(HiveTest, NoTemporaryFilesStayBehind) {
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(HiveWrite(kKey, "N" + std::to_string(i), std::to_string(i)));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Dir())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+}
+
+void WriteMany(const std::string& prefix, int count) {
+  for (int i = 0; i < count; ++i) HiveWrite(kKey, prefix + std::to_string(i), prefix + "=" + std::to_string(i));
+}
+
+void ExpectAll(const std::string& prefix, int count) {
+  for (int i = 0; i < count; ++i)
+    ASSERT_EQ(HiveRead(kKey, prefix + std::to_string(i)), prefix + "=" + std::to_string(i)) << prefix << i;
+}
+
+TEST_F(HiveTest, TwoThreadsWritingAtOnceLoseNothing) {
+  std::thread a(WriteMany, "A", 200);
+  std::thread b(WriteMany, "B", 200);
+  a.join();
+  b.join();
+  ExpectAll("A", 200);
+  ExpectAll("B", 200);
+}
+
+TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    WriteMany("C", 200);
+    ::_exit(0);
+  }
+  WriteMany("P", 200);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ExpectAll("C", 200);
+  ExpectAll("P", 200);
+}
+
+} // namespace
