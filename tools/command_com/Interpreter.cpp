@@ -1,0 +1,149 @@
+#include "tools/command_com/Interpreter.h"
+
+#include <cerrno>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/FileNames.h"
+#include "platform/Process.h"
+
+namespace command_com {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && IsBlank(s.back())) s.pop_back();
+  return s;
+}
+
+bool EndsWithNoCase(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && Lower(s.substr(s.size() - tail.size())) == tail;
+}
+
+std::vector<std::string> SplitAtBlanks(const std::string& line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line) {
+    if (IsBlank(c)) {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+} // namespace
+
+void Interpreter::Fail(const std::string& where, const std::string& why) {
+  out_.flush();
+  err_ << "command.com: " << where << ": " << why << std::endl;
+  exitCode_ = 1;
+}
+
+std::string Interpreter::FindBatch(const std::string& name) {
+  std::string path = zt::platform::ResolveCase(name);
+  if (EndsWithNoCase(path, ".bat")) return zt::platform::FileExists(path) ? path : std::string();
+  path = zt::platform::ResolveCase(name + ".bat");
+  return zt::platform::FileExists(path) ? path : std::string();
+}
+
+int Interpreter::RunCommand(const std::string& command) {
+  const std::vector<std::string> words = SplitAtBlanks(command);
+  if (words.empty()) return 0;
+  const std::string batch = FindBatch(words.front());
+  if (!batch.empty()) return RunBatch(batch);
+  return RunLine(command, "command") ? exitCode_ : 1;
+}
+
+int Interpreter::RunBatch(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Fail(path, "cannot read the batch file");
+    return 1;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!RunLine(line, path + ", line " + std::to_string(number))) return 1;
+  }
+  return exitCode_;
+}
+
+bool Interpreter::RunLine(const std::string& raw, const std::string& where) {
+  size_t start = 0;
+  while (start < raw.size() && IsBlank(raw[start])) ++start;
+  if (start >= raw.size()) return true;  // empty lines are skipped
+  std::string line = raw.substr(start);
+  const bool quiet = line[0] == '@';
+  if (quiet) line.erase(0, 1);
+  if (TrimRight(line).empty()) return true;
+  if (echoOn_ && !quiet) out_ << zt::platform::CurrentFolder() << '>' << line << '\n';
+
+  if (Lower(line.substr(0, 4)) == "echo" && (line.size() == 4 || line[4] == '.' || IsBlank(line[4])))
+    return RunEcho(line.substr(4), where);
+  return RunProgram(line, where);
+}
+
+bool Interpreter::RunEcho(const std::string& rest, const std::string& where) {
+  (void)where;
+  if (rest.empty()) {
+    out_ << (echoOn_ ? "ECHO is on." : "ECHO is off.") << '\n';
+    return true;
+  }
+  // The character after "echo" separates; the rest is printed as it stands.
+  const std::string text = rest.substr(1);
+  if (rest[0] != '.') {
+    const std::string word = Lower(TrimRight(text));
+    if (word == "off" || word == "on") {
+      echoOn_ = word == "on";
+      return true;
+    }
+  }
+  out_ << text << '\n';
+  return true;
+}
+
+bool Interpreter::RunProgram(const std::string& line, const std::string& where) {
+  std::vector<std::string> args = SplitAtBlanks(line);
+  const std::string& name = args.front();
+  const std::string program = zt::platform::ResolveCase(name);
+  if (!zt::platform::FileExists(program)) {
+    Fail(where, "not a command and no such program: \"" + name + "\"");
+    return false;
+  }
+  args.front() = program;
+  zt::platform::SpawnOptions options;
+  options.program = program;
+  options.args = args;
+  zt::platform::ChildProcess child;
+  int err = 0;
+  out_.flush();
+  if (!zt::platform::ChildProcess::Spawn(options, child, err)) {
+    Fail(where, "cannot run \"" + program + "\": " + zt::platform::ErrnoText(err));
+    return false;
+  }
+  int code = 0;
+  if (!child.Wait(code, err)) {
+    Fail(where, "lost track of \"" + program + "\": " + zt::platform::ErrnoText(err));
+    return false;
+  }
+  exitCode_ = code;
+  return true;
+}
+
+} // namespace command_com

@@ -1,0 +1,35 @@
+#pragma once
+// The batch language of the stand-in command interpreter: "@", "echo off",
+// "echo on", "echo.", "echo <text>", empty lines, and program lines.
+#include <iosfwd>
+#include <string>
+
+namespace command_com {
+
+class Interpreter final {
+ public:
+  Interpreter(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+  /// Runs the command given after "/C": a batch file or a single line.
+  /// Returns the exit code (the last program's; 1 after an error).
+  int RunCommand(const std::string& command);
+
+  /// Runs a batch file line by line; stops at the first bad line.
+  int RunBatch(const std::string& path);
+
+ private:
+  // Runs one line; false (and a message naming `where`) on an error.
+  bool RunLine(const std::string& line, const std::string& where);
+  bool RunEcho(const std::string& rest, const std::string& where);
+  bool RunProgram(const std::string& line, const std::string& where);
+  void Fail(const std::string& where, const std::string& why);
+  // The batch file `name` names, or empty when it names none.
+  static std::string FindBatch(const std::string& name);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  bool echoOn_ = true;
+  int exitCode_ = 0;
+};
+
+} // namespace command_com

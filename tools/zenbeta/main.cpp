@@ -1,0 +1,153 @@
+// The stand-in emulator: checks what the launcher promises it (its folder, the
+// extender, the BIOS files, the game folder, the switches), then behaves like
+// a short game session: it rewrites its init-data file, takes screenshots into
+// "Shots" and exits. Tuned by environment variables:
+//   ZT_EMU_BIOS    comma list of BIOS files needed in its folder ("neo-geo.rom")
+//   ZT_EMU_LOG     file to which one line describing the run is appended
+//   ZT_EMU_SHOTS   number of screenshots to write (2)
+//   ZT_EMU_RUN_MS  how long the session lasts, in milliseconds (0)
+//   ZT_EMU_EXIT    exit code of a successful run (0)
+//   ZT_WINDOW_STATE  normal, minimized or maximized (from the launcher)
+// A failed check prints why and exits with code 3.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/FileNames.h"
+#include "platform/Process.h"
+#include "tools/zenbeta/Bitmap.h"
+#include "tools/zenbeta/Checks.h"
+#include "tools/zenbeta/Window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kCheckFailed = 3;
+
+std::string Env(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : fallback;
+}
+
+int EnvInt(const char* name, int fallback, int low, int high) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  if (*end != '\0' || n < low || n > high) return fallback;
+  return static_cast<int>(n);
+}
+
+// The nice value of this process, from /proc/self/stat (field 19).
+std::string OwnNice() {
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t paren = stat.rfind(')');
+  if (paren == std::string::npos) return "?";
+  std::istringstream fields(stat.substr(paren + 2));
+  std::string field;
+  for (int i = 3; i <= 19 && (fields >> field); ++i)
+    if (i == 19) return field;
+  return "?";
+}
+
+void AppendLog(int argc, char** argv, int result, const std::string& error) {
+  const std::string path = Env("ZT_EMU_LOG", "");
+  if (path.empty()) return;
+  std::string line = "zenbeta\tcwd=" + zt::platform::CurrentFolder() + "\targc=" + std::to_string(argc);
+  for (int i = 0; i < argc; ++i) line += "\targv" + std::to_string(i) + "=" + argv[i];
+  line += "\twindow=" + Env("ZT_WINDOW_STATE", "") + "\tnice=" + OwnNice();
+  line += "\tresult=" + std::to_string(result);
+  if (!error.empty()) line += "\terror=" + error;
+  std::ofstream out(path, std::ios::app | std::ios::binary);
+  out << line << '\n';
+}
+
+// Reads "runs=N" from the init-data file, if any, and writes it back counted up.
+bool UpdateInitData(const zenbeta::RunSetup& setup, std::string& why) {
+  std::string path = zenbeta::FindInFolder(setup.folder, "ZeNiNiT.DaT");
+  int runs = 0;
+  if (!path.empty()) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("runs=", 0) == 0) runs = std::atoi(line.c_str() + 5);
+  } else {
+    path = setup.folder + "/ZeNiNiT.DaT";
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "runs=" << runs + 1 << "\nlast=" << setup.romFiles.front() << "\n";
+  out.close();
+  if (!out) {
+    why = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool WriteShots(const zenbeta::RunSetup& setup, int count, std::string& why) {
+  std::string shots = zenbeta::FindInFolder(setup.folder, "Shots");
+  if (shots.empty()) {
+    shots = setup.folder + "/Shots";
+    std::error_code ec;
+    fs::create_directory(shots, ec);
+    if (ec) {
+      why = "cannot create " + shots + ": " + ec.message();
+      return false;
+    }
+  }
+  int number = 1;
+  for (int i = 0; i < count; ++i) {
+    std::string name;
+    for (;; ++number) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "SHOT%04d.BMP", number);
+      name = buf;
+      if (zenbeta::FindInFolder(shots, name).empty()) break;
+    }
+    const std::string path = shots + "/" + name;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << zenbeta::MakeBitmap(320, 224, static_cast<uint32_t>(number));
+    out.close();
+    if (!out) {
+      why = "cannot write " + path;
+      return false;
+    }
+  }
+  return true;
+}
+
+int Finish(int argc, char** argv, int code, const std::string& error) {
+  if (!error.empty()) std::cerr << "zenbeta: " << error << std::endl;
+  AppendLog(argc, argv, code, error);
+  return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  zenbeta::RunSetup setup;
+  std::string why;
+  if (!zenbeta::CheckRun(argc, argv, Env("ZT_EMU_BIOS", "neo-geo.rom"), setup, why))
+    return Finish(argc, argv, kCheckFailed, why);
+
+  const std::string game = fs::path(setup.romFiles.front()).stem().string();
+  std::cout << "Zentrox stand-in emulator: " << game << " from " << setup.gameFolder << std::endl;
+  const int runMs = EnvInt("ZT_EMU_RUN_MS", 0, 0, 24 * 3600 * 1000);
+  if (zenbeta::HaveDisplay())
+    zenbeta::ShowGameWindow(game, runMs, Env("ZT_WINDOW_STATE", "normal"));
+  else if (runMs > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
+
+  if (!WriteShots(setup, EnvInt("ZT_EMU_SHOTS", 2, 0, 9999), why) || !UpdateInitData(setup, why))
+    return Finish(argc, argv, kCheckFailed, why);
+  return Finish(argc, argv, EnvInt("ZT_EMU_EXIT", 0, 0, 255), "");
+}
