@@ -1,0 +1,365 @@
+#include "components/unzip/ExtractJob.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "components/unzip/MemberNames.h"
+#include "components/unzip/TempFile.h"
+
+namespace zt::unzip {
+namespace {
+
+constexpr std::size_t kReadBlock = 512 * 1024;
+constexpr std::uint16_t kFlagEncrypted = 1;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+struct ArchiveFree {
+  void operator()(struct archive* a) const { archive_read_free(a); }
+};
+using Archive = std::unique_ptr<struct archive, ArchiveFree>;
+
+// The bytes libarchive reads: the archive file from wherever it stands.
+struct Source {
+  std::FILE* file = nullptr;
+  std::vector<char>* buffer = nullptr;
+  std::uint64_t consumed = 0;
+};
+
+la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
+  auto* src = static_cast<Source*>(data);
+  const std::size_t n = std::fread(src->buffer->data(), 1, src->buffer->size(), src->file);
+  if (n == 0 && std::ferror(src->file)) {
+    archive_set_error(a, errno, "%s", std::strerror(errno));
+    return -1;
+  }
+  *block = src->buffer->data();
+  src->consumed += n;
+  return la_ssize_t(n);
+}
+
+// A zip reader that finds members by their local headers, over `src`.
+Archive OpenLocalReader(Source& src, std::string& why) {
+  Archive a(archive_read_new());
+  if (!a) {
+    why = "out of memory";
+    return nullptr;
+  }
+  archive_read_support_format_zip_streamable(a.get());
+  if (archive_read_open(a.get(), &src, nullptr, ReadBlock, nullptr) != ARCHIVE_OK) {
+    const char* text = archive_error_string(a.get());
+    why = text ? text : "not a zip file";
+    return nullptr;
+  }
+  return a;
+}
+
+std::string ArchiveError(struct archive* a, const char* fallback) {
+  const char* text = archive_error_string(a);
+  return text && *text ? text : fallback;
+}
+
+bool EndsWithSeparator(const std::string& name) {
+  return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+} // namespace
+
+ExtractJob::ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads)
+    : zipPath_(std::move(zipPath)), destDir_(std::move(destDir)), sequential_(false) {
+  slots_.resize(dir.entries.size());
+  for (std::size_t i = 0; i < dir.entries.size(); ++i) {
+    const CentralEntry& e = dir.entries[i];
+    Slot& slot = slots_[i];
+    slot.member.index = int(i);
+    slot.member.storedName = e.name;
+    const std::string flat = IsFolderEntry(e) ? std::string() : FlatName(e.name);
+    if (flat.empty()) {
+      slot.state = SlotState::Ready; // nothing to write
+      continue;
+    }
+    slot.member.flatName = flat;
+    tasks_.push_back(Task{int(i), e.name, flat, e.localOffset, e.size, e.flags, FileMode(e)});
+    total_ += e.size;
+  }
+  // Largest members first: the longest jobs start early and the small ones
+  // fill the gaps at the end.
+  order_.resize(tasks_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::stable_sort(order_.begin(), order_.end(),
+                   [this](std::size_t a, std::size_t b) { return tasks_[a].size > tasks_[b].size; });
+  threadCount_ = int(std::min<std::size_t>(std::max(threads, 1), tasks_.size()));
+}
+
+ExtractJob::ExtractJob(std::string zipPath, std::string destDir)
+    : zipPath_(std::move(zipPath)), destDir_(std::move(destDir)), sequential_(true) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(zipPath_, ec);
+  total_ = ec ? 0 : std::uint64_t(size);
+}
+
+ExtractJob::~ExtractJob() {
+  stop_ = true;
+  for (std::thread& t : workers_) t.join();
+  for (const std::string& path : temps_) RemoveTempFile(path);
+}
+
+void ExtractJob::Start() {
+  const int count = sequential_ ? 1 : threadCount_;
+  for (int i = 0; i < count; ++i) {
+    {
+      std::lock_guard lock(mutex_);
+      ++running_;
+    }
+    try {
+      workers_.emplace_back([this] { sequential_ ? RunSequential() : RunIndexed(); });
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      --running_;
+      throw;
+    }
+  }
+}
+
+void ExtractJob::Wait(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  changed_.wait_for(lock, timeout, [this] { return news_; });
+  news_ = false;
+}
+
+int ExtractJob::Percent() const {
+  if (total_ == 0) return 0;
+  const std::uint64_t done = std::min(done_.load(std::memory_order_relaxed), total_);
+  // done * 100 without overflow for any realistic archive size.
+  return int((done / total_) * 100 + (done % total_) * 100 / total_);
+}
+
+std::vector<FinishedMember> ExtractJob::TakeFinished() {
+  std::lock_guard lock(mutex_);
+  std::vector<FinishedMember> out;
+  while (nextTaken_ < slots_.size() && slots_[nextTaken_].state == SlotState::Ready) {
+    out.push_back(std::move(slots_[nextTaken_].member));
+    ++nextTaken_;
+  }
+  return out;
+}
+
+bool ExtractJob::Ended() {
+  std::lock_guard lock(mutex_);
+  return running_ == 0;
+}
+
+bool ExtractJob::Complete() {
+  std::lock_guard lock(mutex_);
+  return running_ == 0 && error_.empty() && nextTaken_ == slots_.size();
+}
+
+std::string ExtractJob::Error() {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+void ExtractJob::Claim(const std::string& tempPath) {
+  std::lock_guard lock(mutex_);
+  temps_.erase(tempPath);
+}
+
+void ExtractJob::Publish(int index, FinishedMember member) {
+  std::lock_guard lock(mutex_);
+  if (std::size_t(index) >= slots_.size()) slots_.resize(std::size_t(index) + 1);
+  if (!member.tempPath.empty()) temps_.insert(member.tempPath);
+  slots_[std::size_t(index)].member = std::move(member);
+  slots_[std::size_t(index)].state = SlotState::Ready;
+  news_ = true;
+  changed_.notify_one();
+}
+
+void ExtractJob::Fail(const std::string& message) {
+  stop_ = true;
+  std::lock_guard lock(mutex_);
+  if (error_.empty()) error_ = message;
+  news_ = true;
+  changed_.notify_one();
+}
+
+std::string ExtractJob::MemberError(const std::string& member, const std::string& why) const {
+  return "Cannot extract \"" + member + "\" from \"" + zipPath_ + "\": " + why;
+}
+
+void ExtractJob::AddProgress(std::uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
+
+void ExtractJob::RunIndexed() {
+  File archive(std::fopen(zipPath_.c_str(), "rbe"));
+  std::vector<char> buffer(kReadBlock);
+  if (!archive) {
+    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
+  } else {
+    while (!stop_) {
+      const std::size_t k = nextTask_.fetch_add(1);
+      if (k >= order_.size()) break;
+      if (!ExtractIndexed(archive.get(), buffer, tasks_[order_[k]])) break;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  --running_;
+  news_ = true;
+  changed_.notify_one();
+}
+
+// One member of an archive with a central directory: libarchive reads it from
+// its local header on, inflates it and checks its CRC; the size the directory
+// declares bounds what is written.
+bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, const Task& task) {
+  auto fail = [&](const std::string& why) {
+    Fail(MemberError(task.storedName, why));
+    return false;
+  };
+  if (task.flags & kFlagEncrypted) return fail("the member is encrypted");
+  if (std::fseek(archive, long(task.offset), SEEK_SET) != 0) return fail(std::strerror(errno));
+
+  Source src{archive, &buffer};
+  std::string why;
+  Archive a = OpenLocalReader(src, why);
+  if (!a) return fail(why);
+  struct archive_entry* entry = nullptr;
+  const int r = archive_read_next_header(a.get(), &entry);
+  if (r == ARCHIVE_EOF) return fail("its local header is missing");
+  if (r < ARCHIVE_WARN) return fail(ArchiveError(a.get(), "its local header is damaged"));
+  if (archive_entry_is_encrypted(entry)) return fail("the member is encrypted");
+
+  TempFile out;
+  if (!out.Create(destDir_, why)) return fail(why);
+  std::uint64_t written = 0;
+  for (;;) {
+    const void* block = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    const int rd = archive_read_data_block(a.get(), &block, &size, &offset);
+    if (rd == ARCHIVE_EOF) break;
+    // A warning here is a bad CRC or a wrong size: the member is not sound.
+    if (rd != ARCHIVE_OK) return fail(ArchiveError(a.get(), "damaged data"));
+    if (stop_) return false;
+    if (std::uint64_t(offset) != written) return fail("damaged data");
+    if (size > task.size - written) return fail("more data than the archive declares");
+    if (!out.Write(block, size, why)) return fail(why);
+    written += size;
+    AddProgress(size);
+  }
+  if (written != task.size) return fail("less data than the archive declares");
+  if (!out.Finish(task.mode, why)) return fail(why);
+
+  FinishedMember member{task.index, task.storedName, task.flatName, out.Path()};
+  out.Release();
+  Publish(task.index, std::move(member));
+  return true;
+}
+
+// An archive without a usable central directory: one pass over its local
+// headers. Progress is the share of the archive read so far.
+void ExtractJob::RunSequential() {
+  auto finish = [this] {
+    std::lock_guard lock(mutex_);
+    --running_;
+    news_ = true;
+    changed_.notify_one();
+  };
+  File archive(std::fopen(zipPath_.c_str(), "rbe"));
+  if (!archive) {
+    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
+    return finish();
+  }
+  std::vector<char> buffer(kReadBlock / 8); // small reads keep the progress smooth
+  Source src{archive.get(), &buffer};
+  std::string why;
+  Archive a = OpenLocalReader(src, why);
+  if (!a) {
+    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + why);
+    return finish();
+  }
+  std::string previous;
+  for (int index = 0; !stop_; ++index) {
+    struct archive_entry* entry = nullptr;
+    const int r = archive_read_next_header(a.get(), &entry);
+    if (r == ARCHIVE_EOF) break;
+    if (r < ARCHIVE_WARN) {
+      const std::string where = previous.empty() ? "" : " after member \"" + previous + "\"";
+      Fail("Cannot read the zip file \"" + zipPath_ + "\"" + where + ": " +
+           ArchiveError(a.get(), "damaged local header"));
+      break;
+    }
+    const char* raw = archive_entry_pathname(entry);
+    if (!raw) raw = archive_entry_pathname_utf8(entry);
+    const std::string stored = raw ? raw : "";
+    previous = stored;
+    const std::string flat = FlatName(stored);
+    FinishedMember member{index, stored, flat, {}};
+    if (flat.empty() || EndsWithSeparator(stored) || archive_entry_filetype(entry) == AE_IFDIR) {
+      member.flatName.clear();
+      Publish(index, std::move(member));
+      continue;
+    }
+    auto fail = [&](const std::string& reason) { Fail(MemberError(stored, reason)); };
+    if (archive_entry_is_encrypted(entry)) {
+      fail("the member is encrypted");
+      break;
+    }
+    TempFile out;
+    if (!out.Create(destDir_, why)) {
+      fail(why);
+      break;
+    }
+    bool ok = true;
+    if (archive_entry_filetype(entry) == AE_IFLNK) {
+      // Written as a plain file holding the link's target, never as a link.
+      const char* target = archive_entry_symlink(entry);
+      const std::string text = target ? target : "";
+      ok = out.Write(text.data(), text.size(), why);
+      if (!ok) fail(why);
+    }
+    std::uint64_t written = 0;
+    while (ok) {
+      const void* block = nullptr;
+      std::size_t size = 0;
+      la_int64_t offset = 0;
+      const int rd = archive_read_data_block(a.get(), &block, &size, &offset);
+      if (rd == ARCHIVE_EOF) break;
+      if (rd != ARCHIVE_OK) {
+        fail(ArchiveError(a.get(), "damaged data"));
+        ok = false;
+      } else if (stop_) {
+        ok = false;
+      } else if (std::uint64_t(offset) != written) {
+        fail("damaged data");
+        ok = false;
+      } else if (!out.Write(block, size, why)) {
+        fail(why);
+        ok = false;
+      } else {
+        written += size;
+        done_.store(std::min(src.consumed, total_), std::memory_order_relaxed);
+      }
+    }
+    if (!ok) break;
+    if (!out.Finish(kDefaultFileMode, why)) {
+      fail(why);
+      break;
+    }
+    member.tempPath = out.Path();
+    out.Release();
+    Publish(index, std::move(member));
+  }
+  finish();
+}
+
+} // namespace zt::unzip

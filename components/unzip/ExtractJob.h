@@ -1,0 +1,112 @@
+#pragma once
+// The worker side of an extraction: threads that decompress members through
+// libarchive into temporary files in the destination folder, and the state
+// the calling thread polls to raise events in member order. Members of an
+// archive with a central directory are spread over the workers, each with its
+// own file handle; an archive read by its local headers goes through one
+// worker in order.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "components/unzip/ZipDirectory.h"
+
+namespace zt::unzip {
+
+/// One member, as handed to the calling thread in member order.
+struct FinishedMember {
+  int index = 0;            // position of the member in the archive
+  std::string storedName;   // name as stored
+  std::string flatName;     // name to write under (empty: nothing written)
+  std::string tempPath;     // the member's bytes, whole and checked
+};
+
+class ExtractJob final {
+ public:
+  /// An archive with a central directory.
+  ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads);
+  /// An archive read by its local headers.
+  ExtractJob(std::string zipPath, std::string destDir);
+  /// Stops and joins the workers and removes every temporary file not claimed.
+  ~ExtractJob();
+  ExtractJob(const ExtractJob&) = delete;
+  ExtractJob& operator=(const ExtractJob&) = delete;
+
+  void Start();
+
+  /// Sleeps until a member is finished, a worker fails or ends, or `timeout`.
+  void Wait(std::chrono::milliseconds timeout);
+
+  /// Progress so far, 0 to 100.
+  int Percent() const;
+
+  /// The members finished since the last call, in member order without gaps.
+  std::vector<FinishedMember> TakeFinished();
+
+  /// True when every worker has ended (or none was needed).
+  bool Ended();
+
+  /// True when the workers have ended without error and every member is taken.
+  bool Complete();
+
+  /// The first worker error (a text naming the archive and member), or empty.
+  std::string Error();
+
+  /// The temporary file has been renamed to its real name.
+  void Claim(const std::string& tempPath);
+
+ private:
+  struct Task {
+    int index = 0;
+    std::string storedName;
+    std::string flatName;
+    std::uint64_t offset = 0; // local header
+    std::uint64_t size = 0;
+    std::uint16_t flags = 0;
+    unsigned mode = 0;
+  };
+  enum class SlotState { Pending, Ready };
+  struct Slot {
+    SlotState state = SlotState::Pending;
+    FinishedMember member;
+  };
+
+  void RunIndexed();
+  void RunSequential();
+  bool ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, const Task& task);
+  void Publish(int index, FinishedMember member);
+  void Fail(const std::string& message);
+  std::string MemberError(const std::string& member, const std::string& why) const;
+  void AddProgress(std::uint64_t bytes);
+
+  const std::string zipPath_;
+  const std::string destDir_;
+  const bool sequential_;
+  int threadCount_ = 1;
+  std::vector<Task> tasks_;            // indexed mode: members to write
+  std::vector<std::size_t> order_;     // task numbers, largest member first
+  std::atomic<std::size_t> nextTask_{0};
+  std::uint64_t total_ = 0;            // progress denominator
+  std::atomic<std::uint64_t> done_{0};
+  std::atomic<bool> stop_{false};
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Slot> slots_;            // one per member, in member order
+  std::size_t nextTaken_ = 0;
+  int running_ = 0;
+  std::string error_;
+  std::set<std::string> temps_;        // created and not yet claimed
+  bool news_ = false;
+
+  std::vector<std::thread> workers_;
+};
+
+} // namespace zt::unzip

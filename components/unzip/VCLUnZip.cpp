@@ -1,0 +1,146 @@
+#include "components/unzip/VCLUnZip.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "components/unzip/ExtractJob.h"
+#include "components/unzip/TempFile.h"
+#include "components/unzip/ZipDirectory.h"
+#include "framework/Application.h"
+#include "platform/FileNames.h"
+
+namespace {
+
+using zt::unzip::CentralDirectory;
+using zt::unzip::DirectoryStatus;
+using zt::unzip::ExtractJob;
+
+// How long the calling thread sleeps between its rounds of events, message
+// dispatch and the cancel check while workers decompress.
+constexpr std::chrono::milliseconds kPollInterval{10};
+
+const char* const kAborted = "User Aborted Operation";
+
+// Clears the busy flag however UnZip() ends.
+class BusyScope final {
+ public:
+  explicit BusyScope(bool& busy) : busy_(busy) { busy_ = true; }
+  ~BusyScope() { busy_ = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& busy_;
+};
+
+int WorkerCount(int setting) {
+  if (setting > 0) return setting;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores > 0 ? int(cores) : 1;
+}
+
+} // namespace
+
+TVCLUnZip::TVCLUnZip(QObject* parent) : QObject(parent) {}
+
+TVCLUnZip::~TVCLUnZip() = default;
+
+void TVCLUnZip::setDestDir(const std::string& dir) {
+  destDir_ = dir;
+  if (destDir_.size() > 1 && destDir_.back() == '/') destDir_.pop_back();
+}
+
+void TVCLUnZip::ClosZip() {
+  zipName_.clear();
+  destDir_.clear();
+}
+
+void TVCLUnZip::CancelTheOperation() {
+  if (busy_) cancel_ = true;
+}
+
+void TVCLUnZip::CheckSettings() const {
+  const std::string what = "Cannot extract \"" + zipName_ + "\": ";
+  if (zipName_.empty()) throw EVCLUnZip("Cannot extract: no zip file name is set");
+  if (destDir_.empty()) throw EVCLUnZip(what + "no destination folder is set");
+  if (overwriteMode_ == TUZOverwriteMode::Prompt)
+    throw EVCLUnZip(what + "OverwriteMode Prompt is not supported (there is no one to ask)");
+  if (!doAll_) throw EVCLUnZip(what + "only DoAll extraction is supported");
+  if (recreateDirs_) throw EVCLUnZip(what + "RecreateDirs is not supported");
+}
+
+int TVCLUnZip::UnZip() {
+  if (busy_) throw EVCLUnZip("Cannot extract \"" + zipName_ + "\": an extraction is already running");
+  CheckSettings();
+  BusyScope busy(busy_);
+  cancel_ = false;
+
+  // Names follow the Windows file system's rules: found without regard to case.
+  const std::string zip = zt::platform::ResolveCase(zipName_);
+  const std::string dest = zt::platform::ResolveCase(destDir_);
+  if (!zt::platform::FileExists(zip))
+    throw EVCLUnZip("Cannot open the zip file \"" + zipName_ + "\": no such file");
+  if (!zt::platform::DirExists(dest))
+    throw EVCLUnZip("Cannot extract \"" + zip + "\": the destination folder \"" + destDir_ + "\" does not exist");
+
+  CentralDirectory dir;
+  std::string why;
+  std::unique_ptr<ExtractJob> job;
+  switch (zt::unzip::ReadCentralDirectory(zip, dir, why)) {
+    case DirectoryStatus::Unreadable:
+      throw EVCLUnZip("Cannot open the zip file \"" + zip + "\": " + why);
+    case DirectoryStatus::Missing:
+      if (incompleteMode_ == TIncompleteZipMode::izAssumeMulti)
+        throw EVCLUnZip("Cannot extract \"" + zip +
+                        "\": its central directory is missing; it may be one part of a multi-part archive");
+      job = std::make_unique<ExtractJob>(zip, dest);
+      break;
+    case DirectoryStatus::Found:
+      job = std::make_unique<ExtractJob>(zip, dest, dir, WorkerCount(threads_));
+      break;
+  }
+  job->Start();
+
+  int written = 0;
+  int lastPercent = -1;
+  for (;;) {
+    job->Wait(kPollInterval);
+    // Workers record their error before they end, so an ended job shows it here.
+    const bool ended = job->Ended();
+    if (const std::string error = job->Error(); !error.empty()) throw EVCLUnZip(error);
+    const std::vector<zt::unzip::FinishedMember> finished = job->TakeFinished();
+
+    const int percent = ended ? 100 : job->Percent();
+    if (percent > lastPercent) {
+      lastPercent = percent;
+      emit OnTotalPercentDone(this, percent);
+    }
+    for (const zt::unzip::FinishedMember& m : finished) {
+      if (m.tempPath.empty()) continue; // a folder entry or a name not to be written
+      // An existing entry matching without regard to case is the one replaced.
+      const std::string target = zt::platform::ResolveCase(dest + "/" + m.flatName);
+      if (overwriteMode_ == TUZOverwriteMode::Never && zt::platform::EntryExists(target)) {
+        zt::unzip::RemoveTempFile(m.tempPath);
+        job->Claim(m.tempPath);
+        continue;
+      }
+      std::error_code ec;
+      // rename() replaces an existing file or link as itself, never through it.
+      std::filesystem::rename(m.tempPath, target, ec);
+      if (ec)
+        throw EVCLUnZip("Cannot extract \"" + m.storedName + "\" from \"" + zip + "\": cannot write \"" + target +
+                        "\": " + ec.message());
+      job->Claim(m.tempPath);
+      ++written;
+      emit OnEndUnZip(this, m.index, target);
+    }
+
+    if (doProcessMessages_) fw::ProcessMessages();
+    if (cancel_) throw EVCLUnZip(kAborted);
+    if (ended && job->Complete()) break;
+  }
+  return written;
+}

@@ -1,0 +1,105 @@
+#pragma once
+// TVCLUnZip: the zip extraction component. It unpacks every member of one zip
+// archive flat into a destination folder, reporting progress and finished
+// members through two signals raised on the calling (GUI) thread from within
+// UnZip(). Decompression runs on worker threads; the calling thread meanwhile
+// raises the events, dispatches pending messages and watches for a cancel.
+#include <QObject>
+#include <atomic>
+#include <string>
+
+#include "framework/Exceptions.h"
+
+/// The component's error: a text that names the archive and, where one is
+/// involved, the member.
+class EVCLUnZip final : public fw::Exception {
+ public:
+  using fw::Exception::Exception;
+};
+
+/// What to do with a file of a member's name that already exists.
+enum class TUZOverwriteMode { Prompt, Always, Never };
+
+/// What an archive whose central directory cannot be found is taken for.
+enum class TIncompleteZipMode { izAssumeMulti, izAssumeBad };
+
+class TVCLUnZip final : public QObject {
+  Q_OBJECT
+ public:
+  explicit TVCLUnZip(QObject* parent = nullptr);
+  ~TVCLUnZip() override;
+
+  /// The archive to extract (a full path).
+  void setZipName(const std::string& name) { zipName_ = name; }
+  const std::string& ZipName() const { return zipName_; }
+
+  /// The folder members are written into; a trailing separator is dropped.
+  void setDestDir(const std::string& dir);
+  const std::string& DestDir() const { return destDir_; }
+
+  /// Always replaces existing files, Never keeps them; Prompt (the default)
+  /// has no one to ask here and is refused by UnZip().
+  void setOverwriteMode(TUZOverwriteMode mode) { overwriteMode_ = mode; }
+  TUZOverwriteMode OverwriteMode() const { return overwriteMode_; }
+
+  /// Extract every member. Only true is supported (there is no file list);
+  /// the default is false, as the classic component has it.
+  void setDoAll(bool all) { doAll_ = all; }
+  bool DoAll() const { return doAll_; }
+
+  /// izAssumeBad reads an archive without central directory by its local
+  /// headers; izAssumeMulti (the default) reports it as a part of a set.
+  void setIncompleteZipMode(TIncompleteZipMode mode) { incompleteMode_ = mode; }
+  TIncompleteZipMode IncompleteZipMode() const { return incompleteMode_; }
+
+  /// Off (the default and the only supported value): members are written
+  /// flat under their last name component.
+  void setRecreateDirs(bool recreate) { recreateDirs_ = recreate; }
+  bool RecreateDirs() const { return recreateDirs_; }
+
+  /// On (the default): pending messages are dispatched while extracting.
+  void setDoProcessMessages(bool on) { doProcessMessages_ = on; }
+  bool DoProcessMessages() const { return doProcessMessages_; }
+
+  /// Worker threads for decompression; 0 (the default) means one per core.
+  void setThreads(int count) { threads_ = count < 0 ? 0 : count; }
+  int Threads() const { return threads_; }
+
+  /// Extracts the archive into DestDir; returns the number of files written.
+  /// Raises EVCLUnZip on any failure, and "User Aborted Operation" when a
+  /// cancel was asked for before one of its message dispatches.
+  int UnZip();
+
+  /// Releases the archive and forgets its name and destination folder.
+  void ClosZip();
+  /// Same as ClosZip().
+  void CloseZip() { ClosZip(); }
+
+  /// True while UnZip() runs.
+  bool Busy() const { return busy_; }
+
+  /// Asks a running extraction to stop at its next message dispatch.
+  void CancelTheOperation();
+
+ signals:
+  /// Share of the extraction's bytes written so far, 0 to 100.
+  void OnTotalPercentDone(QObject* sender, int percent);
+  /// A member has been written whole and passed its check; `fname` is the
+  /// path of the file written.
+  void OnEndUnZip(QObject* sender, int fileIndex, const std::string& fname);
+
+ private:
+  void CheckSettings() const;
+
+  std::string zipName_;
+  std::string destDir_;
+  TUZOverwriteMode overwriteMode_ = TUZOverwriteMode::Prompt;
+  bool doAll_ = false;
+  TIncompleteZipMode incompleteMode_ = TIncompleteZipMode::izAssumeMulti;
+  bool recreateDirs_ = false;
+  bool doProcessMessages_ = true;
+  int threads_ = 0;
+  bool busy_ = false;
+  std::atomic<bool> cancel_{false};
+};
+
