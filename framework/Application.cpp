@@ -1,6 +1,7 @@
 #include "framework/Application.h"
 
 #include <QEvent>
+#include <QFile>
 #include "framework/Dialogs.h"
 #include "framework/Form.h"
 
@@ -22,7 +23,32 @@ void TApplication::Register(TForm* form) {
   forms_.push_back(form);
 }
 
+namespace {
+
+// Start-up probe for the benchmarks: with ZT_SHOWN_PROBE naming a file or
+// FIFO, "shown" is written there when the main window first paints.
+class ShownProbe final : public QObject {
+ public:
+  explicit ShownProbe(QObject* parent) : QObject(parent) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QFile probe(qEnvironmentVariable("ZT_SHOWN_PROBE"));
+      if (probe.open(QIODevice::WriteOnly | QIODevice::Append)) probe.write("shown\n");
+      watched->removeEventFilter(this);
+    }
+    return false;
+  }
+
+ private:
+  bool done_ = false;
+};
+
+} // namespace
+
 int TApplication::Run() {
+  if (!forms_.empty() && qEnvironmentVariableIsSet("ZT_SHOWN_PROBE"))
+    forms_.front()->installEventFilter(new ShownProbe(this));
   if (!forms_.empty() && !terminated_) forms_.front()->show();
   int rc = 0;
   if (!terminated_) rc = exec();

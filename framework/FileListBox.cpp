@@ -6,14 +6,6 @@
 #include "platform/FileNames.h"
 
 namespace fw {
-namespace {
-
-bool LessNoCase(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) < 0;
-}
-
-} // namespace
-
 TFileListBox::TFileListBox(QWidget* parent, const char* name)
     : QListWidget(parent), directory_(QDir::currentPath().toStdString()) {
   if (name) setObjectName(QString::fromLatin1(name));
@@ -63,17 +55,24 @@ void TFileListBox::Update() {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  std::sort(names.begin(), names.end(), LessNoCase);
-  names.erase(std::unique(names.begin(), names.end(),
-                          [](const std::string& a, const std::string& b) {
-                            return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-                          }),
-              names.end());
+  // Sort once on folded keys: a ROM folder may hold tens of thousands of names.
+  struct Entry { QString key; QString name; };
+  std::vector<Entry> entries;
+  entries.reserve(names.size());
+  for (const auto& name : names) {
+    QString q = QString::fromStdString(name);
+    entries.push_back({q.toCaseFolded(), q});
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
+                entries.end());
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(entries.size()));
+  for (const Entry& e : entries) items << e.name;
   const QSignalBlocker block(this);
   clear();
-  for (const auto& name : names) addItem(QString::fromStdString(name));
+  addItems(items);
 }
-
 std::vector<std::string> TFileListBox::Names() const {
   std::vector<std::string> out;
   out.reserve(count());

@@ -13,6 +13,8 @@ class TBitmap {
  public:
   TBitmap() = default;
   explicit TBitmap(const QImage& image);
+  /// A white bitmap of the given size and pixel format.
+  TBitmap(int width, int height, PixelFormat format = PixelFormat::pfDevice);
 
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }
@@ -42,6 +44,8 @@ class TBitmap {
 
  private:
   QImage image_;
+  // The format that an empty bitmap takes when it is given a size.
+  QImage::Format emptyFormat_ = QImage::Format_RGB32;
 };
 
 /// The halftone palette that 8-bit conversions use: black first, white last.

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: the program with 20,000 archives in its ROM folder
+against a minimal Qt program that shows one empty window, side by side.
+
+Measures, for each run, the time from process start to the first paint of the
+main window (reported through ZT_SHOWN_PROBE) and the resident memory at that
+moment; prints the medians and the ratios.
+
+  bench/startup/run.py [--build build] [--runs 15] [--archives 20000] [--platform offscreen|xcb]
+"""
+import argparse
+import os
+import select
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def rss_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def one_run(cmd, env, work):
+    fifo = os.path.join(work, "probe")
+    if os.path.exists(fifo):
+        os.remove(fifo)
+    os.mkfifo(fifo)
+    env = dict(env, ZT_SHOWN_PROBE=fifo)
+    start = time.monotonic()
+    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        deadline = start + 30
+        data = b""
+        while b"shown" not in data:
+            if time.monotonic() > deadline or proc.poll() is not None:
+                raise RuntimeError(f"{cmd[0]} did not show its window")
+            r, _, _ = select.select([fd], [], [], 0.05)
+            if r:
+                data += os.read(fd, 64)
+        elapsed = time.monotonic() - start
+        rss = rss_kib(proc.pid)
+    finally:
+        os.close(fd)
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+    return elapsed, rss
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+    ap.add_argument("--runs", type=int, default=15)
+    ap.add_argument("--archives", type=int, default=20000)
+    ap.add_argument("--platform", default="offscreen")
+    args = ap.parse_args()
+    bindir = os.path.abspath(os.path.join(args.build, "bin"))
+    program = os.path.join(bindir, "zentrox-manager")
+    minimal = os.path.join(bindir, "zt-bench-minimal-window")
+
+    work = tempfile.mkdtemp(prefix="zt-bench-startup.")
+    try:
+        roms = os.path.join(work, "roms")
+        os.makedirs(roms)
+        for i in range(args.archives):
+            open(os.path.join(roms, f"game_{i:05d}.zip"), "wb").close()
+        for d in ("snaps", "thumbs", "home", "tmp"):
+            os.makedirs(os.path.join(work, d))
+        for f in ("emu.zip", "bios.zip"):
+            open(os.path.join(work, f), "wb").close()
+        config = os.path.join(work, "config", "zentrox-manager")
+        os.makedirs(config)
+        with open(os.path.join(config, "registry.reg"), "w") as f:
+            f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\K.V.B.\\Zentrox Manager]\n")
+            for k, v in {"ZTzip": f"{work}/emu.zip", "BiosZip": f"{work}/bios.zip", "RomDir": roms,
+                         "SnapShotDir": f"{work}/snaps/", "ThumbDir": f"{work}/thumbs/"}.items():
+                f.write(f'"{k}"="{v}"\n')
+        env = dict(os.environ, QT_QPA_PLATFORM=args.platform, HOME=os.path.join(work, "home"),
+                   XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"))
+        # warm the file cache and the font cache once
+        one_run([minimal], env, work)
+        one_run([program], env, work)
+        results = {"program": [], "minimal": []}
+        for _ in range(args.runs):
+            results["minimal"].append(one_run([minimal], env, work))
+            results["program"].append(one_run([program], env, work))
+        med = {k: (statistics.median(t for t, _ in v), statistics.median(r for _, r in v)) for k, v in results.items()}
+        print(f"start-up to window shown, {args.archives} archives, {args.runs} runs each, platform {args.platform}")
+        print(f"{'':24}{'median time':>14}{'median RSS':>14}")
+        for k in ("minimal", "program"):
+            print(f"{k:24}{med[k][0] * 1000:11.1f} ms{med[k][1] / 1024:11.1f} MiB")
+        tr = med["program"][0] / med["minimal"][0]
+        mr = med["program"][1] / med["minimal"][1]
+        print(f"ratio time {tr:.2f} (goal <= 1.5), memory {mr:.2f} (goal <= 1.3)")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
