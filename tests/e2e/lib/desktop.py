@@ -1,0 +1,156 @@
+"""A real X display for end-to-end tests: Xvfb, xdotool and ImageMagick.
+
+Each test gets its own Xvfb server (display chosen by the server), its own
+HOME, XDG_CONFIG_HOME and TMPDIR, and keeps its screenshots in a folder.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class Desktop:
+    def __init__(self, shots_dir, width=1024, height=768):
+        self.shots_dir = shots_dir
+        os.makedirs(shots_dir, exist_ok=True)
+        self.width, self.height = width, height
+        r, w = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "+extension", "SHAPE"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("Xvfb did not start")
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb ended at start")
+            number += chunk
+        os.close(r)
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env["QT_QPA_PLATFORM"] = "xcb"
+        self.step = 0
+
+    def close(self):
+        self.xvfb.terminate()
+        try:
+            self.xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            self.xvfb.kill()
+
+    def run(self, *args, check=True):
+        return subprocess.run(list(args), env=self.env, check=check, capture_output=True, text=True)
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *[str(a) for a in args]).stdout.strip()
+
+    def find_window(self, name, timeout=20.0, visible=True):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            cmd = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{name}$"]
+            out = subprocess.run(cmd, env=self.env, capture_output=True, text=True).stdout.split()
+            if out:
+                return out[-1]
+            time.sleep(0.1)
+        return None
+
+    def wait_gone(self, name, timeout=10.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if not self.find_window(name, timeout=0.2):
+                return True
+            time.sleep(0.1)
+        return False
+
+    def geometry(self, window):
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def move_to(self, x, y):
+        self.xdotool("mousemove", "--sync", x, y)
+        time.sleep(0.15)
+
+    def click(self, x, y, button=1):
+        self.move_to(x, y)
+        self.xdotool("click", button)
+        time.sleep(0.3)
+
+    def key(self, window, *keys):
+        self.xdotool("windowactivate", "--sync", window)
+        for k in keys:
+            self.xdotool("key", "--clearmodifiers", k)
+            time.sleep(0.3)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "20", text)
+
+    def screenshot(self, label):
+        self.step += 1
+        path = os.path.join(self.shots_dir, f"{self.step:02d}-{label}.png")
+        self.run("import", "-window", "root", path)
+        return path
+
+    def pixel(self, shot, x, y):
+        out = self.run("convert", shot, "-format", f"%[pixel:p{{{x},{y}}}]", "info:").stdout.strip()
+        # srgb(255,0,0) or red or #FF0000
+        return out
+
+    def region_colors(self, shot, x, y, w, h):
+        """Counts of the distinct colours in a rectangle, as {(r,g,b): n}."""
+        data = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
+                              env=self.env, check=True, capture_output=True).stdout
+        counts = {}
+        for i in range(0, len(data) - 2, 3):
+            c = (data[i], data[i + 1], data[i + 2])
+            counts[c] = counts.get(c, 0) + 1
+        return counts
+
+
+def isolated_env(base_env, root):
+    """HOME, XDG_CONFIG_HOME and TMPDIR of the test's own."""
+    env = dict(base_env)
+    for key, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("TMPDIR", "tmp")):
+        path = os.path.join(root, sub)
+        os.makedirs(path, exist_ok=True)
+        env[key] = path
+    return env
+
+
+def read_hive(config_home):
+    path = os.path.join(config_home, "zentrox-manager", "registry.reg")
+    values = {}
+    if not os.path.exists(path):
+        return values
+    with open(path, "rb") as f:
+        for raw in f.read().decode("utf-8", "replace").splitlines():
+            if raw.startswith('"') and '"="' in raw:
+                name, _, value = raw[1:].partition('"="')
+                values[name] = value[:-1].replace('\\"', '"').replace("\\\\", "\\")
+    return values
+
+
+class Checks:
+    """Collects checks; prints 'N passed, N failed' at the end."""
+
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, ok, what):
+        if ok:
+            self.passed += 1
+            print(f"ok   {what}", flush=True)
+        else:
+            self.failed += 1
+            print(f"FAIL {what}", flush=True)
+        return ok
+
+    def finish(self):
+        print(f"{self.passed} passed, {self.failed} failed")
+        return 0 if self.failed == 0 else 1
