@@ -170,6 +170,9 @@ void TF_ZTMAN::CreateMenus() {
   connect(M_SS, &fw::TMenuItem::Click, this, &TF_ZTMAN::ShowSkinWin);
   connect(M_About_2, &fw::TMenuItem::Click, this, &TF_ZTMAN::ShowAbout);
   connect(M_Exit_2, &fw::TMenuItem::Click, this, &TF_ZTMAN::ExitProc);
+  // The window has no frame: its exit key is its own.
+  M_Exit_2->setShortcutContext(Qt::WindowShortcut);
+  addAction(M_Exit_2);
 
   Pop_Info = new fw::TPopupMenu(this, "Pop_Info");
   M_About = Pop_Info->AddItem("M_About", "About");

@@ -82,7 +82,7 @@ class Desktop:
         time.sleep(0.3)
 
     def key(self, window, *keys):
-        self.xdotool("windowactivate", "--sync", window)
+        self.xdotool("windowfocus", "--sync", window)
         for k in keys:
             self.xdotool("key", "--clearmodifiers", k)
             time.sleep(0.3)
