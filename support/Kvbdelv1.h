@@ -51,12 +51,13 @@ std::string EncodeText(const std::string& data, const std::string& key, const st
 std::string DecodeText(const std::string& text, const std::string& key, const std::string& alphabet);
 
 // Settings routines: each call opens the key, does one read or write, closes.
+// The writers return false when the settings file could not be written.
 bool RegReadBool(HKEY root, const std::string& key, const std::string& name, bool def);
-void RegWriteBool(HKEY root, const std::string& key, const std::string& name, bool value);
+bool RegWriteBool(HKEY root, const std::string& key, const std::string& name, bool value);
 std::string RegReadStr(HKEY root, const std::string& key, const std::string& name, const std::string& def);
-void RegWriteStr(HKEY root, const std::string& key, const std::string& name, const std::string& value);
+bool RegWriteStr(HKEY root, const std::string& key, const std::string& name, const std::string& value);
 int32_t RegReadInt(HKEY root, const std::string& key, const std::string& name, int32_t def);
-void RegWriteInt(HKEY root, const std::string& key, const std::string& name, int32_t value);
+bool RegWriteInt(HKEY root, const std::string& key, const std::string& name, int32_t value);
 
 /// Reads an integer as the settings store does ("0x" hex, "$" hex, decimal); false when invalid.
 bool ParseRegInt(const std::string& text, int32_t& value);
