@@ -248,10 +248,16 @@ TStringList ListFiles(const std::string& dir, const std::string& masks, const st
       default: break;
     }
   }
-  std::vector<pf::DirEntry> found = pf::FindFiles(d, masks, mask);
-  // Byte order first, so that of two names differing only in case the same one is kept.
-  std::sort(found.begin(), found.end(), [](const pf::DirEntry& a, const pf::DirEntry& b) { return a.name < b.name; });
-  for (const pf::DirEntry& e : found) AddSorted(result, d + e.name);
+  for (const pf::DirEntry& e : pf::FindFiles(d, masks, mask)) result.push_back(d + e.name);
+  // Sorted in one go (a ROM folder may hold thousands). Of names that differ
+  // only in case the first in byte order stays, so the choice is stable.
+  std::sort(result.begin(), result.end(), [](const std::string& a, const std::string& b) {
+    const int c = CompareNoCase(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  result.erase(std::unique(result.begin(), result.end(),
+                           [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) == 0; }),
+               result.end());
   return result;
 }
 
