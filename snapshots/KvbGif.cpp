@@ -1,0 +1,124 @@
+// GIF loading into image controls and GIF writing with the program's comment.
+#include "snapshots/KvbGif.h"
+
+#include <QApplication>
+
+#include <optional>
+#include <vector>
+
+#include <cstring>
+
+#include "components/gif/GifCodec.h"
+#include "framework/Exceptions.h"
+#include "framework/Resources.h"
+#include "platform/FileNames.h"
+
+namespace {
+
+// The size a control takes from a GIF that cannot be decoded.
+constexpr int kEmptyDecoderSize = 105;
+
+void ShowGif(const QByteArray& data, fw::TImage* Image) {
+  const auto decoded = zt::gif::Decode(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+  if (!Image) return;
+  if (!decoded) {
+    Image->resize(kEmptyDecoderSize, kEmptyDecoderSize);
+    Image->Picture().Clear();
+    Image->PictureChanged();
+    return;
+  }
+  Image->resize(decoded->screenWidth, decoded->screenHeight);
+  // The bitmap has the first image's size and holds that image at its own offset.
+  fw::TBitmap bitmap(decoded->width, decoded->height, fw::PixelFormat::pfDevice);
+  const int w = decoded->width, h = decoded->height;
+  const int x0 = std::min(decoded->left, w), y0 = std::min(decoded->top, h);
+  for (int y = y0; y < h; ++y)
+    std::memcpy(bitmap.ScanLine(y) + 4 * x0, decoded->pixels.data() + size_t(y - y0) * w, size_t(w - x0) * 4);
+  Image->Picture().SetBitmap(bitmap);
+  Image->PictureChanged();
+}
+
+// The 24-bit colour of a 0x00BBGGRR value, as 0x00RRGGBB.
+uint32_t RgbOf(uint32_t color) { return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF); }
+
+void Beep() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+// The finished GIF, or nothing when the bitmap cannot be written.
+std::optional<std::vector<uint8_t>> EncodeBitmap(const fw::TBitmap& Bitmap, bool Interlaced, bool Transparent,
+                                                 uint32_t TransparentColor, const std::string& Comment) {
+  if (Bitmap.Empty()) return std::nullopt;
+  const QImage pixels = Bitmap.ToRgb32();
+  const auto indexed = zt::gif::IndexExactColors(pixels.constBits(), pixels.bytesPerLine(), pixels.width(),
+                                                 pixels.height(), Interlaced);
+  if (!indexed) return std::nullopt;
+
+  zt::gif::EncodeOptions options;
+  options.interlaced = Interlaced;
+  if (Comment.size() > GifFinalCommentLength) {
+    options.imageComment = Comment;
+    options.finalComment.assign(GifFinalCommentLength, ' ');
+  } else {
+    options.finalComment = Comment + std::string(GifFinalCommentLength - Comment.size(), ' ');
+  }
+  if (Transparent) {
+    const uint32_t rgb = RgbOf(TransparentColor);
+    for (size_t i = 0; i < indexed->colors.size(); ++i) {
+      const zt::gif::Rgb& c = indexed->colors[i];
+      if (((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b) == rgb) {
+        options.transparentIndex = int(i);
+        break;
+      }
+    }
+  }
+  zt::gif::VectorSink sink;
+  try {
+    zt::gif::Encode(*indexed, options, sink);
+  } catch (const zt::gif::EncodeError&) {
+    Beep();
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    Beep();
+    return std::nullopt;
+  }
+  return std::move(sink.Bytes());
+}
+
+}  // namespace
+
+void LoadGifResIntoImage(const std::string& ResName, fw::TImage* Image) {
+  ShowGif(fw::LoadResource("GIF", ResName), Image);
+}
+
+void LoadGifIntoImage(const std::string& FileName, fw::TImage* Image) {
+  if (!zt::platform::FileExists(FileName)) return;
+  std::string data;
+  if (!zt::platform::ReadWholeFile(FileName, data)) throw fw::Exception("Cannot open file " + FileName);
+  ShowGif(QByteArray::fromRawData(data.data(), qsizetype(data.size())), Image);
+}
+
+bool WriteBitmapAsGif(const fw::TBitmap& Bitmap, QByteArray& Stream, bool Interlaced, bool Transparent,
+                      uint32_t TransparentColor, const std::string& Comment) {
+  const auto gif = EncodeBitmap(Bitmap, Interlaced, Transparent, TransparentColor, Comment);
+  if (!gif) return false;
+  Stream.append(reinterpret_cast<const char*>(gif->data()), qsizetype(gif->size()));
+  return true;
+}
+
+bool WriteBitmapAsGif(const fw::TBitmap& Bitmap, QBuffer& Stream, bool Interlaced, bool Transparent,
+                      uint32_t TransparentColor, const std::string& Comment) {
+  if (!WriteBitmapAsGif(Bitmap, Stream.buffer(), Interlaced, Transparent, TransparentColor, Comment)) return false;
+  if (Stream.isOpen()) Stream.seek(Stream.size());
+  return true;
+}
+
+bool SaveBitmapAsGif(const fw::TBitmap& Bitmap, const std::string& FileName, bool Interlaced, bool Transparent,
+                     uint32_t TransparentColor, const std::string& Comment) {
+  QByteArray stream;
+  if (!WriteBitmapAsGif(Bitmap, stream, Interlaced, Transparent, TransparentColor, Comment)) return false;
+  std::string why;
+  if (!zt::platform::WriteWholeFile(FileName, stream.toStdString(), why))
+    throw fw::Exception("Cannot create file " + FileName);
+  return true;
+}

@@ -1,0 +1,193 @@
+// JPEG saving and loading through libjpeg. libjpeg reports errors by a
+// callback that must not return; it jumps back to the C-only frames below,
+// which hold no C++ objects, and the C++ wrappers raise the framework error.
+#include "snapshots/KvbJpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "framework/Exceptions.h"
+#include "platform/FileNames.h"
+
+namespace {
+
+struct ErrorTrap {
+  jpeg_error_mgr mgr;
+  jmp_buf jump;
+  int code;
+};
+
+void JumpOnError(j_common_ptr info) {
+  auto* trap = reinterpret_cast<ErrorTrap*>(info->err);
+  trap->code = info->err->msg_code;
+  std::longjmp(trap->jump, 1);
+}
+
+// Warnings (a short file, extra bytes) are not reported: the picture is shown as decoded.
+void IgnoreMessage(j_common_ptr) {}
+
+void InstallTrap(ErrorTrap& trap) {
+  jpeg_std_error(&trap.mgr);
+  trap.mgr.error_exit = JumpOnError;
+  trap.mgr.output_message = IgnoreMessage;
+  trap.code = 0;
+}
+
+[[noreturn]] void RaiseJpegError(int code) { throw fw::Exception("JPEG error #" + std::to_string(code)); }
+
+// ---- compression --------------------------------------------------------
+
+struct Compression {
+  jpeg_compress_struct cinfo;
+  ErrorTrap trap;
+  bool created = false;
+  unsigned char* out = nullptr;
+  unsigned long outSize = 0;
+};
+
+// Compresses `rows` (top to bottom); 0 on success, else libjpeg's message number.
+int Compress(Compression* c, JSAMPROW* rows, int width, int height, J_COLOR_SPACE space, int components,
+             int quality) {
+  c->cinfo.err = &c->trap.mgr;
+  if (setjmp(c->trap.jump)) return c->trap.code ? c->trap.code : -1;
+  jpeg_create_compress(&c->cinfo);
+  c->created = true;
+  jpeg_mem_dest(&c->cinfo, &c->out, &c->outSize);
+  c->cinfo.image_width = JDIMENSION(width);
+  c->cinfo.image_height = JDIMENSION(height);
+  c->cinfo.input_components = components;
+  c->cinfo.in_color_space = space;
+  jpeg_set_defaults(&c->cinfo);
+  jpeg_set_quality(&c->cinfo, quality, TRUE);
+  jpeg_simple_progression(&c->cinfo);
+  jpeg_start_compress(&c->cinfo, TRUE);
+  while (c->cinfo.next_scanline < c->cinfo.image_height)
+    jpeg_write_scanlines(&c->cinfo, rows + c->cinfo.next_scanline, c->cinfo.image_height - c->cinfo.next_scanline);
+  jpeg_finish_compress(&c->cinfo);
+  return 0;
+}
+
+class Compressor {
+ public:
+  Compressor() { InstallTrap(state_.trap); }
+  ~Compressor() {
+    if (state_.created) jpeg_destroy_compress(&state_.cinfo);
+    std::free(state_.out);
+  }
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+
+  std::string Run(const fw::TBitmap& bitmap, int quality) {
+    fw::TBitmap source = bitmap;
+    const bool rgb32 = source.GetPixelFormat() == fw::PixelFormat::pf32bit;
+    if (!rgb32) source.SetPixelFormat(fw::PixelFormat::pf24bit);
+    std::vector<JSAMPROW> rows(size_t(source.Height()));
+    for (int y = 0; y < source.Height(); ++y) rows[size_t(y)] = const_cast<JSAMPROW>(std::as_const(source).ScanLine(y));
+    const int code = Compress(&state_, rows.data(), source.Width(), source.Height(),
+                              rgb32 ? JCS_EXT_BGRX : JCS_EXT_BGR, rgb32 ? 4 : 3, quality);
+    if (code) RaiseJpegError(code);
+    return std::string(reinterpret_cast<const char*>(state_.out), state_.outSize);
+  }
+
+ private:
+  Compression state_;
+};
+
+// ---- decompression ------------------------------------------------------
+
+struct Decompression {
+  jpeg_decompress_struct cinfo;
+  ErrorTrap trap;
+  bool created = false;
+};
+
+int ReadHeader(Decompression* d, const unsigned char* data, size_t size) {
+  d->cinfo.err = &d->trap.mgr;
+  if (setjmp(d->trap.jump)) return d->trap.code ? d->trap.code : -1;
+  jpeg_create_decompress(&d->cinfo);
+  d->created = true;
+  jpeg_mem_src(&d->cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&d->cinfo, TRUE);
+  return 0;
+}
+
+// Decodes into `rows`, one per image row; 0 on success, else libjpeg's message number.
+int DecodeRows(Decompression* d, J_COLOR_SPACE space, JSAMPROW* rows) {
+  if (setjmp(d->trap.jump)) return d->trap.code ? d->trap.code : -1;
+  d->cinfo.out_color_space = space;
+  d->cinfo.scale_num = d->cinfo.scale_denom = 1;
+  d->cinfo.dct_method = JDCT_ISLOW;
+  d->cinfo.do_fancy_upsampling = TRUE;
+  d->cinfo.do_block_smoothing = TRUE;
+  jpeg_start_decompress(&d->cinfo);
+  while (d->cinfo.output_scanline < d->cinfo.output_height)
+    jpeg_read_scanlines(&d->cinfo, rows + d->cinfo.output_scanline,
+                        d->cinfo.output_height - d->cinfo.output_scanline);
+  jpeg_finish_decompress(&d->cinfo);
+  return 0;
+}
+
+class Decompressor {
+ public:
+  explicit Decompressor(const std::string& data) : data_(data) {
+    InstallTrap(state_.trap);
+    const int code =
+        ReadHeader(&state_, reinterpret_cast<const unsigned char*>(data_.data()), data_.size());
+    if (code) RaiseJpegError(code);
+  }
+  ~Decompressor() {
+    if (state_.created) jpeg_destroy_decompress(&state_.cinfo);
+  }
+  Decompressor(const Decompressor&) = delete;
+  Decompressor& operator=(const Decompressor&) = delete;
+
+  int Width() const { return int(state_.cinfo.image_width); }
+  int Height() const { return int(state_.cinfo.image_height); }
+
+  /// Decodes into `target`, a pf24bit or pf32bit bitmap of the picture's size.
+  void DecodeInto(fw::TBitmap& target) {
+    const bool rgb32 = target.GetPixelFormat() == fw::PixelFormat::pf32bit;
+    std::vector<JSAMPROW> rows(static_cast<size_t>(Height()));
+    for (int y = 0; y < Height(); ++y) rows[size_t(y)] = target.ScanLine(y);
+    const int code = DecodeRows(&state_, rgb32 ? JCS_EXT_BGRX : JCS_EXT_BGR, rows.data());
+    if (code) RaiseJpegError(code);
+  }
+
+ private:
+  const std::string& data_;
+  Decompression state_;
+};
+
+std::string ReadJpegFile(const std::string& fileName) {
+  std::string data;
+  if (!zt::platform::ReadWholeFile(fileName, data)) throw fw::Exception("Cannot open file " + fileName);
+  return data;
+}
+
+}  // namespace
+
+void SaveBitmapAsJpeg(const std::string& FileName, const fw::TBitmap& Bitmap, uint8_t Quality) {
+  const int quality = (Quality >= 1 && Quality <= 100) ? Quality : JpegDefaultQuality;
+  std::string bytes;
+  if (!Bitmap.Empty()) bytes = Compressor().Run(Bitmap, quality);
+  std::string why;
+  if (!zt::platform::WriteWholeFile(FileName, bytes, why)) throw fw::Exception("Cannot create file " + FileName);
+}
+
+void LoadJpegIntoImage(const std::string& FileName, fw::TImage* Image) {
+  const std::string data = ReadJpegFile(FileName);
+  Decompressor jpeg(data);
+  if (!Image) return;
+  Image->resize(jpeg.Width(), jpeg.Height());
+  // Decoded apart first, so that a picture whose data fails keeps its pixels.
+  const fw::PixelFormat format = Image->CanvasBitmap().GetPixelFormat();
+  fw::TBitmap decoded(jpeg.Width(), jpeg.Height(),
+                      format == fw::PixelFormat::pf24bit ? fw::PixelFormat::pf24bit : fw::PixelFormat::pf32bit);
+  jpeg.DecodeInto(decoded);
+  Image->Draw(0, 0, decoded);
+}
