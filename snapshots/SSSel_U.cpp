@@ -1,25 +1,117 @@
 #include "snapshots/SSSel_U.h"
 
+#include <QAbstractItemView>
+#include <QFont>
+#include "app/VarConst.h"
+#include "app/ZtMan_U.h"
+#include "framework/Application.h"
+#include "framework/Dialogs.h"
+#include "snapshots/KvbGif.h"
+#include "snapshots/SShot_U.h"
+#include "support/Product.h"
+
 TF_PIC_SEL* F_PIC_SEL = nullptr;
+
+namespace {
+
+constexpr int kItemHeight = 16;
+
+QFont SansFont(int pixelHeight, bool bold) {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+} // namespace
 
 TF_PIC_SEL::TF_PIC_SEL() {
   setObjectName("F_PIC_SEL");
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetCaption("ZTMan");
   SetClientSize(225, 96);
+  setFont(SansFont(11, false));
+
   Back = new fw::TImage(this, "Back");
   Back->setGeometry(0, 0, 225, 96);
+
   L_S = new QLabel("Select Game for this Snapshot", this);
   L_S->setObjectName("L_S");
   L_S->setGeometry(8, 8, 209, 16);
   L_S->setAlignment(Qt::AlignCenter);
+  L_S->setFont(SansFont(13, true));
+  L_S->setAutoFillBackground(false);  // the skin's background shows through
+
   CB_GAME = new QComboBox(this);
   CB_GAME->setObjectName("CB_GAME");
   CB_GAME->setGeometry(8, 32, 209, 22);
+  CB_GAME->setEditable(false);
+  QPalette face = CB_GAME->palette();
+  face.setColor(QPalette::Base, face.color(QPalette::Button));
+  CB_GAME->setPalette(face);
+  CB_GAME->view()->setPalette(face);
+
   B_OK = new QPushButton("&OK", this);
   B_OK->setObjectName("B_OK");
   B_OK->setGeometry(8, 64, 97, 25);
+  B_OK->setFont(SansFont(13, true));
   B_CANCEL = new QPushButton("&CANCEL", this);
   B_CANCEL->setObjectName("B_CANCEL");
   B_CANCEL->setGeometry(120, 63, 99, 25);
+  B_CANCEL->setFont(SansFont(13, true));
+
+  setTabOrder(CB_GAME, B_OK);
+  setTabOrder(B_OK, B_CANCEL);
+
+  connect(B_OK, &QPushButton::clicked, this, [this] { SaveThumb(B_OK); });
+  connect(B_CANCEL, &QPushButton::clicked, this, [this] { HideProc(B_CANCEL); });
+}
+
+void TF_PIC_SEL::InitAll(QObject*) {
+  Back->setGeometry(rect());
+  Back->lower();
+}
+
+void TF_PIC_SEL::showEvent(QShowEvent* event) {
+  CenterOnScreen();  // each time it is shown
+  fw::TForm::showEvent(event);
+}
+
+void TF_PIC_SEL::Update(QObject*) {
+  // A snapshot folder that cannot be entered stops here, titles not rebuilt.
+  fw::Guarded([this] {
+    F_PIC->ReadList();
+    CB_GAME->clear();
+    CB_GAME->setCurrentIndex(-1);
+    if (!F_ZTMAN) return;
+    for (const std::string& name : F_ZTMAN->FLB->Names()) {
+      CB_GAME->addItem(QString::fromStdString(GameTitle(name)));
+      CB_GAME->setItemData(CB_GAME->count() - 1, QSize(0, kItemHeight), Qt::SizeHintRole);
+    }
+    if (CB_GAME->count() > 0) CB_GAME->setCurrentIndex(0);
+  });
+}
+
+std::string TF_PIC_SEL::ThumbComment(const std::string& title) {
+  return std::string("Zentrox Manager v1.0 (") + zt::product::HomePage + ") - " + title + " SnapShot";
+}
+
+void TF_PIC_SEL::SaveThumb(QObject*) {
+  if (CB_GAME->currentIndex() < 0) {  // the ROM list was empty
+    HideProc(this);
+    return;
+  }
+  const std::string title = CB_GAME->currentText().toStdString();
+  fw::Guarded([&] {
+    // The name is matched without regard to case, so an existing thumbnail of
+    // another letter case is the one overwritten.
+    if (SaveBitmapAsGif(F_PIC->img->Picture().Bitmap(), ThumbDir + title + ".GiF", false, false, 0,
+                        ThumbComment(title)))
+      fw::ShowMessage(" Thumb for " + title + " Done!");
+  });
+}
+
+void TF_PIC_SEL::HideProc(QObject*) {
+  close();
 }

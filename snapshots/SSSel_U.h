@@ -1,8 +1,10 @@
 #pragma once
-// The thumbnail assignment window: a snapshot becomes a game's thumbnail.
+// The thumbnail assignment window: the viewer's snapshot becomes the
+// thumbnail of one of the games of the ROM list.
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <string>
 #include "framework/Form.h"
 #include "framework/Image.h"
 
@@ -11,11 +13,31 @@ class TF_PIC_SEL final : public fw::TForm {
  public:
   TF_PIC_SEL();
 
+  void FormCreate() override { InitAll(this); }
+  void FormActivate() override { Update(this); }
+
+  // Controls, from back to front.
   fw::TImage* Back;
   QLabel* L_S;
   QComboBox* CB_GAME;
   QPushButton* B_OK;
   QPushButton* B_CANCEL;
+
+  /// Creation: the background fills the window behind everything.
+  void InitAll(QObject* sender);
+  /// Activation: the viewer's list read again, the titles of the ROM list
+  /// offered, the first one selected.
+  void Update(QObject* sender);
+  /// Writes the viewer's picture as ThumbDir + title + ".GiF" and says so.
+  void SaveThumb(QObject* sender);
+  /// Closes the window, which ends its modal display.
+  void HideProc(QObject* sender);
+
+  /// The comment stored in the thumbnail of the game `title`.
+  static std::string ThumbComment(const std::string& title);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };
 
 extern TF_PIC_SEL* F_PIC_SEL;

@@ -1,18 +1,162 @@
 #include "snapshots/SShot_U.h"
 
+#include <QFont>
+#include "app/VarConst.h"
+#include "framework/Application.h"
+#include "framework/Dialogs.h"
+#include "platform/FileNames.h"
+#include "snapshots/KvbGif.h"
+#include "snapshots/KvbJpeg.h"
+#include "snapshots/SSSel_U.h"
+#include "support/Kvbdelv1.h"
+#include "support/Product.h"
+
 TF_PIC* F_PIC = nullptr;
 
-TF_PIC::TF_PIC() {
+namespace {
+
+constexpr uint8_t kJpegQuality = 75;
+
+QFont ViewerFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+  font.setPixelSize(11);
+  return font;
+}
+
+} // namespace
+
+bool TSaveDialog::Execute() {
+  fw::FileDialogOptions options;
+  options.filter = Filter;
+  options.defaultExt = DefaultExt;
+  options.fileName = FileName;
+  const std::optional<std::string> chosen = fw::Dialogs().SaveFile(owner_, options);
+  if (!chosen || chosen->empty()) return false;
+  FileName = *chosen;
+  return true;
+}
+
+TF_PIC::TF_PIC() : SD(this) {
   setObjectName("F_PIC");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetCaption("SnapShot");
   SetClientSize(486, 241);
+  setFont(ViewerFont());
+
   Back = new fw::TImage(this, "Back");
   Back->setGeometry(0, 0, 486, 241);
   img = new fw::TImage(this, "img");
   img->setGeometry(8, 8, 320, 224);
   flb = new fw::TFileListBox(this, "flb");
   flb->setGeometry(336, 8, 145, 225);
+  flb->SetItemHeight(13);
   flb->SetMask("*.bmp");
   flb->SetMultiSelect(true);
+  flb->setFocusPolicy(Qt::StrongFocus);
+
+  // LoadPic depends only on the current item; the list's own change signal
+  // comes twice for one click, which would load (and report a bad file) twice.
+  connect(flb, &QListWidget::currentRowChanged, this, [this](int) { LoadPic(flb); });
+
+  CreateMenu();
+}
+
+void TF_PIC::CreateMenu() {
+  PopSS = new fw::TPopupMenu(this, "PopSS");
+  M_AATFSG = PopSS->AddItem("M_AATFSG", "Assign as Thumb for Selected Game", QKeySequence(Qt::ALT | Qt::Key_T));
+  M_SAJ = PopSS->AddItem("M_SAJ", "Save as Jpeg", QKeySequence(Qt::ALT | Qt::Key_J));
+  SaveasGif1 = PopSS->AddItem("SaveasGif1", "Save as Gif", QKeySequence(Qt::ALT | Qt::Key_G));
+  M_Delete = PopSS->AddItem("M_Delete", "Delete", QKeySequence(Qt::Key_Delete));
+  // The keys work while this window has the focus, menu shown or not.
+  for (fw::TMenuItem* item : {M_AATFSG, M_SAJ, SaveasGif1, M_Delete}) {
+    item->setShortcutContext(Qt::WindowShortcut);
+    addAction(item);
+  }
+  connect(M_AATFSG, &fw::TMenuItem::Click, this, &TF_PIC::MakeThumb);
+  connect(M_SAJ, &fw::TMenuItem::Click, this, &TF_PIC::SaveAsJpeg);
+  connect(SaveasGif1, &fw::TMenuItem::Click, this, &TF_PIC::SaveAsGif);
+  connect(M_Delete, &fw::TMenuItem::Click, this, &TF_PIC::DelPic);
+
+  // The right button opens the menu on the window (its background included),
+  // the picture and the list.
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupAt(mapToGlobal(at)); });
+  img->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(img, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupAt(img->mapToGlobal(at)); });
+  flb->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(flb, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupAt(flb->viewport()->mapToGlobal(at)); });
+}
+
+void TF_PIC::PopupAt(const QPoint& global) {
+  PopSS->Popup(global.x(), global.y());
+}
+
+void TF_PIC::InitAll(QObject*) {
+  Back->lower();
+  Back->setGeometry(rect());
+  const QSize screen = fw::ScreenSize();
+  move(PlaceAxis("FX", OuterWidth(), screen.width()), PlaceAxis("FY", OuterHeight(), screen.height()));
+  SetColor(Qt::black);
+}
+
+void TF_PIC::ExitProc(QObject*) {
+  RegWriteInt(HKEY_CURRENT_USER, ZtRegKey, "FX", Left());
+  RegWriteInt(HKEY_CURRENT_USER, ZtRegKey, "FY", Top());
+}
+
+void TF_PIC::ReadList() {
+  // An empty setting keeps the folder the list is on.
+  if (!SnapShotDir.empty()) flb->SetDirectory(SnapShotDir);
+  else flb->Update();
+}
+
+void TF_PIC::Update(QObject*) {
+  fw::Guarded([this] { ReadList(); });
+}
+
+void TF_PIC::LoadPic(QObject*) {
+  const int i = flb->ItemIndex();
+  if (i < 0 || i >= flb->Count()) return;
+  const std::string path = SnapShotDir + flb->Name(i);
+  if (!zt::platform::FileExists(path)) return;
+  // A file that cannot be read leaves the picture as it was.
+  fw::Guarded([&] {
+    img->Picture().LoadFromFile(path);
+    img->PictureChanged();
+  });
+}
+
+void TF_PIC::MakeThumb(QObject*) {
+  F_PIC_SEL->ShowModal();
+}
+
+void TF_PIC::SaveAsJpeg(QObject*) {
+  SD.Filter = "Jpeg Image|*.jpg";
+  SD.DefaultExt = "JpG";
+  if (!SD.Execute()) return;
+  fw::Guarded([this] { SaveBitmapAsJpeg(SD.FileName, img->Picture().Bitmap(), kJpegQuality); });
+}
+
+void TF_PIC::SaveAsGif(QObject*) {
+  SD.Filter = "GIF Image|*.Gif";
+  SD.DefaultExt = "GiF";
+  if (!SD.Execute()) return;
+  const std::string comment = std::string("Zentrox Manager v1.0 - ") + zt::product::HomePage;
+  // A picture that cannot be a GIF is not reported.
+  fw::Guarded([&] { SaveBitmapAsGif(img->Picture().Bitmap(), SD.FileName, false, false, 0, comment); });
+}
+
+void TF_PIC::DelPic(QObject*) {
+  if (flb->ItemIndex() < 0 || flb->Count() == 0) return;
+  for (int i = 0; i < flb->Count(); ++i) {
+    if (!flb->Selected(i)) continue;
+    const std::string path = SnapShotDir + flb->Name(i);
+    // As the Windows delete does, a read-only file stays; failures pass silently.
+    const unsigned attrs = zt::platform::GetAttributes(path);
+    if (attrs == 0 || (attrs & (zt::platform::faDirectory | zt::platform::faReadOnly))) continue;
+    zt::platform::DeleteFileNormal(path);
+  }
+  Update(this);
 }

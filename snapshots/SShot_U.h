@@ -1,17 +1,81 @@
 #pragma once
-// The snapshot viewer: the screenshots of the snapshot folder, one shown.
+// The snapshot viewer: the screenshots of the snapshot folder, one shown, and
+// one popup menu to make it a thumbnail, save it as JPEG or GIF, or delete.
+#include <QPoint>
+#include <string>
 #include "framework/FileListBox.h"
 #include "framework/Form.h"
 #include "framework/Image.h"
+#include "framework/Menus.h"
+
+class QWidget;
+
+/// The save-file dialog of the viewer: filter and default extension are set
+/// before each use; the name chosen last is offered again next time.
+class TSaveDialog final {
+ public:
+  explicit TSaveDialog(QWidget* owner) : owner_(owner) {}
+
+  std::string Filter;
+  std::string DefaultExt;
+  std::string FileName;
+
+  /// Runs the dialog; true (and FileName set) when the user chose a name.
+  bool Execute();
+
+ private:
+  QWidget* owner_;
+};
 
 class TF_PIC final : public fw::TForm {
   Q_OBJECT
  public:
   TF_PIC();
 
+  void FormCreate() override { InitAll(this); }
+  void FormActivate() override { Update(this); }
+  void FormDestroy() override { ExitProc(this); }
+
+  // Controls, from back to front.
   fw::TImage* Back;
   fw::TImage* img;
   fw::TFileListBox* flb;
+
+  fw::TPopupMenu* PopSS;
+  fw::TMenuItem* M_AATFSG;
+  fw::TMenuItem* M_SAJ;
+  fw::TMenuItem* SaveasGif1;
+  fw::TMenuItem* M_Delete;
+
+  TSaveDialog SD;
+
+  /// Creation: background behind everything, placement from "FX"/"FY", black.
+  void InitAll(QObject* sender);
+  /// Destruction: stores the window's left and top edges in "FX"/"FY".
+  void ExitProc(QObject* sender);
+  /// Activation: reads the snapshot list afresh (errors in the error box).
+  void Update(QObject* sender);
+  /// Shows the list's current file in the picture.
+  void LoadPic(QObject* sender);
+  /// Opens the thumbnail assignment window modally.
+  void MakeThumb(QObject* sender);
+  /// Saves the picture as a progressive JPEG of quality 75.
+  void SaveAsJpeg(QObject* sender);
+  /// Saves the picture as a GIF with the program's comment; a picture that
+  /// cannot be a GIF leaves no file and no message.
+  void SaveAsGif(QObject* sender);
+  /// Deletes every selected file without a question and reads the list again.
+  void DelPic(QObject* sender);
+
+  /// Points the list at SnapShotDir (when set) and reads it again; raises
+  /// fw::Exception when the folder cannot be entered.
+  void ReadList();
+
+  /// Opens PopSS at the screen point; returns when the menu has closed.
+  void PopupAt(const QPoint& global);
+
+ private:
+  void CreateMenu();
 };
 
 extern TF_PIC* F_PIC;

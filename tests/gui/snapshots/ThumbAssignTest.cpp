@@ -1,0 +1,249 @@
+// The thumbnail assignment window: its form, the titles of the ROM list, the
+// GIF thumbnail it writes and its comment, and the empty ROM list.
+#include <QApplication>
+#include "SnapshotFixture.h"
+#include "support/Product.h"
+
+using namespace zt::test;
+
+namespace {
+
+class ThumbAssign : public SnapshotTest {
+ protected:
+  /// Shows the viewer's snapshot `row` (after reading its list).
+  static void ShowSnapshot(int row) {
+    F_PIC->Update(F_PIC);
+    F_PIC->flb->setCurrentRow(row);
+  }
+  static std::vector<std::string> Titles() {
+    std::vector<std::string> out;
+    for (int i = 0; i < F_PIC_SEL->CB_GAME->count(); ++i) out.push_back(F_PIC_SEL->CB_GAME->itemText(i).toStdString());
+    return out;
+  }
+  static void Choose(const std::string& title) {
+    const int i = F_PIC_SEL->CB_GAME->findText(QString::fromStdString(title));
+    ASSERT_GE(i, 0) << title;
+    F_PIC_SEL->CB_GAME->setCurrentIndex(i);
+  }
+  static std::string Comment(const std::string& title) {
+    return std::string("Zentrox Manager v1.0 (") + zt::product::HomePage + ") - " + title + " SnapShot";
+  }
+  std::vector<std::string> ThumbFiles() const {
+    std::vector<std::string> out;
+    for (const auto& e : zt::platform::FindFiles(thumbDir, "*.*", zt::platform::faArchive | zt::platform::faReadOnly))
+      out.push_back(e.name);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+};
+
+TEST_F(ThumbAssign, FormHoldsItsControls) {
+  ProgramWindows windows;
+  TF_PIC_SEL* w = F_PIC_SEL;
+  EXPECT_EQ(w->Caption(), "ZTMan");
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(w->size(), QSize(225, 96));
+  EXPECT_TRUE(w->windowFlags() & Qt::Tool);
+  EXPECT_EQ(w->Back->geometry(), QRect(0, 0, 225, 96));
+  EXPECT_EQ(w->children().indexOf(w->Back), 0) << "the background lies behind the others";
+  EXPECT_EQ(w->L_S->geometry(), QRect(8, 8, 209, 16));
+  EXPECT_EQ(w->L_S->text().toStdString(), "Select Game for this Snapshot");
+  EXPECT_EQ(w->L_S->alignment(), Qt::AlignCenter);
+  EXPECT_TRUE(w->L_S->font().bold());
+  EXPECT_EQ(w->L_S->font().pixelSize(), 13);
+  EXPECT_FALSE(w->L_S->autoFillBackground());
+  EXPECT_EQ(w->CB_GAME->pos(), QPoint(8, 32));
+  EXPECT_EQ(w->CB_GAME->width(), 209);
+  EXPECT_FALSE(w->CB_GAME->isEditable());
+  EXPECT_EQ(w->B_OK->geometry(), QRect(8, 64, 97, 25));
+  EXPECT_EQ(w->B_OK->text().toStdString(), "&OK");
+  EXPECT_TRUE(w->B_OK->font().bold());
+  EXPECT_EQ(w->B_CANCEL->geometry(), QRect(120, 63, 99, 25));
+  EXPECT_EQ(w->B_CANCEL->text().toStdString(), "&CANCEL");
+  // Tab order: the games, OK, CANCEL.
+  EXPECT_EQ(w->CB_GAME->nextInFocusChain(), w->B_OK);
+  EXPECT_EQ(w->B_OK->nextInFocusChain(), w->B_CANCEL);
+}
+
+TEST_F(ThumbAssign, CommentHasThirtyFiveCharactersBesidesAddressAndTitle) {
+  EXPECT_EQ(TF_PIC_SEL::ThumbComment("My Game"), Comment("My Game"));
+  EXPECT_EQ(TF_PIC_SEL::ThumbComment("").size(), 35u + std::string(zt::product::HomePage).size());
+}
+
+TEST_F(ThumbAssign, OpensCentredWithTheTitlesAndWritesTheThumbnail) {
+  AddRom("My_Game.zip");
+  AddRom("Big_Fight__2.zip");
+  AddRom("a.zip");
+  AddSnapshot("s1.bmp", 20, 10, Qt::red, Qt::blue);
+  AddSnapshot("s2.bmp", 16, 8, Qt::green, Qt::white);
+  ProgramWindows windows;
+  ShowSnapshot(0);
+  F_PIC->flb->SetSelected(1, true);
+  F_PIC_SEL->move(3, 4);
+  windows.dialogs->Clear();
+  bool ran = false;
+  WhenActive(F_PIC_SEL, [&] {
+    ran = true;
+    const QSize screen = fw::ScreenSize();
+    EXPECT_EQ(F_PIC_SEL->pos(), QPoint((screen.width() - F_PIC_SEL->OuterWidth()) / 2,
+                                       (screen.height() - F_PIC_SEL->OuterHeight()) / 2));
+    EXPECT_TRUE(F_PIC_SEL->isModal());
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"a", "Big Fight  2", "My Game"}));
+    EXPECT_EQ(F_PIC_SEL->CB_GAME->currentIndex(), 0);
+    // The viewer's list was read again: its selection is gone, the picture stays.
+    EXPECT_EQ(F_PIC->flb->ItemIndex(), -1);
+    EXPECT_EQ(F_PIC->flb->selectedItems().size(), 0);
+    EXPECT_EQ(F_PIC->img->Picture().Width(), 20);
+
+    Choose("My Game");
+    QTest::mouseClick(F_PIC_SEL->B_OK, Qt::LeftButton);
+    EXPECT_TRUE(F_PIC_SEL->isVisible()) << "stays open";
+    const std::string file = thumbDir + "My Game.GiF";
+    const std::string bytes = ReadFile(file);
+    ASSERT_GE(bytes.size(), 140u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 140), GifTail(Comment("My Game")));
+    GifInfo gif = ReadGif(file);
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.width, 20);
+    EXPECT_EQ(gif.pixels.front(), qRgb(255, 0, 0));
+
+    // Again with another snapshot: the same file is overwritten, "Done!" again.
+    F_PIC->flb->setCurrentRow(1);
+    Choose("My Game");
+    QTest::mouseClick(F_PIC_SEL->B_OK, Qt::LeftButton);
+    gif = ReadGif(file);
+    ASSERT_TRUE(gif.ok);
+    EXPECT_EQ(gif.width, 16);
+    EXPECT_EQ(gif.pixels.front(), qRgb(0, 255, 0));
+
+    Choose("Big Fight  2");
+    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+    EXPECT_EQ(ReadFile(thumbDir + "Big Fight  2.GiF").substr(0, 6), "GIF89a");
+
+    QTest::mouseClick(F_PIC_SEL->B_CANCEL, Qt::LeftButton);
+    EXPECT_FALSE(F_PIC_SEL->isVisible());
+  });
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(F_PIC_SEL->isVisible());
+  EXPECT_EQ(windows.dialogs->Texts(), (std::vector<std::string>{" Thumb for My Game Done!", " Thumb for My Game Done!",
+                                                                 " Thumb for Big Fight  2 Done!"}));
+  for (const ShownBox& box : windows.dialogs->boxes) EXPECT_EQ(box.caption, "Zentrox Manager");
+  EXPECT_EQ(ThumbFiles(), (std::vector<std::string>{"Big Fight  2.GiF", "My Game.GiF"}));
+}
+
+TEST_F(ThumbAssign, LongTitleMovesTheCommentBeforeTheImage) {
+  const size_t room = 100 - std::string(zt::product::HomePage).size();  // address + title up to 100 fit
+  const std::string fits(room, 'F');
+  const std::string over(room + 1, 'O');
+  AddRom(fits + ".zip");
+  AddRom(over + ".zip");
+  AddSnapshot("s.bmp", 8, 8);
+  ProgramWindows windows;
+  ShowSnapshot(0);
+  WhenActive(F_PIC_SEL, [&] {
+    Choose(fits);
+    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+    Choose(over);
+    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+    F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
+  });
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  ASSERT_EQ(Comment(fits).size(), 135u);
+
+  const std::string a = ReadFile(thumbDir + fits + ".GiF");
+  ASSERT_GE(a.size(), 140u);
+  EXPECT_EQ(a.substr(a.size() - 140), GifTail(Comment(fits)));
+  EXPECT_EQ(ReadGif(thumbDir + fits + ".GiF").comments, std::vector<std::string>{Comment(fits)});
+
+  const std::string b = ReadFile(thumbDir + over + ".GiF");
+  ASSERT_GE(b.size(), 140u);
+  EXPECT_EQ(b.substr(b.size() - 140), GifTail(std::string(136, 'x')));  // 135 blanks
+  EXPECT_EQ(ReadGif(thumbDir + over + ".GiF").comments,
+            (std::vector<std::string>{Comment(over), std::string(135, ' ')}));
+  EXPECT_EQ(windows.dialogs->Texts().size(), 2u);  // the two "Done!"
+}
+
+TEST_F(ThumbAssign, EmptyRomListGivesNoTitlesAndOkJustCloses) {
+  AddSnapshot("s.bmp");
+  ProgramWindows windows;
+  ASSERT_EQ(windows.dialogs->Texts(), std::vector<std::string>{"No Archives Found!"});
+  ShowSnapshot(0);
+  windows.dialogs->Clear();
+  bool ran = false;
+  WhenActive(F_PIC_SEL, [&] {
+    ran = true;
+    EXPECT_EQ(F_PIC_SEL->CB_GAME->count(), 0);
+    EXPECT_EQ(F_PIC_SEL->CB_GAME->currentIndex(), -1);
+    QTest::mouseClick(F_PIC_SEL->B_OK, Qt::LeftButton);
+    EXPECT_FALSE(F_PIC_SEL->isVisible());
+  });
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(windows.dialogs->boxes.empty());
+  EXPECT_TRUE(ThumbFiles().empty());
+}
+
+TEST_F(ThumbAssign, PictureThatCannotBeGifWritesNothingAndStaysOpen) {
+  AddRom("game.zip");
+  AddManyColourSnapshot("many.bmp");
+  ProgramWindows windows;
+  windows.dialogs->Clear();
+  WhenActive(F_PIC_SEL, [&] {
+    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);  // nothing shown in the viewer yet
+    EXPECT_TRUE(F_PIC_SEL->isVisible());
+    ShowSnapshot(0);
+    ASSERT_EQ(F_PIC->img->Picture().Width(), 40);
+    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+    EXPECT_TRUE(F_PIC_SEL->isVisible());
+  });
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_TRUE(windows.dialogs->boxes.empty());
+  EXPECT_TRUE(ThumbFiles().empty());
+}
+
+TEST_F(ThumbAssign, MissingThumbFolderIsReportedWithoutDone) {
+  AddRom("game.zip");
+  AddSnapshot("s.bmp");
+  ProgramWindows windows;
+  ShowSnapshot(0);
+  ThumbDir = thumbDir + "missing/";
+  windows.dialogs->Clear();
+  WhenActive(F_PIC_SEL, [&] { F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK); });
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_TRUE(windows.dialogs->Texts("message").empty());
+  const auto errors = windows.dialogs->Texts("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Cannot create file " + thumbDir + "missing/game.GiF"), std::string::npos) << errors[0];
+}
+
+TEST_F(ThumbAssign, ThumbnailOfAnotherLetterCaseIsOverwrittenInPlace) {
+  AddRom("game.zip");
+  AddSnapshot("s.bmp", 12, 6);
+  WriteFile(thumbDir + "game.gif", "old thumbnail");
+  ProgramWindows windows;
+  ShowSnapshot(0);
+  WhenActive(F_PIC_SEL, [&] { F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK); });
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_EQ(ThumbFiles(), std::vector<std::string>{"game.gif"});
+  EXPECT_EQ(ReadGif(thumbDir + "game.gif").width, 12);
+}
+
+TEST_F(ThumbAssign, SnapshotFolderThatCannotBeEnteredLeavesTheTitles) {
+  AddRom("one.zip");
+  AddSnapshot("s.bmp");
+  ProgramWindows windows;
+  WhenActive(F_PIC_SEL, [] {});
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  ASSERT_EQ(Titles(), std::vector<std::string>{"one"});
+  AddRom("two.zip");
+  F_ZTMAN->UpdateRoms(F_ZTMAN);
+  SnapShotDir = snapDir + "gone/";
+  windows.dialogs->Clear();
+  WhenActive(F_PIC_SEL, [] {});
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_EQ(Titles(), std::vector<std::string>{"one"});
+  EXPECT_EQ(windows.dialogs->Texts("error").size(), 1u);
+}
+
+} // namespace
