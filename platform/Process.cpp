@@ -459,7 +459,7 @@ bool ChildProcess::TryReap(int& exitCode, int& err) {
       e = watch_->err;
     }
     if (!done) return false;
-    watch_->thread.join();
+    if (watch_->thread.joinable()) watch_->thread.join();
     watch_.reset();
     pid_ = -1;
     if (e != 0) {

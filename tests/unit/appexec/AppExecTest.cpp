@@ -1,0 +1,403 @@
+// TAppExec with real child processes: properties, error texts in three
+// languages, the command line, the folder change, the program search and the
+// wait, with and without a Qt event loop.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <csignal>
+#include <memory>
+
+#include "launch/appexec.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "TestSupport.h"
+
+using namespace test_support;
+
+namespace {
+
+std::string Probe(const std::string& args) {
+  return std::string(kProbe) + " " + args;
+}
+
+// Runs `exec` and returns the EAppExecWinExec text; fails the test when none is raised.
+std::string RunFailure(TAppExec& exec) {
+  try {
+    exec.RunExe();
+  } catch (const EAppExecWinExec& e) {
+    return e.what();
+  }
+  ADD_FAILURE() << "RunExe did not raise EAppExecWinExec";
+  return {};
+}
+
+TEST(AppExec, StartsWithTheDocumentedDefaults) {
+  TAppExec exec;
+  EXPECT_TRUE(exec.ChangeDir());
+  EXPECT_EQ(exec.ErrNo(), 0);
+  EXPECT_EQ(exec.ExeName(), "");
+  EXPECT_TRUE(exec.ExeParams().empty());
+  EXPECT_EQ(exec.ExePath(), "");
+  EXPECT_EQ(exec.Language(), lgFrench);
+  EXPECT_EQ(exec.PriorityClass(), pcNormal);
+  EXPECT_FALSE(exec.Wait());
+  EXPECT_EQ(exec.WindowState(), wsNormal);
+  EXPECT_EQ(exec.ShowWindowCode(), 1);
+  EXPECT_EQ(exec.ErrNoText(), "Système dépassé en capacité mémoire, exécutable corrompu, ou réallocations invalides");
+}
+
+TEST(AppExec, IsFreedWithItsOwner) {
+  auto owner = std::make_unique<QObject>();
+  QPointer<TAppExec> exec = new TAppExec(owner.get());
+  owner.reset();
+  EXPECT_TRUE(exec.isNull());
+}
+
+TEST(AppExec, ExePathDropsOneTrailingSlashButKeepsTheRoot) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"/", "/"}, {"/a/b/", "/a/b"}, {"/a/b", "/a/b"}, {"", ""}, {"/a//", "/a/"}, {"rel/", "rel"}};
+  for (const auto& [given, stored] : cases) {
+    TAppExec exec;
+    exec.SetExePath("/before");
+    exec.SetExePath(given);
+    EXPECT_EQ(exec.ExePath(), stored) << "given " << given;
+  }
+}
+
+TEST(AppExec, WindowStateSetsTheShowWindowCode) {
+  TAppExec exec;
+  exec.SetWindowState(wsMaximized);
+  EXPECT_EQ(exec.ShowWindowCode(), 3);
+  exec.SetWindowState(wsMinimized);
+  EXPECT_EQ(exec.ShowWindowCode(), 2);
+  exec.SetWindowState(wsNormal);
+  EXPECT_EQ(exec.ShowWindowCode(), 1);
+}
+
+TEST(AppExec, ExeParamsAreCopied) {
+  std::vector<std::string> lines = {"-a", "-b"};
+  TAppExec exec;
+  exec.SetExeParams(lines);
+  lines.push_back("-c");
+  EXPECT_EQ(exec.ExeParams(), (std::vector<std::string>{"-a", "-b"}));
+}
+
+struct TextCase {
+  int32_t code;
+  const char* english;
+  const char* french;
+  const char* italian;
+};
+
+TEST(AppExec, ErrorTextsInTheThreeLanguages) {
+  const std::vector<TextCase> cases = {
+      {-1, "No execution", "Pas d'exécution", "Non eseguito"},
+      {2, "File was not found", "Fichier non trouvé", "File non trovato"},
+      {3, "Path was not found", "Chemin non trouvé", "Path non trovato"},
+      {8, "There was insufficient memory to start the application", "Mémoire insuffisante pour démarrer l'application",
+       "Non c'e' abbastanza memoria per lanciare l'applicazione"},
+      {11, "Executable file was invalid. Either it was not a Windows application or there was an error in the .EXE image",
+       "Exécutable invalide, application non Windows, ou erreur dans l'image du fichier .EXE",
+       "File eseguibile invalido. Potrebbe non essere un'applicazione per Windows o c'e' un errore nell'immagine .EXE "},
+      {16, "Attempt to load second instance of an executable containing multiple data segments not marked read-only",
+       "Tentative de chargement d'une seconde instance d'un exécutable contenant plusieurs segments de données non "
+       "marqués en lecture seule",
+       "E' stato fatto un tentativo per caricare una seconda volta un eseguibile che contiene segmenti di dati multipli "
+       "non marcati Sola Lettura"},
+      {21, "Application requires 32-bit extensions", "Application nécessitant des extensions 32-bit",
+       "L'Applicazione richiede l'installazione delle estensioni a 32-Bit"},
+      {32, "No error", "Pas d'erreur", "Nessun errore"},
+      {259, "No error", "Pas d'erreur", "Nessun errore"},
+  };
+  TAppExec exec;
+  for (const TextCase& c : cases) {
+    exec.SetLanguage(lgEnglish);
+    EXPECT_EQ(TAppExec::TextForCode(c.code), c.english) << c.code;
+    exec.SetLanguage(lgFrench);
+    EXPECT_EQ(TAppExec::TextForCode(c.code), c.french) << c.code;
+    exec.SetLanguage(lgItaliano);
+    EXPECT_EQ(TAppExec::TextForCode(c.code), c.italian) << c.code;
+  }
+}
+
+TEST(AppExec, CodesOutsideTheTableHaveNoText) {
+  TAppExec exec;
+  exec.SetLanguage(lgEnglish);
+  std::vector<int32_t> codes = {1, 4, 7, 9, 17, 18, -2, -1000};
+  for (int32_t c = 22; c <= 31; ++c) codes.push_back(c);
+  for (int32_t code : codes) EXPECT_EQ(TAppExec::TextForCode(code), "") << code;
+}
+
+TEST(AppExec, LanguageSetOnOneInstanceChangesTheTextsOfAll) {
+  TAppExec a;
+  TAppExec b;
+  b.SetLanguage(lgItaliano);
+  EXPECT_EQ(a.ErrNoText(), "Il sistema non dispone di memoria sufficiente, il file eseguibile e' danneggiato, od i "
+                           "riferimenti sono sbagliati");
+  a.SetLanguage(lgEnglish);
+  EXPECT_EQ(b.ErrNoText(), "System was out of memory, executable file was corrupt, or relocations were invalid");
+  // A value outside the three keeps the texts.
+  a.SetLanguage(static_cast<TLanguage>(7));
+  EXPECT_EQ(b.ErrNoText(), "System was out of memory, executable file was corrupt, or relocations were invalid");
+}
+
+TEST(AppExec, AMissingProgramIsFileNotFound) {
+  TAppExec exec;
+  exec.SetLanguage(lgEnglish);
+  exec.SetExeName("zt-no-such-program-anywhere /C ZtMan.BaT");
+  EXPECT_EQ(RunFailure(exec), "File was not found");
+  EXPECT_EQ(exec.ErrNo(), 2);
+  // The texts of another instance's language.
+  TAppExec other;
+  other.SetLanguage(lgItaliano);
+  EXPECT_EQ(RunFailure(exec), "File non trovato");
+}
+
+TEST(AppExec, StartFailuresCarryTheTextOfTheirCode) {
+  TempFolder dir;
+  WriteFile(dir / "plain", "text");
+  WriteFile(dir / "garbage.exe", "\x01\x02 no program", std::filesystem::perms::owner_all);
+  struct Case {
+    std::string name;
+    int32_t code;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {dir / "missing-folder/prog", 3, "Path was not found"},
+      {dir / "plain", 5, "Attempt was made to dynamically link to a task, or there was a sharing or network-protection error"},
+      {dir / "garbage.exe", 11,
+       "Executable file was invalid. Either it was not a Windows application or there was an error in the .EXE image"},
+      {"", 2, "File was not found"},
+  };
+  TAppExec exec;
+  exec.SetLanguage(lgEnglish);
+  for (const Case& c : cases) {
+    exec.SetExeName(c.name);
+    EXPECT_EQ(RunFailure(exec), c.text) << c.name;
+    EXPECT_EQ(exec.ErrNo(), c.code) << c.name;
+  }
+}
+
+TEST(AppExec, CommandLineIsExeNameThenEachParamAfterOneBlank) {
+  TAppExec exec;
+  exec.SetExeName("command.com /C ZtMan.BaT");
+  EXPECT_EQ(exec.CommandLine(), "command.com /C ZtMan.BaT");
+  exec.SetExeParams({"-v", "", "two words"});
+  EXPECT_EQ(exec.CommandLine(), "command.com /C ZtMan.BaT -v  two words");
+}
+
+TEST(AppExec, TheChildGetsTheArgumentsSplitByTheWindowsRules) {
+  TempFolder dir;
+  const std::string report = dir / "report";
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("report " + report));
+  exec.SetExeParams({"\"two words\"", "a\\\\\\\"b", "plain"});
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 0);
+  auto r = ReadReport(report);
+  EXPECT_EQ(r["arg"], (std::vector<std::string>{kProbe, "report", report, "two words", "a\\\"b", "plain"}));
+}
+
+TEST(AppExec, CommandLinesOfMoreThan511CharactersAreRefused) {
+  TempFolder dir;
+  KeepCurrentFolder keep;
+  const std::string before = zt::platform::CurrentFolder();
+  const std::string report = dir / "report";
+  TAppExec exec;
+  exec.SetLanguage(lgEnglish);
+  exec.SetWait(true);
+  exec.SetExeName(Probe("report " + report));
+  exec.SetExePath(dir.path());
+  const size_t base = exec.CommandLine().size() + 1;  // one blank before the padding param
+  ASSERT_LT(base, 500u);
+
+  exec.SetExeParams({std::string(512 - base, 'x')});
+  ASSERT_EQ(exec.CommandLine().size(), 512u);
+  const std::string text = RunFailure(exec);
+  EXPECT_NE(text.find("512"), std::string::npos) << text;
+  EXPECT_NE(text.find("511"), std::string::npos) << text;
+  EXPECT_FALSE(std::filesystem::exists(report)) << "nothing may run";
+  EXPECT_EQ(zt::platform::CurrentFolder(), before) << "the folder may not change either";
+
+  exec.SetExeParams({std::string(511 - base, 'x')});
+  ASSERT_EQ(exec.CommandLine().size(), 511u);
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 0);
+  EXPECT_TRUE(std::filesystem::exists(report));
+}
+
+TEST(AppExec, WithoutWaitRunExeReturnsAtOnceWithErrNoZero) {
+  TempFolder dir;
+  const std::string done = dir / "done";
+  TAppExec exec;
+  exec.SetExeName(Probe("touch 1500 " + done));
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 0);
+  EXPECT_FALSE(std::filesystem::exists(done)) << "RunExe waited for the child";
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(done); })) << "the child did not run on";
+}
+
+TEST(AppExec, WaitingWithoutAnApplicationGivesTheExitCode) {
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  const std::vector<std::pair<std::string, int32_t>> cases = {
+      {"exit 0", 0}, {"exit 9", 9}, {"exit 255", 255}, {"signal " + std::to_string(SIGKILL), 128 + SIGKILL}};
+  TAppExec exec;
+  exec.SetWait(true);
+  for (const auto& [args, code] : cases) {
+    exec.SetExeName(Probe(args));
+    exec.RunExe();
+    EXPECT_EQ(exec.ErrNo(), code) << args;
+  }
+}
+
+TEST(AppExec, ChangeDirMakesExePathTheCurrentFolderOfTheProgram) {
+  TempFolder dir;
+  KeepCurrentFolder keep;
+  std::filesystem::create_directory(dir / "Zentrox.Man");
+  const std::string work = std::filesystem::canonical(dir / "Zentrox.Man").string();
+  const std::string report = dir / "report";
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("report " + report));
+  exec.SetExePath(work + "/");
+  exec.RunExe();
+  EXPECT_EQ(zt::platform::CurrentFolder(), work) << "the folder change stays";
+  EXPECT_EQ(ReadReport(report)["cwd"], std::vector<std::string>{work});
+
+  // ChangeDir off: the folder is left alone.
+  std::filesystem::current_path(dir.path());
+  exec.SetChangeDir(false);
+  exec.RunExe();
+  EXPECT_EQ(zt::platform::CurrentFolder(), std::filesystem::canonical(dir.path()).string());
+}
+
+TEST(AppExec, AFolderThatCannotBeEnteredRaisesEAppExecChDirAndStartsNothing) {
+  TempFolder dir;
+  KeepCurrentFolder keep;
+  const std::string report = dir / "report";
+  TAppExec exec;
+  exec.SetExeName(Probe("report " + report));
+  exec.SetExePath(dir / "missing");
+  try {
+    exec.RunExe();
+    ADD_FAILURE() << "no EAppExecChDir";
+  } catch (const EAppExecChDir& e) {
+    EXPECT_NE(std::string(e.what()).find(dir / "missing"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(report));
+}
+
+TEST(AppExec, PriorityWindowStateAndSessionReachTheChild) {
+  TempFolder dir;
+  const std::string report = dir / "report";
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("report " + report));
+  exec.SetPriorityClass(pcIdle);
+  exec.SetWindowState(wsMaximized);
+  exec.RunExe();
+  auto r = ReadReport(report);
+  EXPECT_EQ(r["nice"], std::vector<std::string>{"19"});
+  EXPECT_EQ(r["window"], std::vector<std::string>{"maximized"});
+  EXPECT_EQ(r["session"], r["pid"]);
+
+  exec.SetPriorityClass(pcHigh);
+  exec.SetWindowState(wsMinimized);
+  exec.RunExe();
+  r = ReadReport(report);
+  ASSERT_EQ(r["nice"].size(), 1u);
+  EXPECT_LE(std::stoi(r["nice"][0]), 0) << "high priority is at most the normal nice value";
+  EXPECT_EQ(r["window"], std::vector<std::string>{"minimized"});
+}
+
+TEST(AppExec, TheProgramFolderComesBeforePathAndTheCurrentFolderIsNeverSearched) {
+  TempFolder dir;
+  KeepCurrentFolder keep;
+  std::filesystem::create_directory(dir / "bin");
+  WriteScript(dir / "bin/" + kProbe, 42);
+  WriteScript(dir / "bin/zt-path-only", 43);
+  WriteScript(dir / "zt-cwd-only", 44);
+  ScopedEnv path("PATH", (dir / "bin") + ":.::/usr/bin:/bin");
+  TAppExec exec;
+  exec.SetLanguage(lgEnglish);
+  exec.SetWait(true);
+  exec.SetExePath(dir.path());
+
+  exec.SetExeName(Probe("exit 7"));
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 7) << "the program folder's probe runs, not the one on PATH";
+
+  exec.SetExeName("zt-path-only");
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 43);
+
+  exec.SetExeName("zt-cwd-only");
+  EXPECT_EQ(RunFailure(exec), "File was not found");
+  EXPECT_EQ(exec.ErrNo(), 2);
+}
+
+// The wait in a Qt event loop.
+class AppExecWithApp : public ::testing::Test {
+ protected:
+  void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
+  void TearDown() override { app_.reset(); }
+
+  int argc_ = 1;
+  char name_[8] = "test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QCoreApplication> app_;
+};
+
+TEST_F(AppExecWithApp, TimersKeepTickingWhileTheWaitReturnsTheExitCode) {
+  int ticks = 0;
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start();
+  bool posted = false;
+  QTimer::singleShot(0, [&] { posted = true; });
+
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("sleep 500 9"));
+  const auto start = std::chrono::steady_clock::now();
+  exec.RunExe();
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(exec.ErrNo(), 9);
+  EXPECT_GE(elapsed, std::chrono::milliseconds(450)) << "the wait ended before the child";
+  EXPECT_TRUE(posted);
+  EXPECT_GE(ticks, 10) << "the timer did not tick during the wait";
+}
+
+TEST_F(AppExecWithApp, AnApplicationQuittingDuringTheWaitStillWaitsForTheChild) {
+  TempFolder dir;
+  const std::string done = dir / "done";
+  QTimer::singleShot(50, app_.get(), &QCoreApplication::quit);
+  int ticksAfterQuit = 0;
+  QTimer timer;
+  timer.setInterval(20);
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticksAfterQuit; });
+  timer.start();
+
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("touch 400 " + done));
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 0);
+  EXPECT_TRUE(std::filesystem::exists(done)) << "RunExe returned before the child ended";
+  EXPECT_GE(ticksAfterQuit, 5) << "events were not dispatched after the quit";
+}
+
+TEST_F(AppExecWithApp, ASignalEndsTheWaitWith128PlusTheSignal) {
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("signal " + std::to_string(SIGTERM)));
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 128 + SIGTERM);
+}
+
+} // namespace

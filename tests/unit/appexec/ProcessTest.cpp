@@ -1,0 +1,302 @@
+// Process creation of the platform layer: the Windows command-line rules, the
+// program search, error codes, and children that are waited for, watched and
+// left to run on.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+
+#include "platform/Paths.h"
+#include "platform/Process.h"
+#include "TestSupport.h"
+
+using namespace zt::platform;
+using namespace test_support;
+
+namespace {
+
+struct SplitCase {
+  const char* line;
+  std::vector<std::string> args;
+};
+
+TEST(SplitCommandLine, FollowsTheWindowsRules) {
+  const std::vector<SplitCase> cases = {
+      {"command.com /C ZtMan.BaT", {"command.com", "/C", "ZtMan.BaT"}},
+      {"  prog   a\tb  ", {"prog", "a", "b"}},
+      {"", {}},
+      {"   ", {}},
+      {"\"C:\\Program Files\\x.exe\" arg", {"C:\\Program Files\\x.exe", "arg"}},
+      {"C:\\dir\\\"x y\" z", {"C:\\dir\\\"x", "y z"}},  // the name: a quote is plain when it starts without one
+      {"p \"a b\" c", {"p", "a b", "c"}},
+      {"p a\"b c\"d", {"p", "ab cd"}},
+      {"p a\\b\\\\c", {"p", "a\\b\\\\c"}},                      // backslashes not before a quote are plain
+      {"p a\\\"b", {"p", "a\"b"}},                               // 1 backslash + quote: literal quote
+      {"p a\\\\\"b c\"", {"p", "a\\b c"}},                       // 2 backslashes + quote: one backslash, grouping
+      {"p a\\\\\\\"b", {"p", "a\\\"b"}},                         // 3 backslashes + quote: one backslash, literal quote
+      {"p \"\"", {"p", ""}},                                     // an empty quoted argument is kept
+      {"p \"a\"\"b\"", {"p", "a\"b"}},                           // "" inside quotes: a literal quote
+      {"p \"a\"\"b c\"", {"p", "a\"b", "c"}},                    // ... which also ends the quoted part
+      {"p \"open end", {"p", "open end"}},
+      {"p trailing\\", {"p", "trailing\\"}},
+  };
+  for (const SplitCase& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << "line: " << c.line;
+}
+
+TEST(Win32Error, MapsErrnoToTheLauncherCodes) {
+  const std::vector<std::pair<int, int>> cases = {{0, 0},        {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3},
+                                                  {EACCES, 5},   {EPERM, 5},  {ETXTBSY, 5}, {ENOMEM, 8},
+                                                  {EAGAIN, 8},   {ENOEXEC, 11}, {ECHILD, 6}, {EIO, 31}};
+  for (const auto& [err, code] : cases) EXPECT_EQ(Win32Error(err), code) << "errno " << err;
+}
+
+class FindProgramTest : public ::testing::Test {
+ protected:
+  TempFolder dir;
+  KeepCurrentFolder keep;
+  std::string own = ExeDir() + kProbe;
+};
+
+TEST_F(FindProgramTest, FindsABareNameInTheProgramFolderFirst) {
+  // A program of the same name on PATH loses against the program folder.
+  WriteScript(dir / kProbe, 42);
+  ScopedEnv path("PATH", dir.path() + ":/usr/bin:/bin");
+  int err = -1;
+  EXPECT_EQ(FindProgram(kProbe, err), own);
+  EXPECT_EQ(err, 0);
+}
+
+TEST_F(FindProgramTest, FindsABareNameOnPathAndWithoutRegardToCase) {
+  WriteScript(dir / "Zt-Path-Only", 42);
+  ScopedEnv path("PATH", "/nonexistent-zt:" + dir.path());
+  int err = -1;
+  EXPECT_EQ(FindProgram("zt-path-only", err), dir / "Zt-Path-Only");
+  EXPECT_EQ(FindProgram("ZT-APPEXEC-PROBE", err), own);
+}
+
+TEST_F(FindProgramTest, NeverSearchesTheCurrentFolder) {
+  WriteScript(dir / "zt-cwd-only", 42);
+  std::filesystem::create_directory(dir / "sub");
+  WriteScript(dir / "sub/zt-cwd-only", 42);
+  std::filesystem::current_path(dir.path());
+  // Empty, "." and relative PATH entries all name the current folder or below it.
+  ScopedEnv path("PATH", ":.:sub:/usr/bin:");
+  int err = 0;
+  EXPECT_EQ(FindProgram("zt-cwd-only", err), "");
+  EXPECT_EQ(err, ENOENT);
+  // A name with a slash is a path, and is taken as such.
+  EXPECT_EQ(FindProgram("./zt-cwd-only", err), "./zt-cwd-only");
+  EXPECT_EQ(err, 0);
+}
+
+TEST_F(FindProgramTest, ReportsWhyAPathCannotBeRun) {
+  WriteFile(dir / "plain.txt", "data");
+  std::filesystem::create_directory(dir / "folder");
+  struct Case {
+    std::string path;
+    int err;
+  };
+  const std::vector<Case> cases = {
+      {dir / "missing", ENOENT},
+      {dir / "no-such-folder/prog", ENOTDIR},
+      {dir / "plain.txt", EACCES},
+      {dir / "folder", EACCES},
+  };
+  for (const Case& c : cases) {
+    int err = 0;
+    EXPECT_EQ(FindProgram(c.path, err), "") << c.path;
+    EXPECT_EQ(err, c.err) << c.path;
+  }
+  int err = 0;
+  EXPECT_EQ(FindProgram("", err), "");
+  EXPECT_EQ(err, ENOENT);
+}
+
+TEST_F(FindProgramTest, ABareNameThatIsOnlyFoundNotExecutableIsAccessDenied) {
+  WriteFile(dir / "zt-not-runnable", "#!/bin/sh\n");
+  ScopedEnv path("PATH", dir.path());
+  int err = 0;
+  EXPECT_EQ(FindProgram("zt-not-runnable", err), "");
+  EXPECT_EQ(err, EACCES);
+}
+
+TEST(SetCurrentFolder, FindsTheFolderWithoutRegardToCaseAndNamesAFailure) {
+  TempFolder dir;
+  KeepCurrentFolder keep;
+  std::filesystem::create_directory(dir / "WorkDir");
+  std::string why;
+  ASSERT_TRUE(SetCurrentFolder(dir / "WORKDIR", why)) << why;
+  EXPECT_EQ(CurrentFolder(), std::filesystem::canonical(dir / "WorkDir").string());
+  EXPECT_FALSE(SetCurrentFolder(dir / "missing", why));
+  EXPECT_NE(why.find(dir / "missing"), std::string::npos) << why;
+}
+
+// Children, with a pidfd and with the watcher thread that stands in for one.
+class ChildTest : public ::testing::TestWithParam<bool> {
+ protected:
+  SpawnOptions Probe(std::vector<std::string> args) {
+    SpawnOptions o;
+    o.program = ExeDir() + kProbe;
+    args.insert(args.begin(), kProbe);
+    o.args = args;
+    o.usePidfd = GetParam();
+    return o;
+  }
+  TempFolder dir;
+};
+
+TEST_P(ChildTest, WaitGivesTheExitCodeOr128PlusTheSignal) {
+  const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+      {{"exit", "0"}, 0}, {{"exit", "7"}, 7}, {{"exit", "255"}, 255},
+      {{"signal", std::to_string(SIGKILL)}, 128 + SIGKILL}, {{"signal", std::to_string(SIGTERM)}, 128 + SIGTERM}};
+  for (const auto& [args, code] : cases) {
+    ChildProcess child;
+    int err = 0;
+    ASSERT_TRUE(ChildProcess::Spawn(Probe(args), child, err)) << err;
+    EXPECT_TRUE(child.Running());
+    int exitCode = -1;
+    ASSERT_TRUE(child.Wait(exitCode, err)) << err;
+    EXPECT_EQ(exitCode, code) << args[0] << " " << args[1];
+    EXPECT_FALSE(child.Running());
+  }
+}
+
+TEST_P(ChildTest, ExecFailuresComeBackAsErrno) {
+  WriteFile(dir / "garbage.exe", std::string("\x01\x02\x03 not a program", 20), std::filesystem::perms::owner_all);
+  std::filesystem::create_directory(dir / "folder");
+  const std::vector<std::pair<std::string, int>> cases = {
+      {dir / "garbage.exe", ENOEXEC}, {dir / "folder", EACCES}, {dir / "missing", ENOENT}};
+  for (const auto& [program, expected] : cases) {
+    SpawnOptions o;
+    o.program = program;
+    o.args = {program};
+    o.usePidfd = GetParam();
+    ChildProcess child;
+    int err = 0;
+    EXPECT_FALSE(ChildProcess::Spawn(o, child, err)) << program;
+    EXPECT_EQ(err, expected) << program;
+    EXPECT_FALSE(child.Running());
+  }
+}
+
+TEST_P(ChildTest, TryReapDoesNotBlockAndReapsOnceEnded) {
+  ChildProcess child;
+  int err = 0;
+  ASSERT_TRUE(ChildProcess::Spawn(Probe({"sleep", "300", "4"}), child, err));
+  int exitCode = -1;
+  EXPECT_FALSE(child.TryReap(exitCode, err));
+  EXPECT_EQ(err, 0);
+  EXPECT_TRUE(WaitUntil([&] { return child.TryReap(exitCode, err); }));
+  EXPECT_EQ(exitCode, 4);
+  EXPECT_FALSE(child.Running());
+}
+
+TEST_P(ChildTest, TheReadyDescriptorWakesAnEventLoopWhenTheChildEnds) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  ChildProcess child;
+  int err = 0;
+  ASSERT_TRUE(ChildProcess::Spawn(Probe({"sleep", "200", "3"}), child, err));
+  QEventLoop loop;
+  QSocketNotifier notifier(child.ReadyFd(), QSocketNotifier::Read);
+  bool woken = false;
+  QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+    woken = true;
+    notifier.setEnabled(false);
+    loop.quit();
+  });
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  loop.exec();
+  ASSERT_TRUE(woken);
+  int exitCode = -1;
+  ASSERT_TRUE(child.TryReap(exitCode, err));
+  EXPECT_EQ(exitCode, 3);
+}
+
+// True while /proc shows the process, zombie or not.
+bool ProcessListed(int pid) {
+  return std::filesystem::exists("/proc/" + std::to_string(pid));
+}
+
+TEST_P(ChildTest, AReleasedChildRunsOnAndLeavesNoZombie) {
+  const std::string done = dir / "done";
+  int pid = 0;
+  {
+    ChildProcess child;
+    int err = 0;
+    ASSERT_TRUE(ChildProcess::Spawn(Probe({"touch", "200", done}), child, err));
+    pid = child.Pid();
+    child.Release();
+    EXPECT_FALSE(child.Running());
+  }
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(done); })) << "the child did not run on";
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessListed(pid); })) << "the ended child was not reaped";
+}
+
+TEST_P(ChildTest, AHandleGoingAwayWhileTheChildRunsLeavesNoZombie) {
+  int pid = 0;
+  {
+    ChildProcess child;
+    int err = 0;
+    ASSERT_TRUE(ChildProcess::Spawn(Probe({"sleep", "100"}), child, err));
+    pid = child.Pid();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessListed(pid); }));
+}
+
+TEST_P(ChildTest, TheChildGetsItsSessionNiceValueEnvironmentAndNoExtraDescriptors) {
+  // Descriptors without close-on-exec in this process must not reach the child.
+  std::vector<FILE*> open;
+  for (int i = 0; i < 6; ++i) open.push_back(std::fopen("/dev/null", "r"));
+  const std::string report = dir / "report";
+  SpawnOptions o = Probe({"report", report, "x y"});
+  o.newSession = true;
+  o.setNice = true;
+  o.nice = 19;
+  o.env = {{"ZT_WINDOW_STATE", "maximized"}, {"PATH", "/zt-replaced"}};
+  ChildProcess child;
+  int err = 0;
+  ASSERT_TRUE(ChildProcess::Spawn(o, child, err));
+  int exitCode = -1;
+  ASSERT_TRUE(child.Wait(exitCode, err));
+  for (FILE* f : open) std::fclose(f);
+  ASSERT_EQ(exitCode, 0);
+
+  auto r = ReadReport(report);
+  EXPECT_EQ(r["arg"], (std::vector<std::string>{kProbe, "report", report, "x y"}));
+  EXPECT_EQ(r["session"], r["pid"]) << "the child leads a session of its own";
+  EXPECT_EQ(r["nice"], std::vector<std::string>{"19"});
+  EXPECT_EQ(r["window"], std::vector<std::string>{"maximized"});
+  // 0, 1, 2, the report file and the listing of /proc/self/fd itself.
+  const std::string fds = r["fds"].empty() ? "" : r["fds"][0];
+  EXPECT_EQ(fds, "0 1 2 3 4 ") << fds;
+}
+
+TEST_P(ChildTest, ANiceValueThatMayNotBeSetFallsBackWithoutFailing) {
+  const std::string report = dir / "report";
+  SpawnOptions o = Probe({"report", report});
+  o.setNice = true;
+  o.nice = -10;  // only allowed to a privileged process
+  ChildProcess child;
+  int err = 0;
+  ASSERT_TRUE(ChildProcess::Spawn(o, child, err));
+  int exitCode = -1;
+  ASSERT_TRUE(child.Wait(exitCode, err));
+  EXPECT_EQ(exitCode, 0);
+  auto r = ReadReport(report);
+  ASSERT_EQ(r["nice"].size(), 1u);
+  const int nice = std::stoi(r["nice"][0]);
+  EXPECT_TRUE(nice == -10 || (nice > -10 && nice <= 0)) << nice;
+}
+
+INSTANTIATE_TEST_SUITE_P(Wait, ChildTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Pidfd" : "WatcherThread"; });
+
+} // namespace
