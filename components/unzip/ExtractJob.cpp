@@ -30,10 +30,17 @@ struct ArchiveFree {
 };
 using Archive = std::unique_ptr<struct archive, ArchiveFree>;
 
+// An empty end of central directory record. libarchive's reader by local
+// headers wants one after the last member (it reads ahead for it, and treats
+// a file that just stops as truncated); an archive whose directory is cut off
+// gets this one in its place.
+constexpr unsigned char kEndRecord[22] = {'P', 'K', 5, 6};
+
 // The bytes libarchive reads: the archive file from wherever it stands.
 struct Source {
   std::FILE* file = nullptr;
   std::vector<char>* buffer = nullptr;
+  bool supplyEnd = false; // add kEndRecord once the file ends
   std::uint64_t consumed = 0;
 };
 
@@ -43,6 +50,11 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
   if (n == 0 && std::ferror(src->file)) {
     archive_set_error(a, errno, "%s", std::strerror(errno));
     return -1;
+  }
+  if (n == 0 && src->supplyEnd && src->consumed > 0) {
+    src->supplyEnd = false;
+    *block = kEndRecord;
+    return la_ssize_t(sizeof kEndRecord);
   }
   *block = src->buffer->data();
   src->consumed += n;
@@ -280,7 +292,7 @@ void ExtractJob::RunSequential() {
     return finish();
   }
   std::vector<char> buffer(kReadBlock / 8); // small reads keep the progress smooth
-  Source src{archive.get(), &buffer};
+  Source src{archive.get(), &buffer, true};
   std::string why;
   Archive a = OpenLocalReader(src, why);
   if (!a) {

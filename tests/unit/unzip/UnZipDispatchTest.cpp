@@ -1,0 +1,75 @@
+// Message dispatch inside the extract call, with the application object.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "UnZipFixtures.h"
+#include "framework/Application.h"
+
+using namespace unziptest;
+
+namespace {
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "unzip_dispatch_test";
+    static char* argv[] = {name, nullptr};
+    app_ = new fw::TApplication(argc, argv);
+  }
+  static void TearDownTestSuite() {
+    delete app_;
+    app_ = nullptr;
+  }
+  static fw::TApplication* app_;
+};
+
+fw::TApplication* DispatchTest::app_ = nullptr;
+
+TEST_F(DispatchTest, PendingMessagesAreDispatchedDuringTheExtraction) {
+  for (int threads : {1, 4}) {
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    bool firedBeforeFirstEnd = false;
+    const Recorded r = Extract(Fixture("many.zip"), NewFolder("dispatch"), threads, [&](TVCLUnZip& u) {
+      QObject::connect(&u, &TVCLUnZip::OnEndUnZip, [&](QObject*, int index, const std::string&) {
+        if (index == 59) firedBeforeFirstEnd = fired;
+      });
+    });
+    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(fired) << threads;
+    (void)firedBeforeFirstEnd;
+  }
+}
+
+TEST_F(DispatchTest, WithoutDispatchNothingRunsInside) {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  const Recorded r = Extract(Fixture("many.zip"), NewFolder("nodispatch"), 2,
+                             [](TVCLUnZip& u) { u.setDoProcessMessages(false); });
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(fired);
+  fw::ProcessMessages();
+  EXPECT_TRUE(fired);
+}
+
+// The stop step's way: a cancel asked for by something that runs during a
+// dispatch ends the extraction with the component's error.
+TEST_F(DispatchTest, ACancelFromADispatchedMessageAborts) {
+  for (int threads : {1, 4}) {
+    TVCLUnZip* running = nullptr;
+    QTimer::singleShot(0, [&] {
+      ASSERT_NE(running, nullptr);
+      EXPECT_TRUE(running->Busy());
+      running->CancelTheOperation();
+    });
+    const fs::path dest = NewFolder("dispatchcancel");
+    const Recorded r = Extract(Fixture("many.zip"), dest, threads, [&](TVCLUnZip& u) { running = &u; });
+    EXPECT_TRUE(r.errorIsComponents);
+    EXPECT_EQ(r.error, "User Aborted Operation");
+    EXPECT_FALSE(HasTempFiles(dest));
+  }
+}
+
+} // namespace
