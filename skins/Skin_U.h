@@ -4,23 +4,67 @@
 #include <QListWidget>
 #include <QPushButton>
 #include "framework/Form.h"
+#include "skins/SkinFiles.h"
+
+namespace fw {
+class TImage;
+}
 
 class TF_Skin final : public fw::TForm {
   Q_OBJECT
  public:
   TF_Skin();
 
+  void FormCreate() override { InitAll(this); }
+  void FormActivate() override { Update(this); }
+  void FormDestroy() override { ExitProc(this); }
+
   QListWidget* lb;
   QCheckBox* CB_ROS;
   QCheckBox* CB_ROP;
   QPushButton* B_OK;
 
-  /// Rebuilds the skin list.
+  /// Creation: placement from "SX"/"SY", the saved skin and options, the
+  /// list, then the saved (or, on request, a random) skin applied.
+  void InitAll(QObject* sender);
+  /// Rebuilds the skin list; reports and hides the window when the Skins
+  /// folder is missing. Leaves no entry selected.
   void Update(QObject* sender);
-  /// Applies the skin selected in the list.
+  /// Destruction: stores "CB_ROP", "CB_ROS", "SX", "SY", "Skin" in this order.
+  void ExitProc(QObject* sender);
+  /// Hides the window.
+  void CloseSkin(QObject* sender);
+  /// Applies the skin selected in the list ("<none>" or no selection: the
+  /// default skin). A picture that cannot be read is reported in the error
+  /// box and ends the application at that step.
   void ApplySkin(QObject* sender);
   /// Applies the built-in default skin.
   void SetNoSkin();
+
+  /// After an emulator run: reseeds, rebuilds the list and, when "on play"
+  /// is checked and there is a skin, applies one at random. True when a
+  /// skin was picked. Errors are reported, never raised.
+  bool RandomSkinOnPlay();
+
+  /// Reseeds the random generator from the clock.
+  void Randomize();
+  /// Selects a random entry other than "<none>" (the list must hold more than one).
+  void RandomPick();
+  /// The selected entry of the list, -1 when none.
+  int SelectedIndex() const;
+  /// Selects entry `index` without firing the list's click.
+  void Select(int index);
+
+ private:
+  void ApplySelected();
+  void ApplyDefault();
+  void ApplyDescription(const zt::skins::SkinDescription& d);
+  void LayTiles();
+  /// Draws the normal picture over the whole background.
+  void DrawBackground();
+
+  zt::skins::SkinRandom random_;
+  bool updating_ = false;
 };
 
 extern TF_Skin* F_Skin;

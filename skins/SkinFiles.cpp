@@ -1,0 +1,98 @@
+#include "skins/SkinFiles.h"
+
+#include <chrono>
+#include "framework/Graphics.h"
+#include "platform/FileNames.h"
+#include "support/Kvbdelv1.h"
+
+namespace zt::skins {
+
+std::string SkinFolder(const std::string& skinsDir, const std::string& name) {
+  return skinsDir + name + "/";
+}
+
+TColor ColorFromLine(const std::string& line) {
+  auto component = [&](uint16_t n) { return static_cast<TColor>(TextToInt(GetField(line, ' ', n)) & 0xFF); };
+  return component(1) + 256 * component(2) + 65536 * component(3);
+}
+
+QColor ToQColor(TColor color) {
+  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+TColor FromQColor(const QColor& color) {
+  return TColor(color.red()) + 256 * TColor(color.green()) + 65536 * TColor(color.blue());
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  const size_t end = std::min(text.find('\0'), text.size());
+  size_t at = 0;
+  while (at < end) {
+    size_t stop = at;
+    while (stop < end && text[stop] != '\r' && text[stop] != '\n') ++stop;
+    lines.push_back(text.substr(at, stop - at));
+    at = stop;
+    if (at < end && text[at] == '\r') ++at;
+    if (at < end && text[at] == '\n') ++at;
+  }
+  return lines;
+}
+
+SkinDescription ParseDescription(const std::string& text) {
+  std::vector<std::string> lines = SplitLines(text);
+  for (size_t i = lines.size(); i-- > 0;)
+    if (LeftChars(lines[i], 2) == "//") lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+  if (lines.size() < 9) lines.resize(10);
+  SkinDescription d;
+  d.author = lines[0];
+  d.mail = lines[1];
+  d.url = lines[2];
+  d.romCount = ColorFromLine(lines[3]);
+  d.title = ColorFromLine(lines[4]);
+  d.titleActive = ColorFromLine(lines[5]);
+  d.about = ColorFromLine(lines[6]);
+  d.link = ColorFromLine(lines[7]);
+  d.linkActive = ColorFromLine(lines[8]);
+  return d;
+}
+
+SkinDescription ReadDescription(const std::string& fileName) {
+  std::string text;
+  if (!zt::platform::ReadWholeFile(fileName, text)) text.clear();
+  return ParseDescription(text);
+}
+
+std::vector<std::string> SkinList(const std::string& skinsDir) {
+  std::vector<std::string> names{NoSkinName};
+  const TStringList folders = ListSubDirs(skinsDir, false);
+  // The first entry is the Skins folder itself.
+  for (size_t i = 1; i < folders.size(); ++i) names.push_back(GetField(folders[i], '/', CountFields(folders[i], '/')));
+  return names;
+}
+
+QRect TileSource(int width) {
+  return QRect(width - 127, 0, 127, 127);
+}
+
+void LayBackgroundTile(fw::TBitmap& target, const fw::TBitmap& source, int sourceWidth, int areaWidth,
+                       int areaHeight) {
+  const QRect from = TileSource(sourceWidth);
+  for (int c = 0; c <= areaWidth / 128 + 1; ++c)
+    for (int r = 0; r <= areaHeight / 128 + 1; ++r) target.CopyRect(QRect(128 * c, 128 * r, 128, 128), source, from);
+}
+
+int RandomPickIndex(uint32_t r, int count) {
+  return static_cast<int>(r % static_cast<uint32_t>(count - 1)) + 1;
+}
+
+void SkinRandom::Reseed() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+  engine_.seed(static_cast<std::mt19937::result_type>(now ^ (now >> 32)));
+}
+
+uint32_t SkinRandom::Next() {
+  return std::uniform_int_distribution<uint32_t>(0, RandomRange - 1)(engine_);
+}
+
+} // namespace zt::skins

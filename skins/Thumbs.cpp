@@ -1,0 +1,72 @@
+// The thumbnail of the game under the pointer, painted into the background
+// at the thumbnail area and cut to its torn edge by the mask.
+#include <QLabel>
+#include "app/VarConst.h"
+#include "app/ZtMan_U.h"
+#include "framework/Application.h"
+#include "framework/Image.h"
+#include "platform/FileNames.h"
+#include "skins/ThumbMask.h"
+#include "snapshots/KvbGif.h"
+#include "snapshots/KvbJpeg.h"
+#include "snapshots/SShot_U.h"
+
+namespace sk = zt::skins;
+namespace pf = zt::platform;
+
+namespace {
+
+// Loads every thumbnail file of `title` that exists, each over the one
+// before (bitmap, then JPEG, then GIF); false when there is none.
+bool LoadThumbnail(fw::TImage* image, const std::string& title) {
+  const std::string base = ThumbDir + title;
+  bool found = false;
+  if (pf::FileExists(base + ".bmp")) {
+    image->Picture().LoadFromFile(base + ".bmp");
+    image->PictureChanged();
+    found = true;
+  }
+  if (pf::FileExists(base + ".jpg")) {
+    LoadJpegIntoImage(base + ".jpg", image);
+    found = true;
+  }
+  if (pf::FileExists(base + ".gif")) {
+    LoadGifIntoImage(base + ".gif", image);
+    found = true;
+  }
+  return found;
+}
+
+} // namespace
+
+void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) {
+  const auto* label = qobject_cast<const QLabel*>(sender);
+  const std::string title = label ? label->text().toStdString() : std::string();
+  if (title == LastThumbGame) return;
+  LastThumbGame = title;
+  LastHotSpot = sender ? sender->objectName().toStdString() : std::string();
+
+  // A file that cannot be read is reported once: the title is already noted.
+  fw::Guarded([&] {
+    if (!LoadThumbnail(ImgSnap, title)) {
+      if (F_PIC) F_PIC->hide();
+      return;
+    }
+    const QPoint at = ImgSnap->pos();
+    fw::TBitmap& shown = back->CanvasBitmap();
+    const fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
+    shown.Draw(at.x(), at.y(), thumb);
+
+    fw::TBitmap* mask = ImgSnapMask->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap
+                            ? &ImgSnapMask->Picture().Bitmap() : nullptr;
+    fw::TBitmap* clean = Imgh2->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap
+                             ? &Imgh2->Picture().Bitmap() : nullptr;
+    if (mask && clean) {
+      sk::PrepareThumbMask(*mask, shown, *clean);
+      sk::ApplyThumbMask(shown, *clean, *mask, at.x(), at.y());
+    }
+    const QRect painted = QRect(at, QSize(thumb.Width(), thumb.Height()))
+                              .united(QRect(at, QSize(sk::ThumbMaskWidth, sk::ThumbMaskHeight)));
+    back->PictureChanged(painted.translated(-back->pos()));
+  });
+}
