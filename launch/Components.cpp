@@ -1,0 +1,21 @@
+// The main window's two non-visual components of the launch.
+#include "app/ZtMan_U.h"
+#include "components/unzip/VCLUnZip.h"
+#include "launch/appexec.h"
+
+void TF_ZTMAN::CreateLaunchComponents() {
+  AE = new TAppExec(this);
+  AE->setObjectName("AE");
+  AE->SetLanguage(lgEnglish);
+  AE->SetPriorityClass(pcHigh);
+  AE->SetWait(true);
+  AE->SetWindowState(wsMaximized);
+
+  UNZIP = new TVCLUnZip(this);
+  UNZIP->setObjectName("UNZIP");
+  UNZIP->setOverwriteMode(TUZOverwriteMode::Always);
+  UNZIP->setDoAll(true);
+  UNZIP->setIncompleteZipMode(TIncompleteZipMode::izAssumeBad);
+  connect(UNZIP, &TVCLUnZip::OnTotalPercentDone, this, &TF_ZTMAN::DrawPerc);
+  connect(UNZIP, &TVCLUnZip::OnEndUnZip, this, &TF_ZTMAN::ClearPerc);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The screenshot harvest: the emulator's screenshots move from the work
+// folder's "Shots" into the snapshot folder under numbered names.
+#include <string>
+
+/// Largest number a harvested screenshot can be stored under.
+inline constexpr int kMaxSnapshotNumber = 65535;
+
+/// `snapShotDir` + "ShOT" + n + ".BmP".
+std::string SnapshotName(const std::string& snapShotDir, int n);
+
+struct HarvestResult {
+  int moved = 0;         // screenshots stored and removed from `shotsDir`
+  bool stopped = false;  // the harvest stopped early; `message` says why
+  std::string message;
+};
+
+/// Moves every "*.bmp" file of `shotsDir`, in sorted order, to the smallest
+/// free SnapshotName of `snapShotDir`. Each copy is written whole and made
+/// durable before it takes its name, and the name is taken only when no
+/// entry holds it (so two copies of the program never share one); only then
+/// is the screenshot deleted. When no number up to 65535 is free or a copy
+/// fails, the harvest stops, and that screenshot and the rest stay. Entries
+/// that are not files (a folder named "x.bmp") are left where they are.
+HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir);

@@ -1,0 +1,197 @@
+// The launch of a game: from a click on a title to the end of the emulator's run.
+#include "launch/Pipeline.h"
+
+#include <QPointer>
+#include <chrono>
+#include <random>
+
+#include "app/VarConst.h"
+#include "app/ZtMan_U.h"
+#include "components/unzip/VCLUnZip.h"
+#include "framework/Application.h"
+#include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
+#include "framework/Resources.h"
+#include "launch/BatchFile.h"
+#include "launch/Harvest.h"
+#include "launch/Meter.h"
+#include "launch/Options.h"
+#include "launch/Vault.h"
+#include "launch/appexec.h"
+#include "platform/FileNames.h"
+#include "skins/Skin_U.h"
+#include "snapshots/SShot_U.h"
+#include "support/C_ActLab.h"
+
+namespace pf = zt::platform;
+
+namespace {
+
+constexpr const char* kCommand = "command.com /C ZtMan.BaT";
+
+// The main window takes no input while a launch runs, and gets it back on
+// every way out of the launch, an error included.
+class WindowDisabled final {
+ public:
+  explicit WindowDisabled(QWidget* window) : window_(window) { window_->setEnabled(false); }
+  ~WindowDisabled() {
+    if (window_) window_->setEnabled(true);
+  }
+  WindowDisabled(const WindowDisabled&) = delete;
+  WindowDisabled& operator=(const WindowDisabled&) = delete;
+
+ private:
+  QPointer<QWidget> window_;
+};
+
+// Runs one step; an error it raises is given the step's name.
+template <class F>
+void Step(const std::string& what, F&& body) {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    throw fw::Exception(what + ": " + e.what());
+  }
+}
+
+// Extracts every member of `archive` flat into `destDir`; the archive is
+// closed again on every path, so the next one starts clean.
+void Extract(TVCLUnZip& unzip, const std::string& archive, const std::string& destDir, const std::string& what) {
+  struct Closer {
+    TVCLUnZip& zip;
+    ~Closer() { zip.ClosZip(); }
+  } closer{unzip};
+  Step("Extracting the " + what + " " + archive + " into " + destDir + " failed", [&] {
+    unzip.setZipName(archive);
+    unzip.setDestDir(destDir);
+    unzip.UnZip();
+  });
+}
+
+void WriteFile(const std::string& path, const std::string& data, const std::string& what) {
+  std::string why;
+  if (!pf::WriteWholeFile(path, data, why)) throw fw::Exception("The " + what + " could not be written: " + why);
+}
+
+// A pick on play: a random real skin, when the option is on and there is one.
+void PickRandomSkin() {
+  if (!F_Skin) return;
+  const int count = F_Skin->lb->count();
+  if (count <= 1 || !F_Skin->CB_ROP->isChecked()) return;
+  std::mt19937 generator(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  std::uniform_int_distribution<uint32_t> draw(0, kSkinPickRange - 1);
+  const int index = RandomSkinIndex(count, draw(generator));
+  F_Skin->lb->setCurrentRow(index);
+  SkinName = F_Skin->lb->item(index)->text().toStdString();
+  F_Skin->ApplySkin(F_Skin->lb);
+}
+
+// The skin list read again, then perhaps a random skin (the end of a launch
+// that reached its harvest or stopped at a missing archive).
+void RefreshSkins() {
+  if (!F_Skin) return;
+  F_Skin->Update(F_Skin);
+  PickRandomSkin();
+}
+
+class Launch final {
+ public:
+  Launch(TF_ZTMAN& window, TKvbActiveLabel* label) : window_(window), label_(label) {}
+
+  // Steps 1 to 24; returns normally also after a message that ends the run.
+  void Run();
+
+ private:
+  // The archives and the run of the emulator; false when an archive is missing.
+  bool ExtractAndRun(const std::string& romPath);
+  void HarvestAndStop();
+
+  TF_ZTMAN& window_;
+  TKvbActiveLabel* label_;
+};
+
+void Launch::Run() {
+  if (F_PIC) F_PIC->hide();
+  WindowDisabled disabled(&window_);
+  window_.ShowActImg(&window_, Qt::NoModifier, 0, 0);
+  const std::string romPath = label_ ? label_->Hint() : std::string();
+  if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
+
+  if (ExtractAndRun(romPath)) {
+    // The emulator has run: a failure to keep its init data is shown, and the
+    // screenshots are harvested all the same.
+    fw::Guarded([] { StoreInitData(WorkDir); });
+    if (!pf::DirExists(SnapShotDir)) {
+      fw::ShowMessage(" SnapShot Folder Not Found! ");
+      return;
+    }
+    HarvestAndStop();
+  }
+  RepaintMeterArea(window_);
+  RefreshSkins();
+}
+
+bool Launch::ExtractAndRun(const std::string& romPath) {
+  TVCLUnZip& unzip = *window_.UNZIP;
+  if (!pf::FileExists(ZTzip)) {
+    fw::ShowMessage(" Zentrox Archive Not Found! ");
+    return false;
+  }
+  Extract(unzip, ZTzip, WorkDir, "emulator archive");
+  // Fails when a "zentrox.exe" is there already; the older one is then run.
+  if (pf::FileExists(WorkDir + "/zenbeta.exe")) pf::RenameNoReplace(WorkDir + "/zenbeta.exe", WorkDir + "/zentrox.exe");
+
+  if (!pf::FileExists(BiosZip)) {
+    fw::ShowMessage(" NeoGeo Bios Archive Not Found! ");
+    return false;
+  }
+  Extract(unzip, BiosZip, WorkDir, "BIOS archive");
+
+  if (!pf::FileExists(romPath)) {
+    fw::ShowMessage(" ROM Archive Not Found! ");
+    return false;
+  }
+  Extract(unzip, romPath, WorkDir + "/Jashugan", "ROM archive");
+
+  Step("Writing the DOS extender failed", [] {
+    const QByteArray extender = fw::LoadResource("EXE", "DOS4GW");
+    WriteFile(WorkDir + "/DoS4gW.ExE", extender.toStdString(), "extender " + WorkDir + "/DoS4gW.ExE");
+  });
+  RestoreInitData(WorkDir);
+  const std::string title = label_ ? label_->Caption() : std::string();
+  WriteFile(WorkDir + "/ZtMan.BaT", BatchFileText(WorkDir, title, OptionSwitches(CurrentOptions(window_))),
+            "batch file " + WorkDir + "/ZtMan.BaT");
+
+  TAppExec& exec = *window_.AE;
+  Step(std::string("Running \"") + kCommand + "\" in " + WorkDir + " failed", [&] {
+    exec.SetExeName(kCommand);
+    exec.SetExePath(WorkDir);
+    exec.RunExe();
+  });
+  return true;
+}
+
+void Launch::HarvestAndStop() {
+  const std::string shots = WorkDir + "/Shots/";
+  if (!pf::DirExists(shots)) pf::CreateDirs(WorkDir + "/ShOts/");
+  const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir);
+  if (harvest.stopped) fw::ShowMessage(harvest.message);
+  window_.StopProc(&window_);
+}
+
+} // namespace
+
+int RandomSkinIndex(int count, uint32_t r) {
+  return static_cast<int>(r % static_cast<uint32_t>(count - 1)) + 1;
+}
+
+void TF_ZTMAN::ExecuteRom(QObject* sender) {
+  // Called from a label's signal, outside any event the application object
+  // watches: an error is shown here, with the window already enabled again.
+  try {
+    Launch(*this, qobject_cast<TKvbActiveLabel*>(sender)).Run();
+  } catch (const std::exception& e) {
+    fw::Guarded([this] { RepaintMeterArea(*this); });
+    if (fw::Application) fw::Application->ShowException(e);
+  }
+}

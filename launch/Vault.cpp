@@ -1,0 +1,58 @@
+#include "launch/Vault.h"
+
+#include <set>
+
+#include "framework/Exceptions.h"
+#include "platform/FileNames.h"
+#include "platform/SettingsHive.h"
+#include "support/Kvbdelv1.h"
+
+namespace {
+
+constexpr const char* kDataValue = "DATA";
+constexpr const char* kInitDataFile = "/ZeNiNiT.DaT";
+
+} // namespace
+
+VaultConfig DefaultVaultConfig() {
+  return {"Jsh9n", "QWERTZUIOPASDFGH"};
+}
+
+bool ValidVaultKey(const std::string& key) {
+  return key.size() == 5;
+}
+
+bool ValidVaultAlphabet(const std::string& alphabet) {
+  if (alphabet.size() != 16 || alphabet.find('\0') != std::string::npos) return false;
+  return std::set<char>(alphabet.begin(), alphabet.end()).size() == 16;
+}
+
+VaultConfig ReadVaultConfig() {
+  VaultConfig config = DefaultVaultConfig();
+  const std::string key = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "VaultKey", "");
+  if (ValidVaultKey(key)) config.key = key;
+  const std::string alphabet = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "VaultAlphabet", "");
+  if (ValidVaultAlphabet(alphabet)) config.alphabet = alphabet;
+  return config;
+}
+
+void RestoreInitData(const std::string& workDir) {
+  const std::string stored = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, "");
+  if (stored.empty()) return;
+  const VaultConfig config = ReadVaultConfig();
+  std::string why;
+  if (!zt::platform::WriteWholeFile(workDir + kInitDataFile, DecodeText(stored, config.key, config.alphabet), why))
+    throw fw::Exception("The emulator's init data could not be restored: " + why);
+}
+
+void StoreInitData(const std::string& workDir) {
+  const std::string path = workDir + kInitDataFile;
+  if (!zt::platform::FileExists(path)) return;
+  std::string bytes;
+  if (!zt::platform::ReadWholeFile(path, bytes))
+    throw fw::Exception("The emulator's init data could not be read from " + zt::platform::ResolveCase(path));
+  const VaultConfig config = ReadVaultConfig();
+  if (!RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, EncodeText(bytes, config.key, config.alphabet)))
+    throw fw::Exception("The emulator's init data could not be stored in the settings file " +
+                        zt::platform::HivePath());
+}
