@@ -110,6 +110,9 @@ void TF_PIC::ReadList() {
   // An empty setting keeps the folder the list is on.
   if (!SnapShotDir.empty()) flb->SetDirectory(SnapShotDir);
   else flb->Update();
+  // No current item after a read, and none made up when the list next takes
+  // the focus: that would load the first file over the picture being shown.
+  flb->setCurrentIndex(QModelIndex());
 }
 
 void TF_PIC::Update(QObject*) {

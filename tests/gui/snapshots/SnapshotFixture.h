@@ -90,6 +90,14 @@ struct JpegInfo {
 };
 JpegInfo ReadJpeg(const std::string& path);
 
+/// Shows `window` and makes it the active one, as a click on it would.
+inline bool Activate(QWidget* window) {
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
 /// Runs `whileOpen` once the modal window `form` is active, then makes sure it
 /// is closed, so a failing check never leaves the test waiting.
 inline void WhenActive(fw::TForm* form, std::function<void()> whileOpen) {

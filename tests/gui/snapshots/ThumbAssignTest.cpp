@@ -233,17 +233,26 @@ TEST_F(ThumbAssign, SnapshotFolderThatCannotBeEnteredLeavesTheTitles) {
   AddRom("one.zip");
   AddSnapshot("s.bmp");
   ProgramWindows windows;
+  ASSERT_TRUE(Activate(F_PIC));
   WhenActive(F_PIC_SEL, [] {});
   F_PIC->MakeThumb(F_PIC->M_AATFSG);
   ASSERT_EQ(Titles(), std::vector<std::string>{"one"});
   AddRom("two.zip");
   F_ZTMAN->UpdateRoms(F_ZTMAN);
+  ASSERT_TRUE(Activate(F_PIC));
   SnapShotDir = snapDir + "gone/";
   windows.dialogs->Clear();
   WhenActive(F_PIC_SEL, [] {});
   F_PIC->MakeThumb(F_PIC->M_AATFSG);
   EXPECT_EQ(Titles(), std::vector<std::string>{"one"});
   EXPECT_EQ(windows.dialogs->Texts("error").size(), 1u);
+  // With the folder back, the next opening offers the new list.
+  SnapShotDir = snapDir;
+  ASSERT_TRUE(Activate(F_PIC));
+  WhenActive(F_PIC_SEL, [] {});
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"one", "two"}));
+  F_PIC->hide();
 }
 
 } // namespace

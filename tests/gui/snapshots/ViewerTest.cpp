@@ -85,26 +85,29 @@ TEST_F(Viewer, PlacementFollowsFxFyAndExitStoresThem) {
 
 TEST_F(Viewer, ActivationListsTheSnapshotsSortedAndFresh) {
   AddSnapshot("ShOT2.BmP");
-  AddSnapshot("b.bmp");
+  AddSnapshot("b.bmp", 64, 16);
   AddSnapshot("A.bmp");
   WriteFile(snapDir + "notes.txt", "x");
   WriteFile(snapDir + ".hidden.bmp", "x");
   zt::platform::CreateDirs(snapDir + "folder.bmp");
   ProgramWindows windows;
-  F_PIC->show();
-  F_PIC->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(F_PIC));
+  ASSERT_TRUE(Activate(F_PIC));
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A.bmp", "b.bmp", "ShOT2.BmP"}));
-  // A file added later shows at the next activation; the selection does not survive.
-  F_PIC->flb->setCurrentRow(0);
+  // A file added later shows at the next activation; the selection does not
+  // survive, and the picture shown stays although the list gets the focus.
+  F_PIC->flb->setFocus();
+  F_PIC->flb->setCurrentRow(1);
+  ASSERT_EQ(F_PIC->img->Picture().Width(), 64);
   AddSnapshot("c.bmp");
-  F_PIC->hide();
-  F_PIC->show();
-  F_PIC->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(F_PIC));
+  ASSERT_TRUE(Activate(F_ZTMAN));
+  ASSERT_TRUE(Activate(F_PIC));
   EXPECT_EQ(Listed(), (std::vector<std::string>{"A.bmp", "b.bmp", "c.bmp", "ShOT2.BmP"}));
+  EXPECT_TRUE(F_PIC->flb->hasFocus());
   EXPECT_EQ(F_PIC->flb->ItemIndex(), -1);
+  EXPECT_TRUE(F_PIC->flb->selectedItems().isEmpty());
+  EXPECT_EQ(F_PIC->img->Picture().Width(), 64);
   F_PIC->hide();
+  F_ZTMAN->hide();
 }
 
 TEST_F(Viewer, EmptyOrMissingFolderLeavesTheList) {
@@ -128,6 +131,7 @@ TEST_F(Viewer, SelectingLoadsThePictureUnscaled) {
   AddSnapshot("a.bmp", 32, 24, Qt::red, Qt::blue);
   AddSnapshot("b.bmp", 400, 300, Qt::green, Qt::yellow);
   ProgramWindows windows;
+  windows.dialogs->Clear();
   ListAndLoad(1);
   const fw::TPicture& picture = F_PIC->img->Picture();
   EXPECT_EQ(picture.Width(), 400);
@@ -137,7 +141,7 @@ TEST_F(Viewer, SelectingLoadsThePictureUnscaled) {
   EXPECT_EQ(QColor(picture.DisplayImage().pixel(399, 0)), QColor(Qt::yellow));
   F_PIC->flb->setCurrentRow(0);
   EXPECT_EQ(F_PIC->img->Picture().Width(), 32);
-  EXPECT_TRUE(windows.dialogs->Texts("error").empty());
+  EXPECT_TRUE(windows.dialogs->Texts("error").empty()) << windows.dialogs->Texts("error").front();
 }
 
 TEST_F(Viewer, BadOrVanishedFileKeepsThePicture) {
@@ -312,9 +316,7 @@ TEST_F(Viewer, KeysWorkWhileTheWindowHasTheFocus) {
   AddSnapshot("a.bmp");
   AddSnapshot("b.bmp");
   ProgramWindows windows;
-  F_PIC->show();
-  F_PIC->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(F_PIC));
+  ASSERT_TRUE(Activate(F_PIC));
   F_PIC->flb->setFocus();
   F_PIC->flb->setCurrentRow(0);
   QTest::keyClick(F_PIC->flb, Qt::Key_Delete);
@@ -337,9 +339,7 @@ TEST_F(Viewer, RightButtonOnWindowPictureOrListOpensTheMenu) {
   AddSnapshot("a.bmp");
   AddSnapshot("b.bmp");
   ProgramWindows windows;
-  F_PIC->show();
-  F_PIC->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(F_PIC));
+  ASSERT_TRUE(Activate(F_PIC));
   QWidget* targets[] = {F_PIC->Back, F_PIC->img, F_PIC->flb->viewport()};
   for (QWidget* target : targets) {
     bool shown = false;
