@@ -1,0 +1,74 @@
+// zt_skin_art: draws the built-in pictures into a resources folder.
+//   zt_skin_art <resources-folder> [--preview <folder>]
+// writes GIF/DEFMAIN, GIF/DEFMAINO (640 x 434, 16 colours) and BITMAP/SnapMask
+// (320 x 224, 1 bit); --preview also writes PNG copies for looking at them.
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "framework/Graphics.h"
+#include "platform/FileNames.h"
+#include "snapshots/KvbGif.h"
+#include "tools/skin-art/SkinArt.h"
+#include "tools/skin-art/SnapMask.h"
+
+namespace {
+
+bool WriteGif(const QImage& picture, const std::string& path) {
+  std::set<QRgb> colors;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) colors.insert(picture.pixel(x, y));
+  std::printf("%s: %dx%d, %zu colours\n", path.c_str(), picture.width(), picture.height(), colors.size());
+  if (colors.size() > 16) {
+    std::fprintf(stderr, "zt_skin_art: %s has more than 16 colours\n", path.c_str());
+    return false;
+  }
+  return SaveBitmapAsGif(fw::TBitmap(picture), path, false, false, 0, "Zentrox Manager default skin");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
+    std::fprintf(stderr, "usage: zt_skin_art <resources-folder> [--preview <folder>]\n");
+    return 2;
+  }
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const std::string out = argv[1];
+  QDir().mkpath(QString::fromStdString(out + "/GIF"));
+  QDir().mkpath(QString::fromStdString(out + "/BITMAP"));
+
+  const QImage normal = skinart::PaintNormal();
+  const QImage lit = skinart::PaintHighlighted();
+  const QImage mask = skinart::MakeSnapMask();
+  int black = 0;
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x) black += mask.pixelIndex(x, y) == 0;
+  std::printf("SnapMask: %dx%d, %.1f%% black\n", mask.width(), mask.height(),
+              100.0 * black / (mask.width() * mask.height()));
+
+  try {
+    if (!WriteGif(normal, out + "/GIF/DEFMAIN") || !WriteGif(lit, out + "/GIF/DEFMAINO")) return 1;
+    std::string why;
+    if (!zt::platform::WriteWholeFile(out + "/BITMAP/SnapMask", skinart::MonoBitmapFile(mask), why)) {
+      std::fprintf(stderr, "zt_skin_art: %s\n", why.c_str());
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zt_skin_art: %s\n", e.what());
+    return 1;
+  }
+  if (argc == 4) {
+    const QString preview = QString::fromLocal8Bit(argv[3]);
+    QDir().mkpath(preview);
+    normal.save(preview + "/DEFMAIN.png");
+    lit.save(preview + "/DEFMAINO.png");
+    mask.save(preview + "/SnapMask.png");
+    skinart::PreviewWindow(normal).save(preview + "/window.png");
+  }
+  return 0;
+}
