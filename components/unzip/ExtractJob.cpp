@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -135,7 +136,7 @@ void ExtractJob::Start() {
       ++running_;
     }
     try {
-      workers_.emplace_back([this] { sequential_ ? RunSequential() : RunIndexed(); });
+      workers_.emplace_back([this] { RunWorker(); });
     } catch (...) {
       std::lock_guard lock(mutex_);
       --running_;
@@ -210,6 +211,22 @@ std::string ExtractJob::MemberError(const std::string& member, const std::string
 }
 
 void ExtractJob::AddProgress(std::uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
+
+void ExtractJob::RunWorker() {
+  try {
+    sequential_ ? RunSequential() : RunIndexed();
+    return;
+  } catch (const std::exception& e) {
+    Fail("Cannot extract \"" + zipPath_ + "\": " + e.what());
+  } catch (...) {
+    Fail("Cannot extract \"" + zipPath_ + "\": unexpected failure");
+  }
+  // The body ended early: it still counts as ended.
+  std::lock_guard lock(mutex_);
+  --running_;
+  news_ = true;
+  changed_.notify_one();
+}
 
 void ExtractJob::RunIndexed() {
   File archive(std::fopen(zipPath_.c_str(), "rbe"));

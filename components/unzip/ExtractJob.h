@@ -78,6 +78,7 @@ class ExtractJob final {
     FinishedMember member;
   };
 
+  void RunWorker();
   void RunIndexed();
   void RunSequential();
   bool ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, const Task& task);
