@@ -376,7 +376,8 @@ TEST_F(AppExecWithApp, TimersKeepTickingWhileTheWaitReturnsTheExitCode) {
 TEST_F(AppExecWithApp, AnApplicationQuittingDuringTheWaitStillWaitsForTheChild) {
   TempFolder dir;
   const std::string done = dir / "done";
-  QTimer::singleShot(50, app_.get(), &QCoreApplication::quit);
+  // exit() ends every event loop of the thread, as a quit during the main loop does.
+  QTimer::singleShot(50, app_.get(), [] { QCoreApplication::exit(0); });
   int ticksAfterQuit = 0;
   QTimer timer;
   timer.setInterval(20);
