@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QFont>
+#include <QFontMetrics>
 #include "app/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
@@ -24,6 +25,16 @@ QFont SansFont(int pixelHeight, bool bold) {
   return font;
 }
 
+// Where the form's font is missing, a wider stand-in may not fit the label's
+// fixed width: step its size down until the caption fits.
+void FitCaption(QLabel* label) {
+  QFont font = label->font();
+  while (font.pixelSize() > 9 && QFontMetrics(font).horizontalAdvance(label->text()) > label->width()) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  label->setFont(font);
+}
+
 } // namespace
 
 TF_PIC_SEL::TF_PIC_SEL() {
@@ -42,6 +53,7 @@ TF_PIC_SEL::TF_PIC_SEL() {
   L_S->setAlignment(Qt::AlignCenter);
   L_S->setFont(SansFont(13, true));
   L_S->setAutoFillBackground(false);  // the skin's background shows through
+  FitCaption(L_S);
 
   CB_GAME = new QComboBox(this);
   CB_GAME->setObjectName("CB_GAME");

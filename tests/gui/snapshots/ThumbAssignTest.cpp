@@ -1,6 +1,7 @@
 // The thumbnail assignment window: its form, the titles of the ROM list, the
 // GIF thumbnail it writes and its comment, and the empty ROM list.
 #include <QApplication>
+#include <QFontMetrics>
 #include "SnapshotFixture.h"
 #include "support/Product.h"
 
@@ -50,7 +51,8 @@ TEST_F(ThumbAssign, FormHoldsItsControls) {
   EXPECT_EQ(w->L_S->text().toStdString(), "Select Game for this Snapshot");
   EXPECT_EQ(w->L_S->alignment(), Qt::AlignCenter);
   EXPECT_TRUE(w->L_S->font().bold());
-  EXPECT_EQ(w->L_S->font().pixelSize(), 13);
+  EXPECT_LE(w->L_S->font().pixelSize(), 13);  // smaller only where a stand-in font is wider
+  EXPECT_LE(QFontMetrics(w->L_S->font()).horizontalAdvance(w->L_S->text()), 209);
   EXPECT_FALSE(w->L_S->autoFillBackground());
   EXPECT_EQ(w->CB_GAME->pos(), QPoint(8, 32));
   EXPECT_EQ(w->CB_GAME->width(), 209);
