@@ -1,0 +1,248 @@
+// Applying a skin: pictures, background, credits, colours and the tiles of
+// the side windows; the default skin; a picture that cannot be read.
+#include <QLabel>
+#include "about/About_U.h"
+#include "skins/SkinFiles.h"
+#include "snapshots/SSSel_U.h"
+#include "snapshots/SShot_U.h"
+#include "tests/gui/skins/SkinFixture.h"
+
+using namespace zt::test;
+
+namespace {
+
+constexpr QRgb kRed = 0xFFC01010, kBlue = 0xFF1030C0, kGreen = 0xFF10A040, kGrey = 0xFF808080,
+               kYellow = 0xFFE0E020, kPurple = 0xFF702090;
+
+const char* kFullDescription =
+    "// Metal skin\r\nJane Doe\r\njane@example.org\r\nhttp://example.org/metal\r\n1 2 3\r\n4 5 6\r\n7 8 9\r\n"
+    "10 11 12\r\n13 14 15\r\n16 17 18\r\n";
+
+QColor TextColor(QWidget* w) { return w->palette().color(QPalette::WindowText); }
+
+class ApplySkin : public SkinTest {};
+
+TEST_F(ApplySkin, DrawsTheNormalPictureOnTheBackgroundAndKeepsBothPictures) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  Start();
+  Choose("Metal");
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(SkinName, "Metal");
+  for (QPoint p : {QPoint(0, 0), QPoint(639, 432), QPoint(300, 200), kExit.center()})
+    EXPECT_EQ(BackAt(p.x(), p.y()), kRed) << p.x() << "," << p.y();
+  EXPECT_EQ(F_ZTMAN->Imgh2->width(), 640);
+  EXPECT_EQ(F_ZTMAN->Imgh2->height(), 434);
+  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 10, 10), kBlue);
+  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 600, 10), kGreen);
+  // A larger picture is cut at the background's edge.
+  EXPECT_EQ(F_ZTMAN->back->Picture().Width(), 640);
+  EXPECT_EQ(F_ZTMAN->back->Picture().Height(), 433);
+}
+
+TEST_F(ApplySkin, JpegIsDrawnOverTheBitmap) {
+  AddPicture("Both", "main.bmp", SkinPicture(kRed));
+  AddPicture("Both", "main.jpg", SkinPicture(kBlue));
+  AddPicture("Both", "main_on.bmp", SkinPicture(kGreen));
+  AddPicture("Both", "main_on.jpg", SkinPicture(kYellow));
+  Start();
+  Choose("Both");
+  EXPECT_TRUE(Near(BackAt(320, 200), kBlue)) << std::hex << BackAt(320, 200);
+  EXPECT_TRUE(Near(PixelOf(F_ZTMAN->ImgH, 320, 200), kYellow));
+}
+
+TEST_F(ApplySkin, JpegOverALargerBitmapKeepsTheBitmapOutsideIt) {
+  AddPicture("Part", "main.bmp", SkinPicture(kRed));
+  AddPicture("Part", "main.jpg", SkinPicture(kBlue, 0, 320, 240));
+  Start();
+  Choose("Part");
+  EXPECT_TRUE(Near(BackAt(10, 10), kBlue));
+  EXPECT_EQ(BackAt(400, 300), kRed);
+  EXPECT_EQ(F_ZTMAN->Imgh2->width(), 640);
+}
+
+TEST_F(ApplySkin, FileNamesAreFoundWhateverTheirCase) {
+  AddPicture("Caps", "MAIN.BMP", SkinPicture(kPurple));
+  AddPicture("Caps", "Main_On.Bmp", SkinPicture(kGrey));
+  AddDescription("Caps", "Upper Case\n", "ZTMAN.TXT");
+  Start();
+  Choose("Caps");
+  EXPECT_EQ(BackAt(5, 5), kPurple);
+  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 5, 5), kGrey);
+  EXPECT_EQ(SkinAuthor, "Upper Case");
+}
+
+TEST_F(ApplySkin, DescriptionSetsCreditsAndEveryColour) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", kFullDescription);
+  Start();
+  Choose("Metal");
+  EXPECT_EQ(SkinAuthor, "Jane Doe");
+  EXPECT_EQ(SkinMail, "jane@example.org");
+  EXPECT_EQ(SkinURL, "http://example.org/metal");
+  EXPECT_EQ(F_ZTMAN->L_T->palette().color(QPalette::Window), QColor(1, 2, 3));
+  EXPECT_FALSE(F_ZTMAN->L_T->autoFillBackground());  // transparent: the colour does not show
+  for (TKvbActiveLabel* label : TitleLabels) {
+    EXPECT_EQ(label->NotActiveColor(), QColor(4, 5, 6));
+    EXPECT_EQ(label->ActiveColor(), QColor(7, 8, 9));
+  }
+  EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
+  for (TKvbActiveLabel* link : {F_About->KALBY, F_About->KALURL, F_About->KALBYS, F_About->KALURLS}) {
+    EXPECT_EQ(link->NotActiveColor(), QColor(13, 14, 15));
+    EXPECT_EQ(link->ActiveColor(), QColor(16, 17, 18));
+  }
+  EXPECT_EQ(TextColor(F_PIC_SEL->L_S), QColor(10, 11, 12));
+}
+
+TEST_F(ApplySkin, WithoutDescriptionTheAuthorIsNoNameAndColoursStay) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", kFullDescription);
+  AddBitmapSkin("Plain", kGrey, kYellow, kPurple);
+  Start();
+  Choose("Metal");
+  Choose("Plain");
+  EXPECT_EQ(SkinName, "Plain");
+  EXPECT_EQ(SkinAuthor, "No Name");
+  EXPECT_EQ(SkinMail, "");
+  EXPECT_EQ(SkinURL, "");
+  EXPECT_EQ(TitleLabels[12]->NotActiveColor(), QColor(4, 5, 6));
+  EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
+  EXPECT_EQ(F_About->KALURLS->ActiveColor(), QColor(16, 17, 18));
+  EXPECT_EQ(BackAt(100, 100), kGrey);
+}
+
+TEST_F(ApplySkin, ShortDescriptionBlanksTheRestAndMakesColoursBlack) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", kFullDescription);
+  AddDescription("Short", "// just a name\nShorty\n");
+  Start();
+  Choose("Metal");
+  Choose("Short");
+  EXPECT_EQ(SkinAuthor, "Shorty");
+  EXPECT_EQ(SkinMail, "");
+  EXPECT_EQ(SkinURL, "");
+  EXPECT_EQ(TitleLabels[0]->NotActiveColor(), QColor(0, 0, 0));
+  EXPECT_EQ(TitleLabels[0]->ActiveColor(), QColor(0, 0, 0));
+  EXPECT_EQ(F_About->Color(), QColor(0, 0, 0));
+  EXPECT_EQ(F_About->KALBY->ActiveColor(), QColor(0, 0, 0));
+}
+
+TEST_F(ApplySkin, DescriptionOnlySkinKeepsThePreviousPicturesAndRedrawsTheBackground) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Words", "Wordsmith\nw@example.org\nhttp://w.example.org\n");
+  Start();
+  Choose("Metal");
+  // Something drawn on the background is wiped by the next application.
+  F_ZTMAN->back->CanvasBitmap().CopyRect(kSnap, F_ZTMAN->ImgH->Picture().Bitmap(), kSnap);
+  ASSERT_EQ(BackAt(kSnap.center().x(), kSnap.center().y()), kBlue);
+  Choose("Words");
+  EXPECT_EQ(SkinName, "Words");
+  EXPECT_EQ(SkinAuthor, "Wordsmith");
+  EXPECT_EQ(BackAt(kSnap.center().x(), kSnap.center().y()), kRed);
+  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 5, 5), kBlue);
+}
+
+TEST_F(ApplySkin, TilesTheSideWindowsFromTheHighlightedPicture) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  Start();
+  Choose("Metal");
+  fw::TImage* viewer = F_PIC->Back;
+  ASSERT_GE(viewer->Picture().Width(), F_PIC->width());
+  ASSERT_GE(viewer->Picture().Height(), F_PIC->height());
+  for (QPoint p : {QPoint(0, 0), QPoint(127, 127), QPoint(128, 0), QPoint(F_PIC->width() - 1, F_PIC->height() - 1)})
+    EXPECT_EQ(PixelOf(viewer, p.x(), p.y()), kGreen) << p.x() << "," << p.y();
+  fw::TImage* assign = F_PIC_SEL->Back;
+  for (QPoint p : {QPoint(0, 0), QPoint(F_PIC_SEL->width() - 1, F_PIC_SEL->height() - 1)})
+    EXPECT_EQ(PixelOf(assign, p.x(), p.y()), kGreen) << p.x() << "," << p.y();
+}
+
+TEST_F(ApplySkin, HeadingTakesTheAboutColourEvenWithoutDescription) {
+  AddBitmapSkin("Plain", kGrey, kYellow, kPurple);
+  Start();
+  F_About->SetColor(QColor(1, 99, 7));
+  Choose("Plain");
+  EXPECT_EQ(TextColor(F_PIC_SEL->L_S), QColor(1, 99, 7));
+}
+
+TEST_F(ApplySkin, BadHighlightedPictureStopsAfterTheBackground) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", kFullDescription);
+  AddPicture("Broken", "main.bmp", SkinPicture(kGrey));
+  WriteFile(skinsDir + "Broken/main_on.bmp", "BM this is no bitmap");
+  AddDescription("Broken", "Never Read\n\n\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n");
+  Start();
+  Choose("Metal");
+  dialogs->Clear();
+  Choose("Broken");
+  ASSERT_EQ(Errors(), std::vector<std::string>{"Bitmap image is not valid."});
+  EXPECT_EQ(BackAt(50, 50), kGrey);                      // step 5 done
+  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 5, 5), kBlue);        // the old highlighted picture stays
+  EXPECT_EQ(SkinName, "Metal");                          // later steps skipped
+  EXPECT_EQ(SkinAuthor, "Jane Doe");
+  EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
+}
+
+TEST_F(ApplySkin, BadNormalJpegKeepsTheBitmapJustLoaded) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddPicture("Broken", "main.bmp", SkinPicture(kGrey));
+  WriteFile(skinsDir + "Broken/main.jpg", std::string("\xFF\xD8\xFF\xE0 garbage", 12));
+  Start();
+  Choose("Metal");
+  dialogs->Clear();
+  Choose("Broken");
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_EQ(Errors()[0].rfind("JPEG error #", 0), 0u) << Errors()[0];
+  EXPECT_EQ(PixelOf(F_ZTMAN->Imgh2, 5, 5), kGrey);  // step 3 done
+  EXPECT_EQ(BackAt(5, 5), kRed);                    // step 5 never reached
+  EXPECT_EQ(SkinName, "Metal");
+}
+
+TEST_F(ApplySkin, ApplyingTwiceGivesTheSameState) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", kFullDescription);
+  Start();
+  Choose("Metal");
+  const QImage back1 = F_ZTMAN->back->Picture().Bitmap().ToRgb32();
+  const QImage tile1 = F_PIC->Back->Picture().Bitmap().ToRgb32();
+  Choose("Metal");
+  EXPECT_EQ(F_ZTMAN->back->Picture().Bitmap().ToRgb32(), back1);
+  EXPECT_EQ(F_PIC->Back->Picture().Bitmap().ToRgb32(), tile1);
+  EXPECT_EQ(SkinAuthor, "Jane Doe");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ApplySkin, DefaultSkinComesFromTheBuiltInPicturesAndKeepsColours) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", kFullDescription);
+  Start();
+  Choose("Metal");
+  const QImage tiles = F_PIC->Back->Picture().Bitmap().ToRgb32();
+  Choose("<none>");
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  EXPECT_EQ(SkinName, "<none>");
+  EXPECT_EQ(SkinAuthor, "<none>");
+  EXPECT_EQ(SkinMail, "");
+  EXPECT_EQ(SkinURL, "");
+  EXPECT_EQ(F_ZTMAN->Imgh2->width(), 640);
+  EXPECT_EQ(F_ZTMAN->Imgh2->height(), 434);
+  EXPECT_EQ(F_ZTMAN->ImgH->width(), 640);
+  for (QPoint p : {QPoint(3, 3), QPoint(320, 200), QPoint(639, 432)})
+    EXPECT_EQ(BackAt(p.x(), p.y()), PixelOf(F_ZTMAN->Imgh2, p.x(), p.y()));
+  EXPECT_NE(BackAt(320, 200), kRed);
+  EXPECT_EQ(TitleLabels[3]->NotActiveColor(), QColor(4, 5, 6));
+  EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
+  // The side windows keep the tiles of the last skin.
+  EXPECT_EQ(F_PIC->Back->Picture().Bitmap().ToRgb32(), tiles);
+}
+
+TEST_F(ApplySkin, NoSelectionAppliesTheDefaultSkin) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  Start();
+  Choose("Metal");
+  F_Skin->Update(F_Skin);
+  ASSERT_EQ(F_Skin->SelectedIndex(), -1);
+  F_Skin->ApplySkin(F_Skin);
+  EXPECT_EQ(SkinName, "<none>");
+  EXPECT_NE(BackAt(320, 200), kRed);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The thumbnail of the game under the pointer: lookup order, painting,
+// the torn edge through the mask, and what happens without one.
+#include <QDir>
+#include <QTest>
+#include "framework/Resources.h"
+#include "snapshots/KvbGif.h"
+#include "snapshots/SShot_U.h"
+#include "tests/gui/skins/SkinFixture.h"
+
+using namespace zt::test;
+
+namespace {
+
+constexpr QRgb kNormal = 0xFF204060, kLit = 0xFFE0C040, kTile = 0xFF103010;
+constexpr QRgb kBmp = 0xFFD02020, kJpg = 0xFF2020D0, kGif = 0xFF20C020;
+
+// A mask with a known margin: white inside x 10..309, y 8..215, with a
+// notch cut into the top edge at x 150..169 down to y 30.
+fw::TBitmap TestMask() {
+  QImage mask(320, 224, QImage::Format_Mono);
+  mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  mask.fill(0);
+  for (int y = 8; y < 216; ++y)
+    for (int x = 10; x < 310; ++x) mask.setPixel(x, y, (x >= 150 && x < 170 && y < 30) ? 0 : 1);
+  return fw::TBitmap(mask);
+}
+
+class Thumbnail : public SkinTest {
+ protected:
+  void SetUp() override {
+    SkinTest::SetUp();
+    AddBitmapSkin("Spots", kNormal, kLit, kTile);
+    PresetSetting("Skin", "Spots");
+    Start();
+    ASSERT_EQ(SkinName, "Spots");
+    F_ZTMAN->ImgSnapMask->Picture().SetBitmap(TestMask());
+    F_ZTMAN->ImgSnapMask->PictureChanged();
+    dialogs->Clear();
+  }
+  TKvbActiveLabel* Title(const std::string& caption) {
+    for (TKvbActiveLabel* label : TitleLabels)
+      if (label->Caption() == caption) return label;
+    ADD_FAILURE() << "no title " << caption;
+    return TitleLabels[0];
+  }
+  void Hover(const std::string& caption) { F_ZTMAN->ShowThumb4Game(Title(caption), {}, 0, 0); }
+  void AddThumb(const std::string& title, const std::string& ext, QRgb color, int w = 320, int h = 224) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(color);
+    const std::string path = thumbDir + title + "." + ext;
+    if (ext == "gif") {
+      // Qt has no GIF writer; the program's own writer makes the file.
+      ASSERT_TRUE(SaveBitmapAsGif(fw::TBitmap(image), path, false, false, 0, "test"));
+      return;
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(path), ext == "jpg" ? "JPG" : "BMP", 95));
+  }
+  QRgb SnapAt(int x, int y) const { return BackAt(kSnap.left() + x, kSnap.top() + y); }
+};
+
+TEST_F(Thumbnail, ShowsThroughTheMaskWithTheBackgroundInTheMargin) {
+  AddThumb("Blue Moon", "bmp", kBmp);
+  Hover("Blue Moon");
+  EXPECT_TRUE(Errors().empty());
+  struct Case { int x, y; QRgb want; };
+  const Case cases[] = {{0, 0, kNormal},     {9, 100, kNormal},   {10, 8, kBmp},     {309, 215, kBmp},
+                        {310, 100, kNormal}, {160, 20, kNormal},  {160, 30, kBmp},   {149, 20, kBmp},
+                        {319, 223, kNormal}, {160, 112, kBmp}};
+  for (const Case& c : cases) EXPECT_EQ(SnapAt(c.x, c.y), c.want) << c.x << "," << c.y;
+  // Outside the area the background is untouched.
+  EXPECT_EQ(BackAt(kSnap.left() - 1, kSnap.top() + 50), kNormal);
+  EXPECT_EQ(LastThumbGame, "Blue Moon");
+  EXPECT_EQ(LastHotSpot, "");
+  EXPECT_EQ(F_ZTMAN->ImgSnap->pos(), QPoint(56, 125));
+}
+
+TEST_F(Thumbnail, LaterFormatsLoadOverEarlierOnes) {
+  AddThumb("Blue Moon", "bmp", kBmp);
+  AddThumb("Blue Moon", "jpg", kJpg);
+  AddThumb("Green Field", "jpg", kJpg);
+  AddThumb("Green Field", "gif", kGif);
+  AddThumb("Red Sun", "gif", kGif);
+  Hover("Blue Moon");
+  EXPECT_TRUE(Near(SnapAt(160, 112), kJpg)) << std::hex << SnapAt(160, 112);
+  Hover("Green Field");
+  EXPECT_EQ(SnapAt(160, 112), kGif);
+  Hover("Red Sun");
+  EXPECT_EQ(SnapAt(100, 100), kGif);
+  EXPECT_EQ(SnapAt(0, 0), kNormal);
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(Thumbnail, MovingWithinATitlePaintsOnceAndComingBackPaintsAgain) {
+  AddThumb("Blue Moon", "bmp", kBmp);
+  Hover("Blue Moon");
+  // Wipe the area by hand: a repeat move within the title must not repaint.
+  F_ZTMAN->back->CanvasBitmap().CopyRect(kSnap, F_ZTMAN->Imgh2->Picture().Bitmap(), kSnap);
+  Hover("Blue Moon");
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  // Onto the background: the area is restored; back onto the title: shown again.
+  Hover("Blue Moon");
+  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  Hover("Blue Moon");
+  EXPECT_EQ(SnapAt(160, 112), kBmp);
+}
+
+TEST_F(Thumbnail, LeavingTheTitlesWipesTheThumbnailAndSpotsWork) {
+  AddThumb("Blue Moon", "bmp", kBmp);
+  Hover("Blue Moon");
+  F_ZTMAN->ShowActImg(F_ZTMAN->Img_Exit, {}, 0, 0);
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  EXPECT_EQ(BackAt(kExit.center().x(), kExit.center().y()), kLit);
+}
+
+TEST_F(Thumbnail, TitleToTitlePaintsOverWithoutRestoring) {
+  AddThumb("Blue Moon", "bmp", kBmp, 320, 224);
+  AddThumb("Red Sun", "bmp", kGif, 100, 80);
+  Hover("Blue Moon");
+  Hover("Red Sun");
+  EXPECT_EQ(SnapAt(50, 40), kGif);
+  EXPECT_EQ(SnapAt(200, 150), kBmp);  // the rest still shows the first thumbnail
+  EXPECT_EQ(F_ZTMAN->ImgSnap->size(), QSize(100, 80));
+  // The restore follows the size of the last thumbnail.
+  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  EXPECT_EQ(SnapAt(50, 40), kNormal);
+}
+
+TEST_F(Thumbnail, LargerThumbnailKeepsItsUnmaskedPartBeyondTheArea) {
+  AddThumb("Blue Moon", "bmp", kBmp, 400, 260);
+  Hover("Blue Moon");
+  EXPECT_EQ(SnapAt(0, 0), kNormal);
+  EXPECT_EQ(SnapAt(350, 100), kBmp);
+  EXPECT_EQ(SnapAt(100, 240), kBmp);
+}
+
+TEST_F(Thumbnail, GameWithoutThumbnailClosesTheViewerAndLeavesTheBackground) {
+  F_PIC->SetCaption("SnapShot Viewer");
+  F_PIC->show();
+  Hover("Red Sun");
+  EXPECT_FALSE(F_PIC->isVisible());
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  EXPECT_EQ(LastThumbGame, "Red Sun");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(Thumbnail, BadThumbnailIsReportedOnce) {
+  WriteFile(thumbDir + "Blue Moon.bmp", "BM but nothing more");
+  Hover("Blue Moon");
+  Hover("Blue Moon");
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Bitmap image is not valid."});
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  // After the pointer was elsewhere, the next visit tries again.
+  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  Hover("Blue Moon");
+  EXPECT_EQ(Errors().size(), 2u);
+}
+
+TEST_F(Thumbnail, FileNamesAreFoundWhateverTheirCase) {
+  AddThumb("BLUE MOON", "BMP", kBmp);
+  Hover("Blue Moon");
+  EXPECT_EQ(SnapAt(160, 112), kBmp);
+}
+
+TEST_F(Thumbnail, ConvertsThePicturesTo24BitsOnTheFirstCall) {
+  AddThumb("Blue Moon", "bmp", kBmp);
+  Hover("Blue Moon");
+  EXPECT_EQ(F_ZTMAN->ImgSnapMask->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf8bit);
+  EXPECT_EQ(F_ZTMAN->back->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf24bit);
+  EXPECT_EQ(F_ZTMAN->Imgh2->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf24bit);
+}
+
+TEST_F(Thumbnail, EmptyThumbFolderLooksInTheCurrentFolder) {
+  ThumbDir.clear();
+  const std::string here = TempPath("here");
+  ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(here)));
+  QImage image(320, 224, QImage::Format_RGB32);
+  image.fill(kBmp);
+  ASSERT_TRUE(image.save(QString::fromStdString(here + "/Green Field.bmp"), "BMP"));
+  Hover("Green Field");
+  EXPECT_EQ(SnapAt(160, 112), kBmp);
+}
+
+TEST_F(Thumbnail, BuiltInMaskGivesRaggedEdgesWithinItsBounds) {
+  ASSERT_TRUE(fw::HasResource("BITMAP", "SnapMask"));
+  F_ZTMAN->ImgSnapMask->Picture().SetBitmap(fw::LoadBitmapData(fw::LoadResource("BITMAP", "SnapMask")));
+  AddThumb("Blue Moon", "jpg", kJpg);
+  Hover("Blue Moon");
+  int shown = 0;
+  for (int y = 0; y < 224; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const bool thumb = Near(SnapAt(x, y), kJpg, 24);
+      const bool background = SnapAt(x, y) == kNormal;
+      ASSERT_TRUE(thumb || background) << x << "," << y;
+      if (x < 4 || x > 313 || y < 3 || y > 219) ASSERT_TRUE(background) << x << "," << y;
+      if (x >= 30 && x <= 290 && y >= 30 && y <= 190) ASSERT_TRUE(thumb) << x << "," << y;
+      shown += thumb;
+    }
+  const double margin = 1.0 - shown / double(320 * 224);
+  EXPECT_GT(margin, 0.04);
+  EXPECT_LT(margin, 0.25);
+}
+
+} // namespace

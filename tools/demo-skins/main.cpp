@@ -1,0 +1,29 @@
+// zt-demo-skins OUT [--preview DIR]
+// Writes the two demo skins into the Skins folder OUT; with --preview, also
+// PNG copies of their pictures into DIR for a look.
+#include <QGuiApplication>
+#include <cstdio>
+#include <string>
+#include "tools/demo-skins/DemoSkins.h"
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
+    std::fprintf(stderr, "usage: %s SKINS_FOLDER [--preview DIR]\n", argv[0]);
+    return 2;
+  }
+  const std::string out = argv[1];
+  for (const zt::demoskins::Scheme& scheme : zt::demoskins::DemoSchemes()) {
+    std::string why;
+    if (!zt::demoskins::WriteSkin(out, scheme, why)) {
+      std::fprintf(stderr, "zt-demo-skins: %s\n", why.c_str());
+      return 1;
+    }
+    if (argc == 4) {
+      const QString base = QString::fromLocal8Bit(argv[3]) + "/" + QString::fromStdString(scheme.name);
+      zt::demoskins::NormalPicture(scheme).save(base + " main.png");
+      zt::demoskins::HighlightPicture(scheme).save(base + " main_on.png");
+    }
+  }
+  return 0;
+}
