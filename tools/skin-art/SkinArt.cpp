@@ -242,8 +242,9 @@ void PaintRoundButton(QPainter& p, const QRect& place, const QColor& dark, const
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   if (lit) {
-    QRadialGradient halo(c, outer);
-    halo.setColorAt(0.70, glow);
+    QRadialGradient halo(c, outer + 1);
+    halo.setColorAt(0.80, ink::White);
+    halo.setColorAt(0.88, glow);
     halo.setColorAt(1.0, QColor(glow.red() / 3, glow.green() / 3, glow.blue() / 3));
     p.setBrush(halo);
     p.drawEllipse(c, outer, outer);
@@ -265,8 +266,8 @@ void PaintRoundButton(QPainter& p, const QRect& place, const QColor& dark, const
   p.setBrush(dome);
   p.drawEllipse(c, cap, cap);
   // Shine on the dome.
-  p.setBrush(QColor(255, 255, 255, lit ? 150 : 90));
-  p.drawEllipse(QRectF(c.x() - cap * 0.55, c.y() - cap * 0.78, cap * 0.7, cap * 0.32));
+  p.setBrush(lit ? ink::White : ink::Steel);
+  p.drawEllipse(QRectF(c.x() - cap * 0.5, c.y() - cap * 0.74, cap * 0.55, cap * 0.22));
   p.restore();
   OutlinedText(p, c + QPointF(0, 2), caption, Font("DejaVu Sans", captionPx, QFont::Black), lit ? ink::Yellow : ink::White,
                ink::Black, 2.6);
@@ -413,6 +414,7 @@ QImage Paint(bool lit) {
 // The About picture: the name on plain light grey.
 void PaintAbout(QPainter& p) {
   p.fillRect(place::About, ink::Silver);
+  OutlinedText(p, QPointF(82, 40), "ZENTROX", Font("URW Gothic", 30, QFont::DemiBold, 2), ink::Navy, ink::Navy, 2);
   OutlinedText(p, QPointF(80, 38), "ZENTROX", Font("URW Gothic", 30, QFont::DemiBold, 2), ink::Magenta, ink::Plum, 2);
   OutlinedText(p, QPointF(80, 64), "M A N A G E R", Font("DejaVu Sans", 12, QFont::Bold), ink::Navy, ink::Silver, 0);
   p.save();
@@ -424,18 +426,22 @@ void PaintAbout(QPainter& p) {
   p.restore();
 }
 
-// The dark tile of the side windows: a diamond-plate pattern that repeats
-// every 127 pixels in both directions.
+// The dark tile of the side windows: a diamond-plate grid whose lines
+// repeat exactly every 127 pixels, so that the tiles meet without a seam.
 void PaintTile(QImage& img) {
   const int x0 = place::Tile.left();
-  const double k = 2 * M_PI / 127.0;
+  constexpr int kLines = 9;  // grid lines per tile in each direction
+  auto onLine = [](int t) {
+    const int u = ((t % 127) + 127) % 127, v = (u + 126) % 127;
+    return (u * kLines) / 127 != (v * kLines) / 127 || u == 0;
+  };
   for (int y = 0; y < 127; ++y)
     for (int x = 0; x < 127; ++x) {
-      const double a = std::sin(k * 9 * (x + y)), b = std::sin(k * 9 * (x - y));
-      const double v = std::max(a, b);
-      const double glow = 0.5 + 0.5 * std::sin(k * (x + 2 * y));
-      QColor c = v > 0.93 ? ink::Navy : ink::Night;
-      if (v > 0.93 && glow > 0.9) c = ink::Plum;
+      const bool a = onLine(x + y), b = onLine(x - y);
+      const double glow = 0.5 + 0.5 * std::sin(2 * M_PI * (x + 2 * y) / 127.0);
+      QColor c = ink::Night;
+      if (a || b) c = glow > 0.93 ? ink::Plum : ink::Navy;
+      if (a && b) c = glow > 0.8 ? ink::Magenta : ink::Slate;
       img.setPixel(x0 + x, y, c.rgb());
     }
 }
