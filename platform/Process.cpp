@@ -257,6 +257,7 @@ std::string FindProgram(const std::string& name, int& err) {
 }
 
 int Win32Error(int err) {
+  // No errno maps to 32 or above: the launcher's texts call those "No error".
   switch (err) {
     case 0: return 0;
     case ENOENT: return 2;         // ERROR_FILE_NOT_FOUND
@@ -275,10 +276,9 @@ int Win32Error(int err) {
     case ENOMEM:
     case EAGAIN:
     case E2BIG: return 8;          // ERROR_NOT_ENOUGH_MEMORY
-    case ENOEXEC: return 11;       // ERROR_BAD_FORMAT
+    case ENOEXEC:
+    case EINVAL: return 11;        // ERROR_BAD_FORMAT (exec's EINVAL: a malformed program file)
     case ELIBBAD: return 20;       // a library the program needs is damaged
-    case EINVAL:
-    case EFAULT: return 87;        // ERROR_INVALID_PARAMETER
     default: return 31;            // ERROR_GEN_FAILURE
   }
 }

@@ -24,7 +24,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 std::string FindProgram(const std::string& name, int& err);
 
 /// The Win32 error code for an errno value (ENOENT 2, ENOTDIR 3, EACCES 5,
-/// ENOMEM 8, ENOEXEC 11, ...); unknown values give 31 (ERROR_GEN_FAILURE).
+/// ENOMEM 8, ENOEXEC 11, ...); unknown values give 31 (ERROR_GEN_FAILURE), and
+/// none gives 32 or above.
 int Win32Error(int err);
 
 /// The text of an errno value (strerror).

@@ -340,6 +340,27 @@ TEST(AppExec, TheProgramFolderComesBeforePathAndTheCurrentFolderIsNeverSearched)
   EXPECT_EQ(exec.ErrNo(), 2);
 }
 
+// Children that the system reaps by itself (SIGCHLD ignored) leave no exit
+// code to read: the wait reports that as a failure, not as an exit code.
+class IgnoredChildSignal final {
+ public:
+  IgnoredChildSignal() { old_ = std::signal(SIGCHLD, SIG_IGN); }
+  ~IgnoredChildSignal() { std::signal(SIGCHLD, old_); }
+
+ private:
+  void (*old_)(int) = SIG_DFL;
+};
+
+TEST(AppExec, AnExitCodeThatCannotBeReadRaisesEAppExecWinExec) {
+  IgnoredChildSignal ignored;
+  TAppExec exec;
+  exec.SetLanguage(lgEnglish);
+  exec.SetWait(true);
+  exec.SetExeName(Probe("sleep 100 0"));
+  EXPECT_EQ(RunFailure(exec), "Library required separate data segments for each task");
+  EXPECT_EQ(exec.ErrNo(), 6);
+}
+
 // The wait in a Qt event loop.
 class AppExecWithApp : public ::testing::Test {
  protected:
@@ -391,6 +412,16 @@ TEST_F(AppExecWithApp, AnApplicationQuittingDuringTheWaitStillWaitsForTheChild) 
   EXPECT_EQ(exec.ErrNo(), 0);
   EXPECT_TRUE(std::filesystem::exists(done)) << "RunExe returned before the child ended";
   EXPECT_GE(ticksAfterQuit, 5) << "events were not dispatched after the quit";
+}
+
+TEST_F(AppExecWithApp, AnExitCodeThatCannotBeReadRaisesEAppExecWinExec) {
+  IgnoredChildSignal ignored;
+  TAppExec exec;
+  exec.SetLanguage(lgEnglish);
+  exec.SetWait(true);
+  exec.SetExeName(Probe("sleep 100 0"));
+  EXPECT_EQ(RunFailure(exec), "Library required separate data segments for each task");
+  EXPECT_EQ(exec.ErrNo(), 6);
 }
 
 TEST_F(AppExecWithApp, ASignalEndsTheWaitWith128PlusTheSignal) {

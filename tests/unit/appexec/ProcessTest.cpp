@@ -51,7 +51,9 @@ TEST(SplitCommandLine, FollowsTheWindowsRules) {
 TEST(Win32Error, MapsErrnoToTheLauncherCodes) {
   const std::vector<std::pair<int, int>> cases = {{0, 0},        {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3},
                                                   {EACCES, 5},   {EPERM, 5},  {ETXTBSY, 5}, {ENOMEM, 8},
-                                                  {EAGAIN, 8},   {ENOEXEC, 11}, {ECHILD, 6}, {EIO, 31}};
+                                                  {EAGAIN, 8},   {ENOEXEC, 11}, {EINVAL, 11}, {ECHILD, 6}, {EIO, 31}};
+  // Nothing may come out as 32 or above, which the launcher's texts call "No error".
+  for (int err = 1; err < 200; ++err) EXPECT_LT(Win32Error(err), 32) << "errno " << err;
   for (const auto& [err, code] : cases) EXPECT_EQ(Win32Error(err), code) << "errno " << err;
 }
 
