@@ -1,0 +1,20 @@
+#include "setup/ForceDirs.h"
+
+#include "framework/Exceptions.h"
+#include "platform/FileNames.h"
+
+void ForceDirectories(const std::string& dir) {
+  if (dir.empty()) throw fw::Exception("Unable to create directory");
+  std::string d = dir;
+  if (d.back() == '/') d.pop_back();
+  // The root (what is left of "/") and folders that exist need nothing; a
+  // path still ending in '/' was given with a doubled separator.
+  if (d.empty() || zt::platform::DirExists(d) || d.back() == '/') return;
+  const size_t slash = d.rfind('/');
+  const std::string parent = slash == std::string::npos ? std::string() : d.substr(0, slash + 1);
+  if (parent.empty()) throw fw::Exception("Unable to create directory");
+  ForceDirectories(parent);
+  // One folder more; when its parent could not be made either, the system
+  // refuses it, which passes without a report.
+  if (zt::platform::DirExists(parent)) zt::platform::CreateDirs(d);
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Folder creation with every missing parent, by the classic framework's rule.
+#include <string>
+
+/// Creates `dir` and every missing folder above it, parents first.
+/// An empty path, or a relative path whose first folder is missing, raises
+/// fw::Exception("Unable to create directory"); a folder that the system
+/// refuses to create is passed over without a report.
+void ForceDirectories(const std::string& dir);

@@ -1,0 +1,521 @@
+// The setup window: the path checks and their report at start-up and on OK,
+// the modal display at start-up, the fields, the dialogs, folder creation.
+#include <QFileDialog>
+#include <QFocusEvent>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include "platform/FileNames.h"
+#include "platform/SettingsHive.h"
+#include "setup/BrowseFolder.h"
+#include "setup/ForceDirs.h"
+#include "support/C_ActLab.h"
+#include "framework/Exceptions.h"
+#include "tests/support/AppFixture.h"
+
+using namespace zt::test;
+namespace pf = zt::platform;
+
+namespace {
+
+const std::string kEmuLine = "Zentrox Emulator Archive DOESN'T FOUND!!!\r\n";
+const std::string kBiosLine = "Zentrox Bios Archive DOESN'T FOUND!!!\r\n";
+const std::string kRomsLine = "ROMs folders DOESN'T EXIST!!!\r\n";
+const std::string kSnapLine = "SnapShot folders DOESN'T EXIST!!!\r\n";
+const std::string kThumbLine = "Thumbs folders DOESN'T EXIST!!!\r\n";
+
+void WriteFile(const std::string& path, const std::string& data = "PK") {
+  std::string why;
+  ASSERT_TRUE(pf::WriteWholeFile(path, data, why)) << why;
+}
+
+std::string Text(QLineEdit* edit) {
+  return edit->text().toStdString();
+}
+
+// The field loses the focus to another control, as by Tab.
+void LeaveField(QLineEdit* edit, Qt::FocusReason reason = Qt::TabFocusReason) {
+  QFocusEvent out(QEvent::FocusOut, reason);
+  QCoreApplication::sendEvent(edit, &out);
+}
+
+std::vector<std::string> Reports(const RecordingDialogs& d) {
+  std::vector<std::string> out;
+  for (const std::string& t : d.Texts("message"))
+    if (t.rfind("\r\n", 0) == 0) out.push_back(t);
+  return out;
+}
+
+class SetupWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApp();
+    std::remove(pf::HivePath().c_str());
+    base = TempPath("setup");
+    emu = base + "/zentrox.zip";
+    bios = base + "/neogeo.zip";
+    roms = base + "/roms/";
+    snaps = base + "/snaps/";
+    thumbs = base + "/thumbs/";
+  }
+  // Stores five valid paths, so that start-up shows nothing.
+  void PresetValidPaths() {
+    WriteFile(emu);
+    WriteFile(bios);
+    for (const std::string& d : {roms, snaps, thumbs}) ASSERT_TRUE(pf::CreateDirs(d));
+    WriteFile(roms + "game.zip");
+    PresetSetting("ZTzip", emu);
+    PresetSetting("BiosZip", bios);
+    PresetSetting("RomDir", roms);
+    PresetSetting("SnapShotDir", snaps);
+    PresetSetting("ThumbDir", thumbs);
+  }
+  void AddRoms(int count) {
+    for (int i = 0; i < count; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "game%02d.zip", i);
+      WriteFile(roms + name);
+    }
+  }
+  std::string base, emu, bios, roms, snaps, thumbs;
+};
+
+TEST(TrailingSeparatorRule, AppendsUnlessTheLastOfSeveralCharactersIsOne) {
+  struct Case { const char* in; const char* out; };
+  const Case cases[] = {{"", "/"}, {"/", "//"}, {"/games", "/games/"}, {"/games/", "/games/"},
+                        {"a", "a/"}, {"//", "//"}, {"/x/y//", "/x/y//"}};
+  for (const Case& c : cases) EXPECT_EQ(WithTrailingSeparator(c.in), c.out) << "'" << c.in << "'";
+}
+
+TEST(FolderPartOfAFile, UpToTheLastSeparator) {
+  EXPECT_EQ(FolderPart("/a/b/zentrox.zip"), "/a/b/");
+  EXPECT_EQ(FolderPart("/opt/zentrox/"), "/opt/zentrox/");
+  EXPECT_EQ(FolderPart("zentrox.zip"), "");
+  EXPECT_EQ(FolderPart(""), "");
+}
+
+TEST_F(SetupWindow, FirstStartReportsAllFiveThenShowsItselfModallyBeforeTheMainWindow) {
+  ProgramWindows windows(false);
+  RecordingDialogs& d = *windows.dialogs;
+  bool shownInDialog = false, mainVisible = true, laterWindowsExist = true;
+  size_t boxesBefore = 0;
+  std::string caption;
+  QSize size;
+  d.onDialog = [&](QDialog& dialog) {
+    if (dialog.objectName() != TF_Setup::kStartupDialogName) return int(QDialog::Rejected);
+    shownInDialog = F_Setup->parentWidget() == &dialog && F_Setup->isVisibleTo(&dialog);
+    mainVisible = F_ZTMAN->isVisible();
+    laterWindowsExist = F_PIC_SEL != nullptr || F_Skin != nullptr;
+    boxesBefore = d.boxes.size();
+    caption = dialog.windowTitle().toStdString();
+    size = dialog.size();
+    return int(QDialog::Rejected);  // closed with the close box
+  };
+  windows.Create();
+
+  ASSERT_TRUE(shownInDialog);
+  EXPECT_FALSE(mainVisible);
+  EXPECT_FALSE(laterWindowsExist);
+  EXPECT_EQ(caption, "Setup");
+  EXPECT_EQ(size, QSize(405, 168));
+  // The report is the last box before the modal display.
+  ASSERT_GE(boxesBefore, 1u);
+  const ShownBox& report = d.boxes[boxesBefore - 1];
+  EXPECT_EQ(report.caption, "Zentrox Manager");
+  EXPECT_EQ(report.text, "\r\n" + kEmuLine + kBiosLine + kRomsLine + kSnapLine + kThumbLine);
+  // Afterwards the window is a window of its own again, hidden.
+  EXPECT_TRUE(F_Setup->isWindow());
+  EXPECT_EQ(F_Setup->parentWidget(), nullptr);
+  EXPECT_FALSE(F_Setup->isVisible());
+  EXPECT_EQ(F_Setup->StartupDialog(), nullptr);
+  EXPECT_EQ(F_Setup->Caption(), "Setup");
+  // The fields show what the settings gave: the program's folder twice, empty folders.
+  EXPECT_EQ(Text(F_Setup->E_FNE), GetExeDir());
+  EXPECT_EQ(Text(F_Setup->E_FNB), GetExeDir());
+  EXPECT_EQ(Text(F_Setup->E_SRF), "");
+  EXPECT_EQ(Text(F_Setup->E_SSF), "");
+  EXPECT_EQ(Text(F_Setup->E_STF), "");
+}
+
+TEST_F(SetupWindow, ValidPathsShowNeitherReportNorWindow) {
+  PresetValidPaths();
+  ProgramWindows windows(false);
+  int dialogsRun = 0;
+  windows.dialogs->onDialog = [&](QDialog&) {
+    ++dialogsRun;
+    return int(QDialog::Rejected);
+  };
+  windows.Create();
+  EXPECT_EQ(dialogsRun, 0);
+  EXPECT_TRUE(Reports(*windows.dialogs).empty());
+  EXPECT_EQ(TF_Setup::PathReport(), "");
+  EXPECT_FALSE(F_Setup->isVisible());
+  EXPECT_EQ(Text(F_Setup->E_SRF), roms);
+}
+
+TEST_F(SetupWindow, EachCheckAddsItsLine) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  const std::string folder = base;  // a folder is no archive
+  const std::string missing = base + "/missing";
+  const std::string file = emu;     // a file is no folder
+  struct Case {
+    std::string* global;
+    std::string value;
+    std::string line;
+  };
+  const Case cases[] = {
+      {&ZTzip, folder, kEmuLine},  {&ZTzip, "", kEmuLine},          {&ZTzip, missing, kEmuLine},
+      {&BiosZip, folder, kBiosLine}, {&BiosZip, "", kBiosLine},
+      {&RomDir, file, kRomsLine},  {&RomDir, "", kRomsLine},        {&RomDir, missing, kRomsLine},
+      {&SnapShotDir, "", kSnapLine}, {&SnapShotDir, file, kSnapLine},
+      {&ThumbDir, "", kThumbLine}, {&ThumbDir, missing + "/", kThumbLine},
+  };
+  for (const Case& c : cases) {
+    const std::string keep = *c.global;
+    *c.global = c.value;
+    EXPECT_EQ(TF_Setup::PathReport(), "\r\n" + c.line) << "'" << c.value << "'";
+    *c.global = keep;
+  }
+  // Case of letters does not matter, as on the original file system.
+  ZTzip = base + "/ZENTROX.ZIP";
+  EXPECT_EQ(TF_Setup::PathReport(), "");
+  // Several failures come in the order of the checks.
+  BiosZip = "";
+  ThumbDir = "";
+  EXPECT_EQ(TF_Setup::PathReport(), "\r\n" + kBiosLine + kThumbLine);
+}
+
+TEST_F(SetupWindow, TheModalDisplayEndsWithOk) {
+  ProgramWindows windows(false);
+  bool accepted = false;
+  windows.dialogs->onDialog = [&](QDialog& dialog) {
+    if (dialog.objectName() != TF_Setup::kStartupDialogName) return int(QDialog::Rejected);
+    // The user fills the five fields and presses OK.
+    ZTzip = emu;
+    BiosZip = bios;
+    RomDir = roms;
+    SnapShotDir = snaps;
+    ThumbDir = thumbs;
+    WriteFile(emu);
+    WriteFile(bios);
+    F_Setup->B_CLOSE->click();
+    accepted = dialog.result() == QDialog::Accepted;
+    return dialog.result();
+  };
+  windows.Create();
+  EXPECT_TRUE(accepted);
+  // OK created the three folders; its own check found nothing to report.
+  EXPECT_TRUE(pf::DirExists(roms));
+  EXPECT_TRUE(pf::DirExists(snaps));
+  EXPECT_TRUE(pf::DirExists(thumbs));
+  EXPECT_EQ(Reports(*windows.dialogs).size(), 1u);  // the start-up report only
+  EXPECT_TRUE(F_Setup->isWindow());
+  EXPECT_FALSE(F_Setup->isVisible());
+}
+
+TEST_F(SetupWindow, GradientFromTheSecondShowingOn) {
+  ProgramWindows windows;
+  fw::TImage* img = F_Setup->MainImg;
+  EXPECT_EQ(img->geometry(), QRect(0, 0, 405, 168));
+  EXPECT_EQ(F_Setup->width(), 405);
+  EXPECT_EQ(F_Setup->height(), 168);
+  ASSERT_EQ(img->Picture().Width(), 405);
+  ASSERT_EQ(img->Picture().Height(), 168);
+  const QImage pixels = img->Picture().DisplayImage();
+  // Source column 255 x / 405, row 180 y / 168 (nearest sample, so within 1).
+  struct Probe { int x, y; };
+  for (const Probe p : {Probe{0, 0}, Probe{404, 0}, Probe{0, 167}, Probe{404, 167}, Probe{202, 84}, Probe{100, 30}}) {
+    const QColor c = pixels.pixelColor(p.x, p.y);
+    const int sx = p.x * 255 / 405, sy = p.y * 180 / 168;
+    EXPECT_NEAR(c.red(), sx, 1) << p.x << "," << p.y;
+    EXPECT_NEAR(c.blue(), 255 - sx, 1) << p.x << "," << p.y;
+    EXPECT_NEAR(c.green(), sy, 1) << p.x << "," << p.y;
+  }
+  // The gradient lies under every other control.
+  EXPECT_EQ(F_Setup->childAt(10, 12), F_Setup->L_1);
+}
+
+TEST_F(SetupWindow, ControlsOfTheForm) {
+  ProgramWindows windows;
+  struct Row { QLabel* label; const char* text; int top; QLineEdit* edit; QPushButton* button; };
+  const Row rows[] = {{F_Setup->L_1, "Emulator", 9, F_Setup->E_FNE, F_Setup->B_FNE},
+                      {F_Setup->L_2, "NG Bios", 35, F_Setup->E_FNB, F_Setup->B_FNB},
+                      {F_Setup->L_3, "ROMs", 61, F_Setup->E_SRF, F_Setup->B_SRF},
+                      {F_Setup->L_4, "SnapShot", 87, F_Setup->E_SSF, F_Setup->B_SSF},
+                      {F_Setup->L_5, "Thumbs", 113, F_Setup->E_STF, F_Setup->B_STF}};
+  QWidget* expectNext = F_Setup->E_FNE;
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.label->text().toStdString(), r.text);
+    EXPECT_EQ(r.label->pos(), QPoint(7, r.top));
+    EXPECT_TRUE(r.label->font().bold());
+    EXPECT_EQ(r.label->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+    EXPECT_EQ(r.edit->geometry(), QRect(72, r.top, 306, 21));
+    EXPECT_EQ(r.button->geometry(), QRect(377, r.top + 1, 20, 19));
+    EXPECT_EQ(r.button->text(), "...");
+    EXPECT_EQ(r.edit, expectNext);
+    EXPECT_EQ(r.edit->nextInFocusChain(), r.button);
+    expectNext = r.button->nextInFocusChain();
+  }
+  EXPECT_EQ(expectNext, F_Setup->B_CD);
+  EXPECT_EQ(F_Setup->B_CD->nextInFocusChain(), F_Setup->B_CLOSE);
+  EXPECT_EQ(F_Setup->B_CD->geometry(), QRect(7, 143, 189, 20));
+  EXPECT_EQ(F_Setup->B_CLOSE->geometry(), QRect(208, 143, 189, 20));
+  EXPECT_EQ(F_Setup->B_CD->text(), "&Clear Zentrox Data");
+  EXPECT_EQ(F_Setup->B_CLOSE->text(), "&OK");
+  EXPECT_EQ(F_Setup->Color(), QColor(Qt::black));
+  EXPECT_EQ(F_Setup->BF->Flags(), (TBrowseInfoFlagSet{bfFileSysDirsOnly, bfStatusText}));
+  EXPECT_FALSE(F_Setup->BF->ShowPathInStatusArea());
+  EXPECT_FALSE(F_Setup->BF->SyncCustomButton());
+  EXPECT_FALSE(F_Setup->BF->CustomButtonVisible());
+}
+
+TEST_F(SetupWindow, LeavingTheFolderFieldsAppliesTheTrailingSeparator) {
+  ProgramWindows windows;
+  struct Case { QLineEdit* edit; std::string* global; const char* typed; const char* result; };
+  const Case cases[] = {
+      {F_Setup->E_SSF, &SnapShotDir, "", "/"},      {F_Setup->E_SSF, &SnapShotDir, "/", "//"},
+      {F_Setup->E_SSF, &SnapShotDir, "/shots", "/shots/"}, {F_Setup->E_STF, &ThumbDir, "/thumbs/", "/thumbs/"},
+      {F_Setup->E_STF, &ThumbDir, "rel", "rel/"},
+  };
+  for (const Case& c : cases) {
+    c.edit->setText(c.typed);
+    LeaveField(c.edit);
+    EXPECT_EQ(*c.global, c.result) << c.typed;
+    EXPECT_EQ(Text(c.edit), c.result) << c.typed;
+  }
+  // "/" is an existing folder and passes its check.
+  F_Setup->E_SSF->setText("");
+  LeaveField(F_Setup->E_SSF);
+  EXPECT_EQ(TF_Setup::PathReport().find(kSnapLine), std::string::npos);
+
+  // The archive fields take the text as typed, unchecked.
+  F_Setup->E_FNE->setText("/no/such/emu.zip");
+  LeaveField(F_Setup->E_FNE);
+  EXPECT_EQ(ZTzip, "/no/such/emu.zip");
+  F_Setup->E_FNB->setText("bios");
+  LeaveField(F_Setup->E_FNB);
+  EXPECT_EQ(BiosZip, "bios");
+
+  // The window losing activation is no move to another control.
+  F_Setup->E_STF->setText("/elsewhere");
+  LeaveField(F_Setup->E_STF, Qt::ActiveWindowFocusReason);
+  EXPECT_EQ(ThumbDir, "rel/");
+}
+
+TEST_F(SetupWindow, LeavingTheRomFieldReadsTheListFromTheTypedFolder) {
+  ProgramWindows windows;
+  pf::CreateDirs(roms);
+  AddRoms(3);
+  windows.dialogs->Clear();
+  const std::string typed = base + "/roms";
+  F_Setup->E_SRF->setText(QString::fromStdString(typed));
+  LeaveField(F_Setup->E_SRF);
+  EXPECT_EQ(F_ZTMAN->L_T->text(), "3 Roms");
+  EXPECT_EQ(TitleLabels[0]->Hint(), typed + "/game00.zip");  // read before the separator was added
+  EXPECT_EQ(RomDir, typed + "/");
+  EXPECT_EQ(Text(F_Setup->E_SRF), typed + "/");
+
+  // An empty folder: the main window's message, each time the field is left.
+  const std::string empty = base + "/empty";
+  pf::CreateDirs(empty);
+  F_Setup->E_SRF->setText(QString::fromStdString(empty));
+  LeaveField(F_Setup->E_SRF);
+  LeaveField(F_Setup->E_SRF);
+  const auto texts = windows.dialogs->Texts("message");
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "No Archives Found!"), 2);
+  EXPECT_EQ(RomDir, empty + "/");
+  EXPECT_EQ(Text(F_Setup->E_SRF), empty + "/");
+}
+
+TEST_F(SetupWindow, AMissingRomFolderStopsTheFieldUpdate) {
+  ProgramWindows windows;
+  windows.dialogs->Clear();
+  const std::string missing = base + "/nothing-here";
+  F_Setup->E_SRF->setText(QString::fromStdString(missing));
+  LeaveField(F_Setup->E_SRF);
+  EXPECT_EQ(windows.dialogs->Texts("error").size(), 1u);
+  EXPECT_EQ(RomDir, missing);  // without the separator
+  EXPECT_EQ(Text(F_Setup->E_SRF), missing);
+}
+
+TEST_F(SetupWindow, FindEmuAndFindBiosUseTheOpenDialog) {
+  ProgramWindows windows;
+  RecordingDialogs& d = *windows.dialogs;
+  ZTzip = "/opt/zentrox/old.zip";
+  d.onOpen = [&](const fw::FileDialogOptions&) { return std::optional<std::string>(emu); };
+  F_Setup->B_FNE->click();
+  ASSERT_EQ(d.openRequests.size(), 1u);
+  EXPECT_EQ(d.openRequests[0].initialDir, "/opt/zentrox/");
+  EXPECT_EQ(d.openRequests[0].filter, "Zentrox Archive|*.zip");
+  EXPECT_EQ(ZTzip, emu);
+  EXPECT_EQ(Text(F_Setup->E_FNE), emu);
+
+  BiosZip = "neogeo.zip";  // no folder part: empty initial folder
+  d.onOpen = [&](const fw::FileDialogOptions&) { return std::optional<std::string>(bios); };
+  F_Setup->B_FNB->click();
+  ASSERT_EQ(d.openRequests.size(), 2u);
+  EXPECT_EQ(d.openRequests[1].initialDir, "");
+  EXPECT_EQ(d.openRequests[1].filter, "Bios Archive|*.zip");
+  EXPECT_EQ(BiosZip, bios);
+  EXPECT_EQ(Text(F_Setup->E_FNB), bios);
+
+  // Cancelling changes nothing.
+  d.onOpen = nullptr;
+  F_Setup->B_FNB->click();
+  EXPECT_EQ(BiosZip, bios);
+  EXPECT_EQ(Text(F_Setup->E_FNB), bios);
+}
+
+TEST_F(SetupWindow, FolderButtonsBrowseFromTheCurrentFolder) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  RecordingDialogs& d = *windows.dialogs;
+  const std::string other = base + "/other";
+  pf::CreateDirs(other);
+  WriteFile(other + "/a.zip");
+  WriteFile(other + "/b.zip");
+  std::string startedAt;
+  std::string choose;
+  d.onDialog = [&](QDialog& dialog) {
+    auto& file = dynamic_cast<QFileDialog&>(dialog);
+    startedAt = file.directory().absolutePath().toStdString();
+    if (choose.empty()) return int(QDialog::Rejected);
+    file.setDirectory(QString::fromStdString(choose));
+    dialog.accept();
+    return dialog.result();
+  };
+
+  // Cancelled: nothing changes.
+  F_Setup->B_SRF->click();
+  EXPECT_EQ(startedAt, base + "/roms");
+  EXPECT_EQ(RomDir, roms);
+
+  choose = other;
+  F_Setup->B_SRF->click();
+  EXPECT_EQ(RomDir, other + "/");
+  EXPECT_EQ(Text(F_Setup->E_SRF), other + "/");
+  EXPECT_EQ(F_ZTMAN->L_T->text(), "2 Roms");  // the list was read again
+
+  F_Setup->B_SSF->click();
+  EXPECT_EQ(startedAt, base + "/snaps");
+  EXPECT_EQ(SnapShotDir, other + "/");
+  EXPECT_EQ(Text(F_Setup->E_SSF), other + "/");
+
+  choose = "/";
+  F_Setup->B_STF->click();
+  EXPECT_EQ(startedAt, base + "/thumbs");
+  EXPECT_EQ(ThumbDir, "/");  // the root keeps its one separator
+  EXPECT_EQ(Text(F_Setup->E_STF), "/");
+}
+
+TEST_F(SetupWindow, OkCreatesTheFoldersWithTheirParents) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  F_Setup->show();
+  windows.dialogs->Clear();
+  ThumbDir = base + "/a/b/";
+  SnapShotDir = base + "/s1/s2/s3";
+  F_Setup->B_CLOSE->click();
+  EXPECT_TRUE(pf::DirExists(base + "/a"));
+  EXPECT_TRUE(pf::DirExists(base + "/a/b"));
+  EXPECT_TRUE(pf::DirExists(base + "/s1/s2/s3"));
+  EXPECT_TRUE(windows.dialogs->boxes.empty());  // nothing to report for the thumbnails
+  EXPECT_FALSE(F_Setup->isVisible());
+}
+
+TEST_F(SetupWindow, OkReportsFailedChecksAndStillCloses) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  F_Setup->show();
+  windows.dialogs->Clear();
+  ZTzip = base + "/gone.zip";
+  F_Setup->B_CLOSE->click();
+  EXPECT_EQ(windows.dialogs->Texts("message"), std::vector<std::string>{"\r\n" + kEmuLine});
+  EXPECT_FALSE(F_Setup->isVisible());
+}
+
+TEST_F(SetupWindow, OkWithAnEmptyOrBareFolderFailsAndKeepsTheWindowOpen) {
+  for (const std::string& bad : {std::string(""), std::string("bare-name"), std::string("bare/deeper/")}) {
+    PresetValidPaths();
+    AddRoms(20);
+    ProgramWindows windows;
+    ASSERT_EQ(CurRom, 0);
+    F_Setup->show();
+    windows.dialogs->Clear();
+    RomDir = bad;
+    F_Setup->B_CLOSE->click();
+    EXPECT_EQ(windows.dialogs->Texts("error"), std::vector<std::string>{"Unable to create directory."}) << bad;
+    EXPECT_TRUE(Reports(*windows.dialogs).empty()) << bad;
+    EXPECT_EQ(CurRom, 0) << bad;  // no scrolling
+    EXPECT_TRUE(F_Setup->isVisible()) << bad;
+    EXPECT_FALSE(pf::DirExists("bare-name"));
+    F_Setup->hide();
+  }
+}
+
+TEST(FolderCreationRule, EmptyAndBareNamesFailOthersPassQuietly) {
+  const std::string base = TempPath("force");
+  EXPECT_THROW(ForceDirectories(""), fw::Exception);
+  EXPECT_THROW(ForceDirectories("nowhere-relative"), fw::Exception);
+  EXPECT_THROW(ForceDirectories("nowhere-relative/sub/"), fw::Exception);
+  EXPECT_NO_THROW(ForceDirectories("/"));
+  EXPECT_NO_THROW(ForceDirectories("//"));
+  EXPECT_NO_THROW(ForceDirectories(base));
+  ForceDirectories(base + "/x/y/z/");
+  EXPECT_TRUE(pf::DirExists(base + "/x/y/z"));
+  // A folder the system refuses (here: below a file) passes without a report.
+  std::string why;
+  ASSERT_TRUE(pf::WriteWholeFile(base + "/file", "", why));
+  EXPECT_NO_THROW(ForceDirectories(base + "/file/sub"));
+  EXPECT_FALSE(pf::DirExists(base + "/file/sub"));
+}
+
+TEST_F(SetupWindow, OkScrollsTheGameListDownOnce) {
+  struct Case { int archives; int before; int after; };
+  for (const Case c : {Case{20, 0, 1}, Case{13, 0, 0}, Case{14, 1, 1}}) {
+    PresetValidPaths();
+    std::remove((roms + "game.zip").c_str());
+    for (const auto& e : pf::FindFiles(roms, "*.zip", 0)) std::remove((roms + e.name).c_str());
+    AddRoms(c.archives);
+    PresetSetting("CurRom", std::to_string(c.before));
+    ProgramWindows windows;
+    ASSERT_EQ(CurRom, c.before);
+    F_Setup->show();
+    F_Setup->B_CLOSE->click();
+    EXPECT_EQ(CurRom, c.after) << c.archives;
+    F_Setup->hide();
+  }
+}
+
+TEST_F(SetupWindow, ClearAsksAndShowsTheAnswerOnly) {
+  PresetValidPaths();
+  PresetSetting("DATA", "scrambled-init-data");
+  ProgramWindows windows;
+  RecordingDialogs& d = *windows.dialogs;
+  for (int answer : {fw::mrAbort, fw::mrRetry, fw::mrIgnore}) {
+    d.Clear();
+    d.answers = {answer};
+    F_Setup->B_CD->click();
+    ASSERT_EQ(d.boxes.size(), 2u);
+    EXPECT_EQ(d.boxes[0].caption, "Zentrox Manager v1.0");
+    EXPECT_EQ(d.boxes[0].text, "Do You Really Want To Delete ZENTrox Data?");
+    EXPECT_EQ(d.boxes[1].caption, "Zentrox Manager");
+    EXPECT_EQ(d.boxes[1].text, std::to_string(answer));
+  }
+  EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DATA", ""), "scrambled-init-data");
+}
+
+TEST_F(SetupWindow, LaterShowingsAreCentredAndNotModal) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  F_ZTMAN->ShowSetup(F_ZTMAN);
+  EXPECT_TRUE(F_Setup->isVisible());
+  EXPECT_FALSE(F_Setup->isModal());
+  const QSize screen = fw::ScreenSize();
+  EXPECT_EQ(F_Setup->Left(), (screen.width() - F_Setup->OuterWidth()) / 2);
+  EXPECT_EQ(F_Setup->Top(), (screen.height() - F_Setup->OuterHeight()) / 2);
+  F_Setup->hide();
+}
+
+} // namespace
