@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          WriterCase{"sevenzip_store.zip", true}, WriterCase{"bsdtar.zip", true},
                                          WriterCase{"bsdtar_store.zip", true}, WriterCase{"python.zip", true},
                                          WriterCase{"python_stream.zip", false}, WriterCase{"python_zip64.zip", false},
+                                         WriterCase{"python_zip64_end.zip", false},
                                          WriterCase{"comment.zip", true}, WriterCase{"trickycomment.zip", true},
                                          WriterCase{"sfx.zip", true},
                                          // Central directory cut off: found by local headers, no modes.

@@ -134,6 +134,18 @@ def python_archives(out, src):
         for name in members:
             with zf.open(info(name, 0o100644), "w", force_zip64=True) as f:
                 f.write(read(src, name))
+    # zip64 everywhere: directory entries, end record and locator, by
+    # lowering zipfile's limits for the time of the writing.
+    saved = zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT
+    zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = 1000, 3
+    try:
+        with zipfile.ZipFile(z("python_zip64_end.zip"), "w", allowZip64=True) as zf:
+            for name in members:
+                zf.writestr(info(name, 0o100644), read(src, name))
+    finally:
+        zipfile.ZIP64_LIMIT, zipfile.ZIP_FILECOUNT_LIMIT = saved
+    with open(z("python_zip64_end.zip"), "rb") as f:
+        assert b"PK\x06\x06" in f.read(), "no zip64 end record"
     # Hostile and odd names: only the last component counts.
     names = [("dir/sub/a.bin", b"A"), ("back\\slash\\b.bin", b"B"), ("../../evil.bin", b"EVIL"),
              ("/abs/path/c.bin", b"C"), (".", b"dot"), ("..", b"dotdot"), ("dir/..", b"updir"),
