@@ -1,0 +1,144 @@
+// The screenshot harvest: numbering, order, and losing no screenshot.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "launch/Harvest.h"
+#include "platform/FileNames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Harvest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string root = std::string(std::getenv("TMPDIR")) + "/harvest";
+    fs::remove_all(root);
+    shots = root + "/Shots/";
+    snaps = root + "/snaps/";
+    fs::create_directories(shots);
+    fs::create_directories(snaps);
+  }
+  static void Put(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary);
+    out << data;
+  }
+  static std::string Get(const std::string& path) {
+    std::string data;
+    EXPECT_TRUE(zt::platform::ReadWholeFile(path, data)) << path;
+    return data;
+  }
+  static std::vector<std::string> Names(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string shots, snaps;
+};
+
+TEST_F(Harvest, NameIsTheFolderShotTheNumberAndBmp) {
+  EXPECT_EQ(SnapshotName("/s/", 1), "/s/ShOT1.BmP");
+  EXPECT_EQ(SnapshotName("/s/", 65535), "/s/ShOT65535.BmP");
+}
+
+TEST_F(Harvest, FillsGapsInTheSortedOrderOfThePathsAndEmptiesShots) {
+  Put(snaps + "ShOT1.BmP", "old one");
+  Put(snaps + "ShOT3.BmP", "old three");
+  Put(shots + "SHOT0002.BMP", "second");
+  Put(shots + "shot0001.bmp", "first");
+  Put(shots + "b.BMP", "third");
+  Put(shots + "notes.txt", "not a screenshot");
+
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(result.moved, 3);
+  // Sorted without regard to case: b.BMP, shot0001.bmp, SHOT0002.BMP.
+  EXPECT_EQ(Get(snaps + "ShOT2.BmP"), "third");
+  EXPECT_EQ(Get(snaps + "ShOT4.BmP"), "first");
+  EXPECT_EQ(Get(snaps + "ShOT5.BmP"), "second");
+  EXPECT_EQ(Get(snaps + "ShOT1.BmP"), "old one");
+  EXPECT_EQ(Get(snaps + "ShOT3.BmP"), "old three");
+  EXPECT_EQ(Names(shots), std::vector<std::string>{"notes.txt"});
+  EXPECT_EQ(Names(snaps), (std::vector<std::string>{"ShOT1.BmP", "ShOT2.BmP", "ShOT3.BmP", "ShOT4.BmP", "ShOT5.BmP"}));
+}
+
+TEST_F(Harvest, NamesTakenInAnotherLetterCaseOrByAFolderCountAsTaken) {
+  Put(snaps + "shot1.bmp", "lower case one");
+  fs::create_directory(snaps + "SHOT2.BMP");
+  Put(shots + "a.bmp", "new");
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_EQ(result.moved, 1);
+  EXPECT_EQ(Get(snaps + "ShOT3.BmP"), "new");
+  EXPECT_EQ(Get(snaps + "shot1.bmp"), "lower case one");
+}
+
+TEST_F(Harvest, CopiesAreByteExact) {
+  std::string data;
+  for (int i = 0; i < 300000; ++i) data += static_cast<char>((i * 7) & 0xFF);
+  Put(shots + "big.bmp", data);
+  ASSERT_EQ(HarvestShots(shots, snaps).moved, 1);
+  EXPECT_EQ(Get(snaps + "ShOT1.BmP"), data);
+}
+
+TEST_F(Harvest, AFolderNamedLikeAScreenshotIsLeftWhereItIs) {
+  fs::create_directory(shots + "dir.bmp");
+  Put(shots + "dir.bmp/inner.bmp", "inner");
+  Put(shots + "z.bmp", "shot");
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(result.moved, 1);
+  EXPECT_EQ(Get(snaps + "ShOT1.BmP"), "shot");
+  EXPECT_EQ(Get(shots + "dir.bmp/inner.bmp"), "inner");
+  EXPECT_EQ(Names(snaps), std::vector<std::string>{"ShOT1.BmP"});
+}
+
+TEST_F(Harvest, ACopyThatCannotBeWrittenStopsAndKeepsEveryScreenshot) {
+  Put(shots + "a.bmp", "a");
+  Put(shots + "b.bmp", "b");
+  // Nothing can be created in /proc, whoever runs the test.
+  const HarvestResult result = HarvestShots(shots, "/proc/");
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.moved, 0);
+  EXPECT_NE(result.message.find("/proc/"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find(shots), std::string::npos) << result.message;
+  EXPECT_EQ(Names(shots), (std::vector<std::string>{"a.bmp", "b.bmp"}));
+}
+
+TEST_F(Harvest, NoFreeNumberUpTo65535StopsAndLeavesTheRestInShots) {
+  for (int n = 1; n <= kMaxSnapshotNumber; ++n) {
+    if (n == 65534) continue;
+    std::ofstream(SnapshotName(snaps, n));
+  }
+  Put(shots + "a.bmp", "fits");
+  Put(shots + "b.bmp", "no room");
+  Put(shots + "c.bmp", "no room either");
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.moved, 1);
+  EXPECT_EQ(Get(SnapshotName(snaps, 65534)), "fits");
+  EXPECT_NE(result.message.find(snaps), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("65535"), std::string::npos) << result.message;
+  EXPECT_EQ(Names(shots), (std::vector<std::string>{"b.bmp", "c.bmp"}));
+  EXPECT_FALSE(fs::exists(SnapshotName(snaps, 65536)));
+  // No half-made copy is left behind.
+  size_t entries = 0;
+  for (const auto& e : fs::directory_iterator(snaps)) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, static_cast<size_t>(kMaxSnapshotNumber));
+}
+
+TEST_F(Harvest, AnEmptyOrMissingShotsFolderMovesNothing) {
+  EXPECT_EQ(HarvestShots(shots, snaps).moved, 0);
+  fs::remove_all(shots);
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_EQ(result.moved, 0);
+  EXPECT_FALSE(result.stopped);
+}
+
+} // namespace
