@@ -17,6 +17,7 @@ namespace {
 using zt::unzip::CentralDirectory;
 using zt::unzip::DirectoryStatus;
 using zt::unzip::ExtractJob;
+using zt::unzip::FinishedMember;
 
 // How long the calling thread sleeps between its rounds of events, message
 // dispatch and the cancel check while workers decompress.
@@ -86,6 +87,38 @@ int TVCLUnZip::UnZip() {
   if (!zt::platform::DirExists(dest))
     throw EVCLUnZip("Cannot extract \"" + zip + "\": the destination folder \"" + destDir_ + "\" does not exist");
 
+  const std::unique_ptr<ExtractJob> job = StartJob(zip, dest);
+  int written = 0;
+  int lastPercent = -1;
+  // Each round: events for what the workers have done, one dispatch of
+  // pending messages, then the cancel check.
+  for (;;) {
+    job->Wait(kPollInterval);
+    // Workers record their error before they end, so an ended job shows it here.
+    const bool ended = job->Ended();
+    if (const std::string error = job->Error(); !error.empty()) throw EVCLUnZip(error);
+    const std::vector<FinishedMember> finished = job->TakeFinished();
+
+    const int percent = ended ? 100 : job->Percent();
+    if (percent > lastPercent) {
+      lastPercent = percent;
+      emit OnTotalPercentDone(this, percent);
+    }
+    for (const FinishedMember& m : finished) {
+      const std::string target = PutInPlace(*job, m, zip, dest);
+      if (target.empty()) continue;
+      ++written;
+      emit OnEndUnZip(this, m.index, target);
+    }
+
+    if (doProcessMessages_) fw::ProcessMessages();
+    if (cancel_) throw EVCLUnZip(kAborted);
+    if (ended && job->Complete()) break;
+  }
+  return written;
+}
+
+std::unique_ptr<ExtractJob> TVCLUnZip::StartJob(const std::string& zip, const std::string& dest) const {
   CentralDirectory dir;
   std::string why;
   std::unique_ptr<ExtractJob> job;
@@ -103,44 +136,25 @@ int TVCLUnZip::UnZip() {
       break;
   }
   job->Start();
+  return job;
+}
 
-  int written = 0;
-  int lastPercent = -1;
-  for (;;) {
-    job->Wait(kPollInterval);
-    // Workers record their error before they end, so an ended job shows it here.
-    const bool ended = job->Ended();
-    if (const std::string error = job->Error(); !error.empty()) throw EVCLUnZip(error);
-    const std::vector<zt::unzip::FinishedMember> finished = job->TakeFinished();
-
-    const int percent = ended ? 100 : job->Percent();
-    if (percent > lastPercent) {
-      lastPercent = percent;
-      emit OnTotalPercentDone(this, percent);
-    }
-    for (const zt::unzip::FinishedMember& m : finished) {
-      if (m.tempPath.empty()) continue; // a folder entry or a name not to be written
-      // An existing entry matching without regard to case is the one replaced.
-      const std::string target = zt::platform::ResolveCase(dest + "/" + m.flatName);
-      if (overwriteMode_ == TUZOverwriteMode::Never && zt::platform::EntryExists(target)) {
-        zt::unzip::RemoveTempFile(m.tempPath);
-        job->Claim(m.tempPath);
-        continue;
-      }
-      std::error_code ec;
-      // rename() replaces an existing file or link as itself, never through it.
-      std::filesystem::rename(m.tempPath, target, ec);
-      if (ec)
-        throw EVCLUnZip("Cannot extract \"" + m.storedName + "\" from \"" + zip + "\": cannot write \"" + target +
-                        "\": " + ec.message());
-      job->Claim(m.tempPath);
-      ++written;
-      emit OnEndUnZip(this, m.index, target);
-    }
-
-    if (doProcessMessages_) fw::ProcessMessages();
-    if (cancel_) throw EVCLUnZip(kAborted);
-    if (ended && job->Complete()) break;
+std::string TVCLUnZip::PutInPlace(ExtractJob& job, const FinishedMember& m, const std::string& zip,
+                                  const std::string& dest) const {
+  if (m.tempPath.empty()) return {}; // a folder entry or a name not to be written
+  // An existing entry matching without regard to case is the one replaced.
+  const std::string target = zt::platform::ResolveCase(dest + "/" + m.flatName);
+  if (overwriteMode_ == TUZOverwriteMode::Never && zt::platform::EntryExists(target)) {
+    zt::unzip::RemoveTempFile(m.tempPath);
+    job.Claim(m.tempPath);
+    return {};
   }
-  return written;
+  std::error_code ec;
+  // rename() replaces an existing file or link as itself, never through it.
+  std::filesystem::rename(m.tempPath, target, ec);
+  if (ec)
+    throw EVCLUnZip("Cannot extract \"" + m.storedName + "\" from \"" + zip + "\": cannot write \"" + target +
+                    "\": " + ec.message());
+  job.Claim(m.tempPath);
+  return target;
 }

@@ -6,9 +6,15 @@
 // raises the events, dispatches pending messages and watches for a cancel.
 #include <QObject>
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "framework/Exceptions.h"
+
+namespace zt::unzip {
+class ExtractJob;
+struct FinishedMember;
+} // namespace zt::unzip
 
 /// The component's error: a text that names the archive and, where one is
 /// involved, the member.
@@ -90,6 +96,11 @@ class TVCLUnZip final : public QObject {
 
  private:
   void CheckSettings() const;
+  /// Reads the archive's directory and sets the workers going.
+  std::unique_ptr<zt::unzip::ExtractJob> StartJob(const std::string& zip, const std::string& dest) const;
+  /// Renames a finished member to its name in `dest`; empty when nothing was written.
+  std::string PutInPlace(zt::unzip::ExtractJob& job, const zt::unzip::FinishedMember& m, const std::string& zip,
+                         const std::string& dest) const;
 
   std::string zipName_;
   std::string destDir_;

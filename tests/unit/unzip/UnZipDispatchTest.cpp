@@ -31,15 +31,10 @@ TEST_F(DispatchTest, PendingMessagesAreDispatchedDuringTheExtraction) {
   for (int threads : {1, 4}) {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    bool firedBeforeFirstEnd = false;
-    const Recorded r = Extract(Fixture("many.zip"), NewFolder("dispatch"), threads, [&](TVCLUnZip& u) {
-      QObject::connect(&u, &TVCLUnZip::OnEndUnZip, [&](QObject*, int index, const std::string&) {
-        if (index == 59) firedBeforeFirstEnd = fired;
-      });
-    });
+    const Recorded r = Extract(Fixture("many.zip"), NewFolder("dispatch"), threads);
     EXPECT_EQ(r.error, "");
+    // Nothing dispatches after the call returns: the timer ran inside it.
     EXPECT_TRUE(fired) << threads;
-    (void)firedBeforeFirstEnd;
   }
 }
 
