@@ -53,7 +53,7 @@ TEST_F(AppExecGui, EventsKeepBeingDispatchedWhileTheLauncherWaits) {
     const int before = receiver.received;
     TAppExec exec;
     exec.SetWait(true);
-    exec.SetExeName(std::string(kProbe) + " sleep 500 12");
+    exec.SetExeName(std::string(kProbe) + " sleep 1000 12");
     exec.RunExe();
     errNo = exec.ErrNo();
     deliveredDuringWait = receiver.received - before;
