@@ -186,11 +186,13 @@ TEST_F(Thumbnail, BuiltInMaskGivesRaggedEdgesWithinItsBounds) {
   F_ZTMAN->ImgSnapMask->Picture().SetBitmap(fw::LoadBitmapData(fw::LoadResource("BITMAP", "SnapMask")));
   AddThumb("Blue Moon", "jpg", kJpg);
   Hover("Blue Moon");
+  const QImage back = F_ZTMAN->back->Picture().Bitmap().ToRgb32();
   int shown = 0;
   for (int y = 0; y < 224; ++y)
     for (int x = 0; x < 320; ++x) {
-      const bool thumb = Near(SnapAt(x, y), kJpg, 24);
-      const bool background = SnapAt(x, y) == kNormal;
+      const QRgb pixel = Opaque(back.pixel(kSnap.left() + x, kSnap.top() + y));
+      const bool thumb = Near(pixel, kJpg, 24);
+      const bool background = pixel == kNormal;
       ASSERT_TRUE(thumb || background) << x << "," << y;
       if (x < 4 || x > 313 || y < 3 || y > 219) ASSERT_TRUE(background) << x << "," << y;
       if (x >= 30 && x <= 290 && y >= 30 && y <= 190) ASSERT_TRUE(thumb) << x << "," << y;
