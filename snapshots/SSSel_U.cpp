@@ -1,8 +1,10 @@
 #include "snapshots/SSSel_U.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QWindow>
 #include "app/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
@@ -87,6 +89,10 @@ void TF_PIC_SEL::InitAll(QObject*) {
 
 void TF_PIC_SEL::showEvent(QShowEvent* event) {
   CenterOnScreen();  // each time it is shown
+  // Kept above the window it was opened from, as a dialog of it.
+  QWidget* opener = QApplication::activeWindow();
+  if (windowHandle() && opener && opener != this && opener->windowHandle())
+    windowHandle()->setTransientParent(opener->windowHandle());
   fw::TForm::showEvent(event);
 }
 

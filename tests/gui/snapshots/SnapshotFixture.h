@@ -90,22 +90,40 @@ struct JpegInfo {
 };
 JpegInfo ReadJpeg(const std::string& path);
 
-/// Shows `window` and makes it the active one, as a click on it would.
+/// Notes the activation events a window receives.
+class ActivationSpy final : public QObject {
+ public:
+  explicit ActivationSpy(QObject* parent) : QObject(parent) { parent->installEventFilter(this); }
+  bool seen = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) seen = true;
+    return false;
+  }
+};
+
+/// Shows `window` and makes it the active one, as a click on it would; returns
+/// once its activation handler has run (at once when it is active already).
 inline bool Activate(QWidget* window) {
+  QCoreApplication::processEvents();  // activations still on their way arrive first
+  if (window->isVisible() && window->isActiveWindow()) return true;
+  ActivationSpy spy(window);
   window->show();
   window->raise();
   window->activateWindow();
-  return QTest::qWaitForWindowActive(window);
+  return QTest::qWaitFor([&spy] { return spy.seen; });
 }
 
-/// Runs `whileOpen` once the modal window `form` is active, then makes sure it
-/// is closed, so a failing check never leaves the test waiting.
+/// Runs `whileOpen` once the modal window `form` has been activated (its
+/// activation handler has run), then makes sure it is closed, so a failing
+/// check never leaves the test waiting.
 inline void WhenActive(fw::TForm* form, std::function<void()> whileOpen) {
-  QTimer::singleShot(0, form, [form, whileOpen] {
-    const bool active = QTest::qWaitForWindowActive(form);
-    EXPECT_TRUE(active) << "the window did not become active";
+  auto* spy = new ActivationSpy(form);
+  QTimer::singleShot(0, form, [form, spy, whileOpen] {
+    const bool active = QTest::qWaitFor([spy] { return spy->seen; });
+    EXPECT_TRUE(active) << "the window was not activated";
     if (active) whileOpen();
     if (form->isVisible()) form->hide();
+    spy->deleteLater();
   });
 }
 

@@ -244,10 +244,11 @@ TEST_F(ThumbAssign, SnapshotFolderThatCannotBeEnteredLeavesTheTitles) {
   ASSERT_TRUE(Activate(F_PIC));
   SnapShotDir = snapDir + "gone/";
   windows.dialogs->Clear();
-  WhenActive(F_PIC_SEL, [] {});
+  size_t errorsWhileOpen = 0;
+  WhenActive(F_PIC_SEL, [&] { errorsWhileOpen = windows.dialogs->Texts("error").size(); });
   F_PIC->MakeThumb(F_PIC->M_AATFSG);
   EXPECT_EQ(Titles(), std::vector<std::string>{"one"});
-  EXPECT_EQ(windows.dialogs->Texts("error").size(), 1u);
+  EXPECT_EQ(errorsWhileOpen, 1u);
   // With the folder back, the next opening offers the new list.
   SnapShotDir = snapDir;
   ASSERT_TRUE(Activate(F_PIC));
