@@ -1,9 +1,5 @@
 // The launch of a game: from a click on a title to the end of the emulator's run.
-#include "launch/Pipeline.h"
-
 #include <QPointer>
-#include <chrono>
-#include <random>
 
 #include "app/VarConst.h"
 #include "app/ZtMan_U.h"
@@ -73,25 +69,9 @@ void WriteFile(const std::string& path, const std::string& data, const std::stri
   if (!pf::WriteWholeFile(path, data, why)) throw fw::Exception("The " + what + " could not be written: " + why);
 }
 
-// A pick on play: a random real skin, when the option is on and there is one.
-void PickRandomSkin() {
-  if (!F_Skin) return;
-  const int count = F_Skin->lb->count();
-  if (count <= 1 || !F_Skin->CB_ROP->isChecked()) return;
-  std::mt19937 generator(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  std::uniform_int_distribution<uint32_t> draw(0, kSkinPickRange - 1);
-  const int index = RandomSkinIndex(count, draw(generator));
-  F_Skin->lb->setCurrentRow(index);
-  SkinName = F_Skin->lb->item(index)->text().toStdString();
-  F_Skin->ApplySkin(F_Skin->lb);
-}
-
-// The skin list read again, then perhaps a random skin (the end of a launch
-// that reached its harvest or stopped at a missing archive).
+// The skin list read again and, with "on play" checked, a random skin.
 void RefreshSkins() {
-  if (!F_Skin) return;
-  F_Skin->Update(F_Skin);
-  PickRandomSkin();
+  if (F_Skin) F_Skin->RandomSkinOnPlay();
 }
 
 class Launch final {
@@ -180,10 +160,6 @@ void Launch::HarvestAndStop() {
 }
 
 } // namespace
-
-int RandomSkinIndex(int count, uint32_t r) {
-  return static_cast<int>(r % static_cast<uint32_t>(count - 1)) + 1;
-}
 
 void TF_ZTMAN::ExecuteRom(QObject* sender) {
   // Called from a label's signal, outside any event the application object

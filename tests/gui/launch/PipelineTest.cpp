@@ -188,18 +188,24 @@ TEST_F(LaunchTest, ARandomSkinIsPickedOnPlayNeverTheDefault) {
   StartWindows();
   SkinsDir = skins;
   F_Skin->CB_ROP->setChecked(true);
-  // As the skin window lists them: "<none>" first, then the skin folders.
-  F_Skin->lb->clear();
-  F_Skin->lb->addItems({"<none>", "Alpha"});
   Launch();
   EXPECT_EQ(SkinName, "Alpha");
+  // The list was read again: "<none>" first, then the skin folders.
+  ASSERT_EQ(F_Skin->lb->count(), 2);
+  EXPECT_EQ(F_Skin->lb->item(0)->text(), "<none>");
 
   // With only the default skin in the list nothing is picked.
   fs::remove_all(skins + "Alpha");
-  F_Skin->lb->clear();
-  F_Skin->lb->addItem("<none>");
   SkinName = "Unchanged";
   Launch();
+  EXPECT_EQ(F_Skin->lb->count(), 1);
+  EXPECT_EQ(SkinName, "Unchanged");
+
+  // With the option off nothing is picked either.
+  fs::create_directories(skins + "Beta");
+  F_Skin->CB_ROP->setChecked(false);
+  Launch();
+  EXPECT_EQ(F_Skin->lb->count(), 2);
   EXPECT_EQ(SkinName, "Unchanged");
 }
 
