@@ -116,11 +116,7 @@ TEST_F(GameList, EmptyFolderReportsAndKeepsTheOldSlots) {
   AddRoms(5);
   ProgramWindows windows;
   EXPECT_EQ(Captions()[4], "game04");
-  for (int i = 0; i < 5; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%s/game%02d.zip", romDir.c_str(), i);
-    std::remove(name);
-  }
+  for (int i = 0; i < 5; ++i) std::remove((romDir + "/game0" + std::to_string(i) + ".zip").c_str());
   windows.dialogs->Clear();
   F_ZTMAN->UpdateRoms(F_ZTMAN);
   EXPECT_EQ(windows.dialogs->Texts(), (std::vector<std::string>{"No Archives Found!"}));
