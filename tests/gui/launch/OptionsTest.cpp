@@ -123,6 +123,26 @@ TEST_F(Options, TheLaunchPassesTheTickedSwitchesToTheEmulator) {
   EXPECT_EQ(runs[0].at("argv4"), "-s25");
 }
 
+TEST_F(Options, AClickChangesNothingInTheStoreUntilExit) {
+  StartWindows();
+  Click(F_ZTMAN->MO_MX);
+  Click(F_ZTMAN->MO_FS3);
+  Click(F_ZTMAN->MO_SC4);
+  EXPECT_EQ(Setting("MO_MX"), "<missing>");
+  EXPECT_EQ(Setting("FrameSkipVal"), "<missing>");
+  windows.reset();
+  EXPECT_EQ(Setting("MO_MX"), "1");
+  EXPECT_EQ(Setting("FrameSkipVal"), "3");
+  EXPECT_EQ(Setting("ScanlinesVal"), "4");
+
+  // The next start checks the stored marks again.
+  StartWindows();
+  EXPECT_TRUE(F_ZTMAN->MO_MX->Checked());
+  EXPECT_TRUE(F_ZTMAN->MO_FS3->Checked());
+  EXPECT_TRUE(F_ZTMAN->MO_SC4->Checked());
+  EXPECT_EQ(Switches(), " -modex -f3 -s100");
+}
+
 TEST_F(Options, TheMenuOpensAtThePressedPoint) {
   StartWindows();
   F_ZTMAN->move(100, 50);
