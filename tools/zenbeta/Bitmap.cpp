@@ -53,8 +53,11 @@ std::string MakeBitmap(int width, int height, uint32_t seed) {
         g = kBars[bar][1];
         b = kBars[bar][2];
       } else {
-        r = static_cast<uint8_t>((x * 255) / (width > 1 ? width - 1 : 1));
-        g = static_cast<uint8_t>((y * 255) / (height > 1 ? height - 1 : 1));
+        // Eight steps each way: a screenshot of few colours, as a palette
+        // display gives, so that it can become a GIF thumbnail.
+        const int lower = height - height / 2;
+        r = static_cast<uint8_t>(((x * 8) / (width > 0 ? width : 1)) * 255 / 7);
+        g = static_cast<uint8_t>((((y - height / 2) * 8) / (lower > 0 ? lower : 1)) * 255 / 7);
         b = static_cast<uint8_t>((seed * 47u) & 0xFF);
       }
       line += static_cast<char>(b);
