@@ -116,8 +116,9 @@ int ReadHeader(Decompression* d, const unsigned char* data, size_t size) {
   return 0;
 }
 
-// Decodes into `rows`, one per image row; 0 on success, else libjpeg's message number.
-int DecodeRows(Decompression* d, J_COLOR_SPACE space, JSAMPROW* rows) {
+// Starts decoding: reads the whole of a progressive file and every table, so
+// that most damage is found before a single row is written. 0 on success.
+int StartDecoding(Decompression* d, J_COLOR_SPACE space) {
   if (setjmp(d->trap.jump)) return d->trap.code ? d->trap.code : -1;
   d->cinfo.out_color_space = space;
   d->cinfo.scale_num = d->cinfo.scale_denom = 1;
@@ -125,6 +126,12 @@ int DecodeRows(Decompression* d, J_COLOR_SPACE space, JSAMPROW* rows) {
   d->cinfo.do_fancy_upsampling = TRUE;
   d->cinfo.do_block_smoothing = TRUE;
   jpeg_start_decompress(&d->cinfo);
+  return 0;
+}
+
+// Decodes the rows into `rows`, one per image row. 0 on success.
+int ReadRows(Decompression* d, JSAMPROW* rows) {
+  if (setjmp(d->trap.jump)) return d->trap.code ? d->trap.code : -1;
   while (d->cinfo.output_scanline < d->cinfo.output_height)
     jpeg_read_scanlines(&d->cinfo, rows + d->cinfo.output_scanline,
                         d->cinfo.output_height - d->cinfo.output_scanline);
@@ -149,12 +156,18 @@ class Decompressor {
   int Width() const { return int(state_.cinfo.image_width); }
   int Height() const { return int(state_.cinfo.image_height); }
 
-  /// Decodes into `target`, a pf24bit or pf32bit bitmap of the picture's size.
-  void DecodeInto(fw::TBitmap& target) {
-    const bool rgb32 = target.GetPixelFormat() == fw::PixelFormat::pf32bit;
+  /// Starts decoding into rows of 32-bit (B, G, R, x) or 24-bit (B, G, R) pixels.
+  void Start(bool rgb32) {
+    const int code = StartDecoding(&state_, rgb32 ? JCS_EXT_BGRX : JCS_EXT_BGR);
+    if (code) RaiseJpegError(code);
+  }
+
+  /// Decodes the picture into the top left of `target` (the format given to
+  /// Start), which holds at least the picture's size.
+  void ReadInto(fw::TBitmap& target) {
     std::vector<JSAMPROW> rows(static_cast<size_t>(Height()));
     for (int y = 0; y < Height(); ++y) rows[size_t(y)] = target.ScanLine(y);
-    const int code = DecodeRows(&state_, rgb32 ? JCS_EXT_BGRX : JCS_EXT_BGR, rows.data());
+    const int code = ReadRows(&state_, rows.data());
     if (code) RaiseJpegError(code);
   }
 
@@ -183,11 +196,34 @@ void LoadJpegIntoImage(const std::string& FileName, fw::TImage* Image) {
   const std::string data = ReadJpegFile(FileName);
   Decompressor jpeg(data);
   if (!Image) return;
-  Image->resize(jpeg.Width(), jpeg.Height());
-  // Decoded apart first, so that a picture whose data fails keeps its pixels.
-  const fw::PixelFormat format = Image->CanvasBitmap().GetPixelFormat();
-  fw::TBitmap decoded(jpeg.Width(), jpeg.Height(),
-                      format == fw::PixelFormat::pf24bit ? fw::PixelFormat::pf24bit : fw::PixelFormat::pf32bit);
-  jpeg.DecodeInto(decoded);
+  const int w = jpeg.Width(), h = jpeg.Height();
+  Image->resize(w, h);
+  const QRect area(0, 0, w, h);
+  if (!Image->Picture().HasGraphic() && Image->size() == area.size()) {
+    // An empty picture gets a bitmap of the JPEG's size: the JPEG fills it.
+    jpeg.Start(true);
+    fw::TBitmap fresh{QImage(w, h, QImage::Format_RGB32)};
+    if (fresh.Empty()) throw fw::Exception("Out of system resources");
+    jpeg.ReadInto(fresh);
+    Image->Picture().SetBitmap(fresh);
+    Image->PictureChanged();
+    return;
+  }
+  fw::TBitmap& target = Image->CanvasBitmap();
+  const fw::PixelFormat format = target.GetPixelFormat();
+  const bool rgb32 = format != fw::PixelFormat::pf24bit;
+  jpeg.Start(rgb32);
+  if ((format == fw::PixelFormat::pf32bit || format == fw::PixelFormat::pf24bit) && target.Width() >= w &&
+      target.Height() >= h) {
+    // The bitmap's own rows take the pixels; the tables and, for a
+    // progressive file, all its scans were read by Start.
+    jpeg.ReadInto(target);
+    if (Image->AutoSize()) Image->PictureChanged();
+    else Image->PictureChanged(area);
+    return;
+  }
+  fw::TBitmap decoded{QImage(w, h, rgb32 ? QImage::Format_RGB32 : QImage::Format_BGR888)};
+  if (decoded.Empty()) throw fw::Exception("Out of system resources");
+  jpeg.ReadInto(decoded);
   Image->Draw(0, 0, decoded);
 }
