@@ -1,6 +1,7 @@
 #include "snapshots/SShot_U.h"
 
 #include <QFont>
+#include <QMouseEvent>
 #include "app/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -23,6 +24,25 @@ QFont ViewerFont() {
   font.setPixelSize(11);
   return font;
 }
+
+// The right button opens the menu over the list without touching its
+// selection, so the menu acts on what was selected before.
+class KeepSelectionOnRightButton final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+      default:
+        return false;
+    }
+  }
+};
 
 } // namespace
 
@@ -85,6 +105,7 @@ void TF_PIC::CreateMenu() {
   img->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(img, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupAt(img->mapToGlobal(at)); });
   flb->setContextMenuPolicy(Qt::CustomContextMenu);
+  flb->viewport()->installEventFilter(new KeepSelectionOnRightButton(flb));
   connect(flb, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupAt(flb->viewport()->mapToGlobal(at)); });
 }

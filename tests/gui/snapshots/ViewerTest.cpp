@@ -351,7 +351,25 @@ TEST_F(Viewer, RightButtonOnWindowPictureOrListOpensTheMenu) {
     QApplication::sendEvent(target, &event);
     EXPECT_TRUE(shown) << target->objectName().toStdString();
   }
+  // As in the classic list, the right button leaves the selection as it is,
+  // and the menu still opens (the click goes the whole way through the window).
+  F_PIC->flb->setCurrentRow(0);
+  F_PIC->flb->SetSelected(1, true);
+  F_PIC->flb->SetSelected(0, false);
+  const QPoint onFirst = F_PIC->flb->viewport()->mapTo(
+      F_PIC, F_PIC->flb->visualItemRect(F_PIC->flb->item(0)).center());
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    shown = QApplication::activePopupWidget() == F_PIC->PopSS;
+    F_PIC->PopSS->close();
+  });
+  QTest::mouseClick(F_PIC->windowHandle(), Qt::RightButton, {}, onFirst);
+  QTest::qWait(20);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(F_PIC->flb->Selected(0));
+  EXPECT_TRUE(F_PIC->flb->Selected(1));
   // Choosing an item from the menu runs its action on the current selection.
+  F_PIC->flb->clearSelection();
   F_PIC->flb->setCurrentRow(1);
   QTimer::singleShot(0, [] { F_PIC->M_Delete->trigger(); F_PIC->PopSS->close(); });
   QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), F_PIC->flb->viewport()->mapToGlobal(QPoint(5, 5)));
