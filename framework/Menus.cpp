@@ -7,7 +7,12 @@ TMenuItem::TMenuItem(QObject* parent, const char* name, const std::string& capti
   setObjectName(QString::fromLatin1(name));
   if (caption == "-") setSeparator(true);
   if (!shortcut.isEmpty()) setShortcut(shortcut);
-  connect(this, &QAction::triggered, this, [this] { emit Click(this); });
+  // Qt flips a checkable action's mark before it reports the click; here, as
+  // in a classic menu, the click handler alone decides the marks.
+  connect(this, &QAction::triggered, this, [this](bool checked) {
+    if (isCheckable()) setChecked(!checked);
+    emit Click(this);
+  });
 }
 
 void TMenuItem::SetChecked(bool on) {

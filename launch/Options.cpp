@@ -37,10 +37,6 @@ void TF_ZTMAN::PopZTO(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x, i
 void TF_ZTMAN::SetZTVars(QObject* sender) {
   auto* item = qobject_cast<fw::TMenuItem*>(sender);
   if (!item) return;
-  // A menu click reaches here through the item's Click signal, after Qt has
-  // already flipped the mark of the checkable action. The handler alone
-  // decides the marks, so that flip is undone first.
-  if (QObject::sender() == item && item->isCheckable()) item->setChecked(!item->isChecked());
 
   const std::string prefix = LeftChars(item->Name(), 5);
   if (prefix == "MO_FS")
