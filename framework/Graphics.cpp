@@ -238,8 +238,11 @@ bool FastCopy(QImage& target, QPoint at, const QImage& source, const QRect& src)
 
 // Copies `srcRect` of `source` onto `dstRect` of `target`, stretching with
 // nearest-neighbour sampling when the sizes differ; clipped to both images.
-void Blit(QImage& target, QRect dstRect, const QImage& source, QRect srcRect) {
-  if (target.isNull() || source.isNull() || dstRect.isEmpty() || srcRect.isEmpty()) return;
+void Blit(QImage& target, QRect dstRect, const QImage& sourceImage, QRect srcRect) {
+  if (target.isNull() || sourceImage.isNull() || dstRect.isEmpty() || srcRect.isEmpty()) return;
+  // A second reference: when a bitmap is drawn onto itself, writing to the
+  // target detaches it and the source keeps the pixels as they were.
+  const QImage source = sourceImage;
   const double sx = double(dstRect.width()) / srcRect.width(), sy = double(dstRect.height()) / srcRect.height();
   const bool unscaled = dstRect.size() == srcRect.size();
   if (unscaled) {

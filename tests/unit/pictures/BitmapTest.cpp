@@ -208,6 +208,17 @@ TEST(TBitmapDraw, DrawingIsClippedOnEverySide) {
   }
 }
 
+TEST(TBitmapDraw, ABitmapDrawnOntoItselfUsesItsOldPixels) {
+  TBitmap b = Pattern(20, 10, PixelFormat::pf24bit);
+  const QImage before = b.ToRgb32();
+  b.Draw(3, 2, b);
+  const QImage after = b.ToRgb32();
+  for (int y = 2; y < 10; ++y)
+    for (int x = 3; x < 20; ++x) ASSERT_EQ(after.pixel(x, y), before.pixel(x - 3, y - 2)) << x << "," << y;
+  b.CopyRect(QRect(0, 0, 10, 5), b, QRect(5, 5, 10, 5));
+  EXPECT_EQ(b.ToRgb32().pixel(0, 0), after.pixel(5, 5));
+}
+
 TEST(TBitmapDraw, CopyRectCopiesAndStretches) {
   QImage four(2, 2, QImage::Format_RGB32);
   four.setPixel(0, 0, qRgb(255, 0, 0));
