@@ -12,6 +12,7 @@
 #include <memory>
 #include <system_error>
 
+#include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
 #include "components/unzip/TempFile.h"
 
@@ -62,14 +63,17 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
   return la_ssize_t(n);
 }
 
-// A zip reader that finds members by their local headers, over `src`.
-Archive OpenLocalReader(Source& src, std::string& why) {
+// A zip reader that finds members by their local headers, over `src`. With
+// `ownCrc` set, it leaves the CRC check to the caller when it can; `ownCrc`
+// tells afterwards whether it does.
+Archive OpenLocalReader(Source& src, bool& ownCrc, std::string& why) {
   Archive a(archive_read_new());
   if (!a) {
     why = "out of memory";
     return nullptr;
   }
   archive_read_support_format_zip_streamable(a.get());
+  if (ownCrc) ownCrc = archive_read_set_format_option(a.get(), "zip", "ignorecrc32", "1") == ARCHIVE_OK;
   if (archive_read_open(a.get(), &src, nullptr, ReadBlock, nullptr) != ARCHIVE_OK) {
     const char* text = archive_error_string(a.get());
     why = text ? text : "not a zip file";
@@ -103,7 +107,7 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir, const CentralDi
       continue;
     }
     slot.member.flatName = flat;
-    tasks_.push_back(Task{int(i), e.name, flat, e.localOffset, e.size, e.flags, FileMode(e)});
+    tasks_.push_back(Task{int(i), e.name, flat, e.localOffset, e.size, e.flags, e.crc32, FileMode(e)});
     total_ += e.size;
   }
   // Largest members first: the longest jobs start early and the small ones
@@ -259,7 +263,8 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, c
 
   Source src{archive, &buffer};
   std::string why;
-  Archive a = OpenLocalReader(src, why);
+  bool ownCrc = true; // the directory's CRC is checked here, with the faster routine
+  Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) return fail(why);
   struct archive_entry* entry = nullptr;
   const int r = archive_read_next_header(a.get(), &entry);
@@ -270,6 +275,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, c
   TempFile out;
   if (!out.Create(destDir_, why)) return fail(why);
   std::uint64_t written = 0;
+  std::uint32_t crc = 0;
   for (;;) {
     const void* block = nullptr;
     std::size_t size = 0;
@@ -282,10 +288,16 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, c
     if (std::uint64_t(offset) != written) return fail("damaged data");
     if (size > task.size - written) return fail("more data than the archive declares");
     if (!out.Write(block, size, why)) return fail(why);
+    if (ownCrc) crc = Crc32(crc, block, size);
     written += size;
     AddProgress(size);
   }
   if (written != task.size) return fail("less data than the archive declares");
+  if (ownCrc && crc != task.crc32) {
+    char text[64];
+    std::snprintf(text, sizeof text, "bad CRC 0x%08x, should be 0x%08x", unsigned(crc), unsigned(task.crc32));
+    return fail(text);
+  }
   if (!out.Finish(task.mode, why)) return fail(why);
 
   FinishedMember member{task.index, task.storedName, task.flatName, out.Path()};
@@ -311,7 +323,8 @@ void ExtractJob::RunSequential() {
   std::vector<char> buffer(kReadBlock / 8); // small reads keep the progress smooth
   Source src{archive.get(), &buffer, true};
   std::string why;
-  Archive a = OpenLocalReader(src, why);
+  bool ownCrc = false; // no directory: libarchive checks against the local headers
+  Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) {
     Fail("Cannot open the zip file \"" + zipPath_ + "\": " + why);
     return finish();

@@ -70,6 +70,7 @@ class ExtractJob final {
     std::uint64_t offset = 0; // local header
     std::uint64_t size = 0;
     std::uint16_t flags = 0;
+    std::uint32_t crc32 = 0;
     unsigned mode = 0;
   };
   enum class SlotState { Pending, Ready };

@@ -168,6 +168,7 @@ DirectoryStatus ReadCentralDirectory(const std::string& path, CentralDirectory& 
     e.system = p[5];
     e.flags = Le16(p + 8);
     e.method = Le16(p + 10);
+    e.crc32 = Le32(p + 16);
     const std::uint32_t csize = Le32(p + 20);
     const std::uint32_t usize = Le32(p + 24);
     const std::uint32_t offset = Le32(p + 42);

@@ -15,6 +15,7 @@ struct CentralEntry {
   std::uint64_t size = 0;        // uncompressed size
   std::uint16_t flags = 0;       // general purpose bits
   std::uint16_t method = 0;
+  std::uint32_t crc32 = 0;       // of the uncompressed bytes
   std::uint8_t system = 0;       // high byte of "version made by" (3 = Unix)
   std::uint32_t externalAttrs = 0;
 };
