@@ -59,12 +59,13 @@ std::string OwnNice() {
   return "?";
 }
 
-void AppendLog(int argc, char** argv, int result, const std::string& error) {
+void AppendLog(int argc, char** argv, int result, const std::string& error, int runsBefore = -1) {
   const std::string path = Env("ZT_EMU_LOG", "");
   if (path.empty()) return;
   std::string line = "zenbeta\tcwd=" + zt::platform::CurrentFolder() + "\targc=" + std::to_string(argc);
   for (int i = 0; i < argc; ++i) line += "\targv" + std::to_string(i) + "=" + argv[i];
   line += "\twindow=" + Env("ZT_WINDOW_STATE", "") + "\tnice=" + OwnNice();
+  if (runsBefore >= 0) line += "\truns_before=" + std::to_string(runsBefore);
   line += "\tresult=" + std::to_string(result);
   if (!error.empty()) line += "\terror=" + error;
   std::ofstream out(path, std::ios::app | std::ios::binary);
@@ -72,7 +73,7 @@ void AppendLog(int argc, char** argv, int result, const std::string& error) {
 }
 
 // Reads "runs=N" from the init-data file, if any, and writes it back counted up.
-bool UpdateInitData(const zenbeta::RunSetup& setup, std::string& why) {
+bool UpdateInitData(const zenbeta::RunSetup& setup, int& runsBefore, std::string& why) {
   std::string path = zenbeta::FindInFolder(setup.folder, "ZeNiNiT.DaT");
   int runs = 0;
   if (!path.empty()) {
@@ -84,6 +85,7 @@ bool UpdateInitData(const zenbeta::RunSetup& setup, std::string& why) {
     path = setup.folder + "/ZeNiNiT.DaT";
   }
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  runsBefore = runs;
   out << "runs=" << runs + 1 << "\nlast=" << setup.romFiles.front() << "\n";
   out.close();
   if (!out) {
@@ -125,9 +127,9 @@ bool WriteShots(const zenbeta::RunSetup& setup, int count, std::string& why) {
   return true;
 }
 
-int Finish(int argc, char** argv, int code, const std::string& error) {
+int Finish(int argc, char** argv, int code, const std::string& error, int runsBefore = -1) {
   if (!error.empty()) std::cerr << "zenbeta: " << error << std::endl;
-  AppendLog(argc, argv, code, error);
+  AppendLog(argc, argv, code, error, runsBefore);
   return code;
 }
 
@@ -147,7 +149,9 @@ int main(int argc, char** argv) {
   else if (runMs > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
 
-  if (!WriteShots(setup, EnvInt("ZT_EMU_SHOTS", 2, 0, 9999), why) || !UpdateInitData(setup, why))
+  int runsBefore = -1;
+  if (!WriteShots(setup, EnvInt("ZT_EMU_SHOTS", 2, 0, 9999), why) || !UpdateInitData(setup, runsBefore, why))
     return Finish(argc, argv, kCheckFailed, why);
-  return Finish(argc, argv, EnvInt("ZT_EMU_EXIT", 0, 0, 255), "");
+  // The log tells how many runs the init data counted before this one.
+  return Finish(argc, argv, EnvInt("ZT_EMU_EXIT", 0, 0, 255), "", runsBefore);
 }
