@@ -251,8 +251,8 @@ void ExtractJob::RunIndexed() {
 }
 
 // One member of an archive with a central directory: libarchive reads it from
-// its local header on, inflates it and checks its CRC; the size the directory
-// declares bounds what is written.
+// its local header on and inflates it; the bytes are checked against the CRC
+// and the size the directory declares, which also bounds what is written.
 bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, const Task& task) {
   auto fail = [&](const std::string& why) {
     Fail(MemberError(task.storedName, why));
