@@ -1,6 +1,7 @@
 #include "skins/ThumbMask.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zt::skins {
 
@@ -20,12 +21,16 @@ void ApplyThumbMask(fw::TBitmap& target, const fw::TBitmap& clean, const fw::TBi
     const uchar* m = mask.ScanLine(y);
     const uchar* from = clean.ScanLine(top + y);
     uchar* to = target.ScanLine(top + y);
-    for (int x = x0; x < x1; ++x) {
-      if (m[x] != 0) continue;
-      const int at = 3 * (left + x);
-      to[at] = from[at];
-      to[at + 1] = from[at + 1];
-      to[at + 2] = from[at + 2];
+    // Runs of black mask pixels are copied in one go.
+    for (int x = x0; x < x1;) {
+      if (m[x] != 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < x1 && m[x] == 0) ++x;
+      const int at = 3 * (left + start);
+      std::memcpy(to + at, from + at, size_t(3 * (x - start)));
     }
   }
 }

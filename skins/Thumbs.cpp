@@ -5,36 +5,27 @@
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/Image.h"
-#include "platform/FileNames.h"
+#include "skins/ThumbFolder.h"
 #include "skins/ThumbMask.h"
 #include "snapshots/KvbGif.h"
 #include "snapshots/KvbJpeg.h"
 #include "snapshots/SShot_U.h"
 
 namespace sk = zt::skins;
-namespace pf = zt::platform;
 
 namespace {
 
 // Loads every thumbnail file of `title` that exists, each over the one
 // before (bitmap, then JPEG, then GIF); false when there is none.
-bool LoadThumbnail(fw::TImage* image, const std::string& title) {
-  const std::string base = ThumbDir + title;
-  bool found = false;
-  if (pf::FileExists(base + ".bmp")) {
-    image->Picture().LoadFromFile(base + ".bmp");
+bool LoadThumbnail(QObject* owner, fw::TImage* image, const std::string& title) {
+  const sk::ThumbFiles files = sk::ThumbFolderIndex::Of(owner).Find(ThumbDir, title);
+  if (!files.bmp.empty()) {
+    image->Picture().LoadFromFile(files.bmp);
     image->PictureChanged();
-    found = true;
   }
-  if (pf::FileExists(base + ".jpg")) {
-    LoadJpegIntoImage(base + ".jpg", image);
-    found = true;
-  }
-  if (pf::FileExists(base + ".gif")) {
-    LoadGifIntoImage(base + ".gif", image);
-    found = true;
-  }
-  return found;
+  if (!files.jpg.empty()) LoadJpegIntoImage(files.jpg, image);
+  if (!files.gif.empty()) LoadGifIntoImage(files.gif, image);
+  return files.Any();
 }
 
 } // namespace
@@ -48,13 +39,16 @@ void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) 
 
   // A file that cannot be read is reported once: the title is already noted.
   fw::Guarded([&] {
-    if (!LoadThumbnail(ImgSnap, title)) {
+    if (!LoadThumbnail(this, ImgSnap, title)) {
       if (F_PIC) F_PIC->hide();
       return;
     }
     const QPoint at = ImgSnap->pos();
     fw::TBitmap& shown = back->CanvasBitmap();
-    const fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
+    fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
+    // Held as 24 bits, the next JPEG decodes straight into it and every copy is a row copy.
+    if (!thumb.Empty() && thumb.GetPixelFormat() != fw::PixelFormat::pf24bit)
+      thumb.SetPixelFormat(fw::PixelFormat::pf24bit);
     shown.Draw(at.x(), at.y(), thumb);
 
     fw::TBitmap* mask = ImgSnapMask->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap

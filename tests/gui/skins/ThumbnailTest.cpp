@@ -1,8 +1,10 @@
 // The thumbnail of the game under the pointer: lookup order, painting,
 // the torn edge through the mask, and what happens without one.
 #include <QDir>
+#include <QFile>
 #include <QTest>
 #include "framework/Resources.h"
+#include "skins/ThumbFolder.h"
 #include "snapshots/KvbGif.h"
 #include "snapshots/SShot_U.h"
 #include "tests/gui/skins/SkinFixture.h"
@@ -48,12 +50,13 @@ class Thumbnail : public SkinTest {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
     const std::string path = thumbDir + title + "." + ext;
-    if (ext == "gif") {
+    const std::string kind = QString::fromStdString(ext).toLower().toStdString();
+    if (kind == "gif") {
       // Qt has no GIF writer; the program's own writer makes the file.
       ASSERT_TRUE(SaveBitmapAsGif(fw::TBitmap(image), path, false, false, 0, "test"));
       return;
     }
-    ASSERT_TRUE(image.save(QString::fromStdString(path), ext == "jpg" ? "JPG" : "BMP", 95));
+    ASSERT_TRUE(image.save(QString::fromStdString(path), kind == "jpg" ? "JPG" : "BMP", 95));
   }
   QRgb SnapAt(int x, int y) const { return BackAt(kSnap.left() + x, kSnap.top() + y); }
 };
@@ -179,6 +182,54 @@ TEST_F(Thumbnail, EmptyThumbFolderLooksInTheCurrentFolder) {
   ASSERT_TRUE(image.save(QString::fromStdString(here + "/Green Field.bmp"), "BMP"));
   Hover("Green Field");
   EXPECT_EQ(SnapAt(160, 112), kBmp);
+}
+
+TEST_F(Thumbnail, SettledFolderIsReadOnceAndAgainWhenItChanges) {
+  auto& index = zt::skins::ThumbFolderIndex::Of(F_ZTMAN);
+  index.SetSettleTime(0);
+  QTest::qWait(5);
+  const int before = index.Reads();
+  for (int i = 0; i < 5; ++i) {
+    Hover("Red Sun");
+    F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  }
+  EXPECT_EQ(index.Reads(), before + 1);
+  // A thumbnail made meanwhile (in another case) shows at the next visit.
+  AddThumb("RED SUN", "JPG", kJpg);
+  QTest::qWait(5);
+  Hover("Red Sun");
+  EXPECT_TRUE(Near(SnapAt(160, 112), kJpg)) << std::hex << SnapAt(160, 112);
+  EXPECT_EQ(index.Reads(), before + 2);
+  // And one removed is gone.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(thumbDir + "RED SUN.JPG")));
+  QTest::qWait(5);
+  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  Hover("Red Sun");
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+}
+
+TEST_F(Thumbnail, FolderChangedAMomentAgoIsSearchedEveryTime) {
+  // The folder was just written: nothing read from it is kept.
+  Hover("Red Sun");
+  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  AddThumb("red sun", "bmp", kBmp);
+  Hover("Red Sun");
+  EXPECT_EQ(SnapAt(160, 112), kBmp);
+}
+
+TEST_F(Thumbnail, ChangedThumbnailFolderSettingIsFollowed) {
+  AddThumb("Blue Moon", "BMP", kBmp);
+  Hover("Blue Moon");
+  ASSERT_EQ(SnapAt(160, 112), kBmp);
+  const std::string other = TempPath("thumbs2") + "/";
+  QImage image(320, 224, QImage::Format_RGB32);
+  image.fill(kGif);
+  ASSERT_TRUE(image.save(QString::fromStdString(other + "BLUE MOON.bmp"), "BMP"));
+  ThumbDir = other;
+  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  Hover("Blue Moon");
+  EXPECT_EQ(SnapAt(160, 112), kGif);
 }
 
 TEST_F(Thumbnail, BuiltInMaskGivesRaggedEdgesWithinItsBounds) {
