@@ -6,6 +6,7 @@
 // folder of 300 files and a 320 x 224 JPEG thumbnail, and times:
 //   BM_DecodeJpegAlone   reading and decoding that JPEG with libjpeg into a buffer;
 //   BM_TitleHover        the pointer coming onto its title: lookup, load, paint, mask;
+//   BM_TitleHoverOverDecode  the two in turn; "ratio" is hover time / decoding time;
 //   BM_SpotHover         the pointer going from one hot spot onto another;
 //   BM_SpotHoverSame     a move within one hot spot.
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -99,34 +101,41 @@ struct JpegError {
   std::jmp_buf jump;
 };
 
+// Reads and decodes the thumbnail JPEG into `pixels`; false on a decoding error.
+bool DecodeJpeg(std::vector<unsigned char>& pixels) {
+  std::string data;
+  zt::platform::ReadWholeFile(g_jpeg, data);
+  jpeg_decompress_struct cinfo;
+  JpegError err;
+  cinfo.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_BGR;
+  jpeg_start_decompress(&cinfo);
+  pixels.resize(size_t(cinfo.output_width) * cinfo.output_height * 3);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = pixels.data() + size_t(cinfo.output_scanline) * cinfo.output_width * 3;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  benchmark::DoNotOptimize(pixels.data());
+  return true;
+}
+
 void BM_DecodeJpegAlone(benchmark::State& state) {
   std::vector<unsigned char> pixels;
-  for (auto _ : state) {
-    std::string data;
-    zt::platform::ReadWholeFile(g_jpeg, data);
-    jpeg_decompress_struct cinfo;
-    JpegError err;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
-    if (setjmp(err.jump)) {
-      jpeg_destroy_decompress(&cinfo);
+  for (auto _ : state)
+    if (!DecodeJpeg(pixels)) {
       state.SkipWithError("decode failed");
       break;
     }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.data()), data.size());
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.out_color_space = JCS_EXT_BGR;
-    jpeg_start_decompress(&cinfo);
-    pixels.resize(size_t(cinfo.output_width) * cinfo.output_height * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-      JSAMPROW row = pixels.data() + size_t(cinfo.output_scanline) * cinfo.output_width * 3;
-      jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    benchmark::DoNotOptimize(pixels.data());
-  }
 }
 BENCHMARK(BM_DecodeJpegAlone)->Unit(benchmark::kMicrosecond);
 
@@ -148,6 +157,27 @@ void BM_TitleHover(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TitleHover)->Unit(benchmark::kMicrosecond);
+
+// The two in turn, so that a busy machine weighs on both alike: the counter
+// "ratio" is the hover's time over the decoding's.
+void BM_TitleHoverOverDecode(benchmark::State& state) {
+  TKvbActiveLabel* title = TitleOf("Blue Moon");
+  std::vector<unsigned char> pixels;
+  double hover = 0, decode = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    DecodeJpeg(pixels);
+    const auto t1 = Clock::now();
+    LastThumbGame.clear();
+    F_ZTMAN->ShowThumb4Game(title, {}, 0, 0);
+    const auto t2 = Clock::now();
+    decode += std::chrono::duration<double>(t1 - t0).count();
+    hover += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = hover / decode;
+}
+BENCHMARK(BM_TitleHoverOverDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_SpotHover(benchmark::State& state) {
   fw::TImage* spots[2] = {F_ZTMAN->Img_Exit, F_ZTMAN->Img_ZTO};
