@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 #include <vector>
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -336,7 +338,16 @@ bool TBrowseFolder::Execute() {
   dialog.resize(dialog.sizeHint().expandedTo(QSize(560, 380)));
   QWidget* foreground = QApplication::activeWindow();
   if (!foreground) foreground = dialog.parentWidget();
-  if (foreground) dialog.move(PlaceDialogOver(foreground->frameGeometry(), dialog.frameGeometry().size()));
+  if (foreground) {
+    QPoint at = PlaceDialogOver(foreground->frameGeometry(), dialog.frameGeometry().size());
+    // Kept on the screen, so that its buttons can be reached.
+    if (const QScreen* screen = foreground->screen()) {
+      const QRect area = screen->availableGeometry();
+      at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - dialog.frameGeometry().width())));
+      at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - dialog.frameGeometry().height())));
+    }
+    dialog.move(at);
+  }
 
   dialog.Refresh();
   if (OnInitialized) OnInitialized(this, &dialog);

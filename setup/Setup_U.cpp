@@ -198,6 +198,17 @@ bool TF_Setup::eventFilter(QObject* watched, QEvent* event) {
   return fw::TForm::eventFilter(watched, event);
 }
 
+void TF_Setup::keyPressEvent(QKeyEvent* event) {
+  // Enter presses the focused button, as on the classic desktop.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+      button->click();
+      return;
+    }
+  }
+  fw::TForm::keyPressEvent(event);
+}
+
 void TF_Setup::showEvent(QShowEvent* event) {
   if (isWindow()) CenterOnScreen();
   fw::TForm::showEvent(event);

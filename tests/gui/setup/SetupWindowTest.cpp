@@ -506,6 +506,22 @@ TEST_F(SetupWindow, ClearAsksAndShowsTheAnswerOnly) {
   EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DATA", ""), "scrambled-init-data");
 }
 
+TEST_F(SetupWindow, EnterPressesTheFocusedButtonOnly) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  F_Setup->show();
+  windows.dialogs->Clear();
+  F_Setup->B_CD->setFocus();
+  QTest::keyClick(F_Setup->B_CD, Qt::Key_Return);
+  EXPECT_EQ(windows.dialogs->boxes.size(), 2u);  // the question and its answer
+  windows.dialogs->Clear();
+  F_Setup->E_STF->setFocus();
+  QTest::keyClick(F_Setup->E_STF, Qt::Key_Return);
+  EXPECT_TRUE(windows.dialogs->boxes.empty());
+  EXPECT_TRUE(F_Setup->isVisible());
+  F_Setup->hide();
+}
+
 TEST_F(SetupWindow, LaterShowingsAreCentredAndNotModal) {
   PresetValidPaths();
   ProgramWindows windows;
