@@ -45,11 +45,16 @@ void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) 
     }
     const QPoint at = ImgSnap->pos();
     fw::TBitmap& shown = back->CanvasBitmap();
-    fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
-    // Held as 24 bits, the next JPEG decodes straight into it and every copy is a row copy.
-    if (!thumb.Empty() && thumb.GetPixelFormat() != fw::PixelFormat::pf24bit)
-      thumb.SetPixelFormat(fw::PixelFormat::pf24bit);
-    shown.Draw(at.x(), at.y(), thumb);
+    // A GIF that could not be decoded leaves no picture: nothing to paint.
+    QSize painted;
+    if (ImgSnap->Picture().HasGraphic()) {
+      fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
+      // Held as 24 bits, the next JPEG decodes straight into it and every copy is a row copy.
+      if (!thumb.Empty() && thumb.GetPixelFormat() != fw::PixelFormat::pf24bit)
+        thumb.SetPixelFormat(fw::PixelFormat::pf24bit);
+      shown.Draw(at.x(), at.y(), thumb);
+      painted = QSize(thumb.Width(), thumb.Height());
+    }
 
     fw::TBitmap* mask = ImgSnapMask->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap
                             ? &ImgSnapMask->Picture().Bitmap() : nullptr;
@@ -59,8 +64,7 @@ void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) 
       sk::PrepareThumbMask(*mask, shown, *clean);
       sk::ApplyThumbMask(shown, *clean, *mask, at.x(), at.y());
     }
-    const QRect painted = QRect(at, QSize(thumb.Width(), thumb.Height()))
-                              .united(QRect(at, QSize(sk::ThumbMaskWidth, sk::ThumbMaskHeight)));
-    back->PictureChanged(painted.translated(-back->pos()));
+    const QRect changed = QRect(at, painted).united(QRect(at, QSize(sk::ThumbMaskWidth, sk::ThumbMaskHeight)));
+    back->PictureChanged(changed.translated(-back->pos()));
   });
 }

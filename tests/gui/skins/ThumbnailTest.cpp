@@ -159,6 +159,16 @@ TEST_F(Thumbnail, BadThumbnailIsReportedOnce) {
   EXPECT_EQ(Errors().size(), 2u);
 }
 
+TEST_F(Thumbnail, UndecodableGifPaintsNothingAndLaterThumbnailsStillShow) {
+  WriteFile(thumbDir + "Red Sun.gif", "GIF89a and then nothing a decoder could use");
+  AddThumb("Blue Moon", "jpg", kJpg);
+  Hover("Red Sun");
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  Hover("Blue Moon");
+  EXPECT_TRUE(Near(SnapAt(160, 112), kJpg)) << std::hex << SnapAt(160, 112);
+}
+
 TEST_F(Thumbnail, FileNamesAreFoundWhateverTheirCase) {
   AddThumb("BLUE MOON", "BMP", kBmp);
   Hover("Blue Moon");
