@@ -2,6 +2,8 @@
 // TBrowseFolder: a non-visual component that asks the user for a folder in
 // a folder selection dialog, with an optional status line and one button or
 // check box of its own, and hands back the chosen folder's path.
+#include <QAbstractButton>
+#include <QDialog>
 #include <QFileInfo>
 #include <QObject>
 #include <QPoint>
@@ -12,8 +14,6 @@
 #include <initializer_list>
 #include <string>
 
-#include <QAbstractButton>
-#include <QDialog>
 class QWidget;
 
 /// The dialog's flags, with the values of the classic browse-info flags.

@@ -2,15 +2,15 @@
 // The setup window: the five paths the program needs (emulator archive, BIOS
 // archive, ROM, snapshot and thumbnail folders), their checks at start-up
 // and on OK.
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <string>
 #include "framework/Form.h"
 #include "framework/Image.h"
 
-#include <QDialog>
 class TBrowseFolder;
 
 /// The open-file dialog of the window: initial folder and filter are set
