@@ -232,13 +232,15 @@ void TF_Setup::InitAll(QObject*) {
   E_SSF->setText(QString::fromStdString(SnapShotDir));
   E_STF->setText(QString::fromStdString(ThumbDir));
 
+  // The gradient is laid before a start-up display, so that the window the
+  // user first sees already looks finished.
+  PaintGradient();
+
   const std::string report = PathReport();
   if (!report.empty()) {
     fw::ShowMessage(report);
     ShowStartupModal();
   }
-
-  PaintGradient();
 }
 
 void TF_Setup::PaintGradient() {

@@ -191,6 +191,8 @@ TEST_F(SetupWindow, TheModalDisplayEndsWithOk) {
   bool accepted = false;
   windows.dialogs->onDialog = [&](QDialog& dialog) {
     if (dialog.objectName() != TF_Setup::kStartupDialogName) return int(QDialog::Rejected);
+    // The window the user first sees already has its gradient.
+    EXPECT_EQ(F_Setup->MainImg->Picture().Width(), 405);
     // The user fills the five fields and presses OK.
     ZTzip = emu;
     BiosZip = bios;
@@ -214,7 +216,7 @@ TEST_F(SetupWindow, TheModalDisplayEndsWithOk) {
   EXPECT_FALSE(F_Setup->isVisible());
 }
 
-TEST_F(SetupWindow, GradientFromTheSecondShowingOn) {
+TEST_F(SetupWindow, GradientCoversTheWindow) {
   ProgramWindows windows;
   fw::TImage* img = F_Setup->MainImg;
   EXPECT_EQ(img->geometry(), QRect(0, 0, 405, 168));
