@@ -7,6 +7,7 @@
 #include <algorithm>
 #include "app/VarConst.h"
 #include "app/ZtMan_U.h"
+#include "framework/Fonts.h"
 #include "support/C_ActLab.h"
 #include "support/Product.h"
 
@@ -15,11 +16,7 @@ TF_About* F_About = nullptr;
 namespace {
 
 QFont AboutFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(13);
-  font.setBold(true);
-  return font;
+  return fw::SansFont(13, true);
 }
 
 std::string ProductTitle() {

@@ -8,6 +8,7 @@
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
+#include "framework/Fonts.h"
 #include "framework/Resources.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
@@ -22,20 +23,6 @@ TF_ZTMAN* F_ZTMAN = nullptr;
 
 namespace {
 
-QFont SansFont(int pixelHeight, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
-
-void SetTextColor(QWidget* w, const QColor& color) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, color);
-  w->setPalette(p);
-}
-
 fw::TImage* MakeImage(QWidget* parent, const char* name, int left, int top, int width, int height) {
   auto* image = new fw::TImage(parent, name);
   image->setGeometry(left, top, width, height);
@@ -49,7 +36,7 @@ TF_ZTMAN::TF_ZTMAN() {
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setAttribute(Qt::WA_TranslucentBackground);
   SetCaption("Zentrox Manager");
-  setFont(SansFont(11, false));
+  setFont(fw::SansFont(11, false));
   setFixedSize(640, 433);
   move(325, 244);
   CreateControls();
@@ -91,16 +78,16 @@ void TF_ZTMAN::CreateControls() {
   MoveAll->setText("NEO GEO");
   MoveAll->setAlignment(Qt::AlignCenter);
   MoveAll->setWordWrap(true);
-  MoveAll->setFont(SansFont(32, true));
-  SetTextColor(MoveAll, QColor(0, 255, 0));
+  MoveAll->setFont(fw::SansFont(32, true));
+  fw::SetTextColor(MoveAll, QColor(0, 255, 0));
 
   L_T = new QLabel(this);
   L_T->setObjectName("L_T");
   L_T->setGeometry(472, 352, 97, 16);
   L_T->setText("0 Roms");
   L_T->setAlignment(Qt::AlignCenter);
-  L_T->setFont(SansFont(13, true));
-  SetTextColor(L_T, QColor(0, 255, 0));
+  L_T->setFont(fw::SansFont(13, true));
+  fw::SetTextColor(L_T, QColor(0, 255, 0));
 
   Img_Exit = MakeImage(this, "Img_Exit", 482, 0, 30, 41);
 

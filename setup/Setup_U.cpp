@@ -9,6 +9,7 @@
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Fonts.h"
 #include "platform/FileNames.h"
 #include "setup/BrowseFolder.h"
 #include "setup/ForceDirs.h"
@@ -20,21 +21,6 @@ TF_Setup* F_Setup = nullptr;
 namespace pf = zt::platform;
 
 namespace {
-
-QFont SansFont(int pixelHeight, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
-
-void SetTextColor(QWidget* w, const QColor& color) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, color);
-  p.setColor(QPalette::Text, color);
-  w->setPalette(p);
-}
 
 std::string ProductTitle() {
   return std::string(zt::product::Name) + " v" + zt::product::Version;
@@ -89,7 +75,7 @@ TF_Setup::TF_Setup() : OD(this) {
   SetCaption("Setup");
   SetClientSize(405, 168);
   SetColor(Qt::black);
-  setFont(SansFont(12, true));
+  setFont(fw::SansFont(12, true));
   CreateControls();
 }
 
@@ -104,8 +90,8 @@ void TF_Setup::CreateControls() {
   auto label = [this](const char* name, int top, const char* text) {
     auto* l = new QLabel(QString::fromLatin1(text), this);
     l->setObjectName(name);
-    l->setFont(SansFont(12, true));
-    SetTextColor(l, Qt::yellow);
+    l->setFont(fw::SansFont(12, true));
+    fw::SetTextColor(l, Qt::yellow);
     l->move(7, top);
     l->adjustSize();
     return l;
@@ -120,7 +106,7 @@ void TF_Setup::CreateControls() {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
     e->setGeometry(72, top, 306, 21);
-    e->setFont(SansFont(11, true));
+    e->setFont(fw::SansFont(11, true));
     QPalette p = e->palette();
     p.setColor(QPalette::Text, Qt::black);
     p.setColor(QPalette::Base, Qt::white);
@@ -132,7 +118,7 @@ void TF_Setup::CreateControls() {
     auto* b = new QPushButton(QStringLiteral("..."), this);
     b->setObjectName(name);
     b->setGeometry(377, top, 20, 19);
-    b->setFont(SansFont(13, true));
+    b->setFont(fw::SansFont(13, true));
     b->setAutoDefault(false);
     return b;
   };
@@ -151,7 +137,7 @@ void TF_Setup::CreateControls() {
     auto* b = new QPushButton(QString::fromLatin1(text), this);
     b->setObjectName(name);
     b->setGeometry(left, 143, 189, 20);
-    b->setFont(SansFont(12, true));
+    b->setFont(fw::SansFont(12, true));
     b->setAutoDefault(false);
     return b;
   };

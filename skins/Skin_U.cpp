@@ -8,6 +8,7 @@
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Fonts.h"
 #include "framework/Image.h"
 #include "platform/FileNames.h"
 #include "snapshots/KvbGif.h"
@@ -25,11 +26,7 @@ namespace pf = zt::platform;
 namespace {
 
 QFont SkinWindowFont(bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(11);
-  font.setBold(bold);
-  return font;
+  return fw::SansFont(11, bold);
 }
 
 void SetPaletteColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {

@@ -9,6 +9,7 @@
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Fonts.h"
 #include "snapshots/KvbGif.h"
 #include "snapshots/SShot_U.h"
 #include "support/Product.h"
@@ -18,14 +19,6 @@ TF_PIC_SEL* F_PIC_SEL = nullptr;
 namespace {
 
 constexpr int kItemHeight = 16;
-
-QFont SansFont(int pixelHeight, bool bold) {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
 
 // Where the form's font is missing, a wider stand-in may not fit the label's
 // fixed width: step its size down until the caption fits.
@@ -44,7 +37,7 @@ TF_PIC_SEL::TF_PIC_SEL() {
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetCaption("ZTMan");
   SetClientSize(225, 96);
-  setFont(SansFont(11, false));
+  setFont(fw::SansFont(11, false));
 
   Back = new fw::TImage(this, "Back");
   Back->setGeometry(0, 0, 225, 96);
@@ -53,7 +46,7 @@ TF_PIC_SEL::TF_PIC_SEL() {
   L_S->setObjectName("L_S");
   L_S->setGeometry(8, 8, 209, 16);
   L_S->setAlignment(Qt::AlignCenter);
-  L_S->setFont(SansFont(13, true));
+  L_S->setFont(fw::SansFont(13, true));
   L_S->setAutoFillBackground(false);  // the skin's background shows through
   FitCaption(L_S);
 
@@ -69,11 +62,11 @@ TF_PIC_SEL::TF_PIC_SEL() {
   B_OK = new QPushButton("&OK", this);
   B_OK->setObjectName("B_OK");
   B_OK->setGeometry(8, 64, 97, 25);
-  B_OK->setFont(SansFont(13, true));
+  B_OK->setFont(fw::SansFont(13, true));
   B_CANCEL = new QPushButton("&CANCEL", this);
   B_CANCEL->setObjectName("B_CANCEL");
   B_CANCEL->setGeometry(120, 63, 99, 25);
-  B_CANCEL->setFont(SansFont(13, true));
+  B_CANCEL->setFont(fw::SansFont(13, true));
 
   setTabOrder(CB_GAME, B_OK);
   setTabOrder(B_OK, B_CANCEL);

@@ -5,6 +5,7 @@
 #include "app/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Fonts.h"
 #include "platform/FileNames.h"
 #include "snapshots/KvbGif.h"
 #include "snapshots/KvbJpeg.h"
@@ -19,10 +20,7 @@ namespace {
 constexpr uint8_t kJpegQuality = 75;
 
 QFont ViewerFont() {
-  QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(11);
-  return font;
+  return fw::SansFont(11);
 }
 
 // The right button opens the menu over the list without touching its
