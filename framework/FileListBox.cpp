@@ -27,7 +27,6 @@ void TFileListBox::SetDirectory(const std::string& dir) {
 
 void TFileListBox::SetMask(const std::string& mask) {
   mask_ = mask;
-  Update();
 }
 
 void TFileListBox::SetMultiSelect(bool on) {
@@ -49,40 +48,55 @@ void TFileListBox::Update() {
     const size_t end = masks.find(';', start);
     const std::string one = masks.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!one.empty())
-      for (const auto& entry : zt::platform::FindFiles(directory_, one, zt::platform::faReadOnly | zt::platform::faArchive))
-        if (!(entry.attrs & (zt::platform::faDirectory | zt::platform::faHidden | zt::platform::faSystem)))
-          names.push_back(entry.name);
+      for (std::string& name : zt::platform::FindPlainFileNames(directory_, one)) names.push_back(std::move(name));
     if (end == std::string::npos) break;
     start = end + 1;
   }
   // Sort once on folded keys: a ROM folder may hold tens of thousands of names.
-  struct Entry { QString key; QString name; };
+  struct Entry { std::string key; const std::string* name; };
   std::vector<Entry> entries;
   entries.reserve(names.size());
   for (const auto& name : names) {
-    QString q = QString::fromStdString(name);
-    entries.push_back({q.toCaseFolded(), q});
+    std::string key = name;
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    entries.push_back({std::move(key), &name});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
                 entries.end());
+  std::vector<std::string> sorted;
+  sorted.reserve(entries.size());
+  for (const Entry& e : entries) sorted.push_back(*e.name);
+  names_ = std::move(sorted);
+  // A hidden list (the archive list of the main window) needs no rows: a
+  // ROM folder may hold tens of thousands of names.
+  rowsFilled_ = false;
+  if (!isHidden()) FillRows();
+}
+
+void TFileListBox::FillRows() {
   QStringList items;
-  items.reserve(static_cast<qsizetype>(entries.size()));
-  for (const Entry& e : entries) items << e.name;
+  items.reserve(static_cast<qsizetype>(names_.size()));
+  for (const std::string& name : names_) items << QString::fromStdString(name);
   const QSignalBlocker block(this);
   clear();
   addItems(items);
+  rowsFilled_ = true;
 }
+
+void TFileListBox::showEvent(QShowEvent* event) {
+  if (!rowsFilled_) FillRows();
+  QListWidget::showEvent(event);
+}
+
 std::vector<std::string> TFileListBox::Names() const {
-  std::vector<std::string> out;
-  out.reserve(count());
-  for (int i = 0; i < count(); ++i) out.push_back(item(i)->text().toStdString());
-  return out;
+  return names_;
 }
 
 std::string TFileListBox::Name(int index) const {
-  if (index < 0 || index >= count()) return {};
-  return item(index)->text().toStdString();
+  if (index < 0 || index >= Count()) return {};
+  return names_[static_cast<size_t>(index)];
 }
 
 bool TFileListBox::Selected(int index) const {

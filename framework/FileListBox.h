@@ -19,6 +19,7 @@ class TFileListBox : public QListWidget {
   void SetDirectory(const std::string& dir);
 
   std::string Mask() const { return mask_; }
+  /// Sets the mask; the list follows at the next Update or SetDirectory.
   void SetMask(const std::string& mask);
 
   void SetMultiSelect(bool on);
@@ -29,7 +30,7 @@ class TFileListBox : public QListWidget {
 
   /// The names listed, in order.
   std::vector<std::string> Names() const;
-  int Count() const { return count(); }
+  int Count() const { return static_cast<int>(names_.size()); }
   std::string Name(int index) const;
   /// Index of the current item, -1 when none.
   int ItemIndex() const { return currentRow(); }
@@ -37,12 +38,20 @@ class TFileListBox : public QListWidget {
   bool Selected(int index) const;
   void SetSelected(int index, bool on);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  signals:
   /// The selection changed (the classic OnChange).
   void Change(QObject* sender);
 
  private:
+  /// Puts the names into the list's rows (a hidden list keeps only the names).
+  void FillRows();
+
   std::string directory_;
+  std::vector<std::string> names_;
+  bool rowsFilled_ = true;
   std::string mask_ = "*.*";
   int itemHeight_ = 13;
 };

@@ -197,6 +197,30 @@ std::vector<DirEntry> FindFiles(const std::string& dir, const std::string& mask,
   return found;
 }
 
+std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::string& mask) {
+  std::vector<std::string> found;
+  const std::string real = ResolveCase(dir.empty() ? std::string(".") : dir);
+  const int dfd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return found;
+  DIR* d = ::fdopendir(dfd);
+  if (!d) {
+    ::close(dfd);
+    return found;
+  }
+  while (dirent* e = ::readdir(d)) {
+    if (e->d_name[0] == '.') continue;  // hidden, and "." and ".."
+    if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
+    if (!MatchMask(e->d_name, mask)) continue;
+    if (e->d_type != DT_REG) {
+      struct stat st;
+      if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+    }
+    found.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  return found;
+}
+
 bool CreateDirs(const std::string& path) {
   if (path.empty()) return false;
   const std::string real = StripTrailingSlashes(ResolveCase(path));

@@ -46,6 +46,11 @@ unsigned GetAttributes(const std::string& path);
 /// bit is in `attrMask`; "." and ".." come with folders. Unsorted.
 std::vector<DirEntry> FindFiles(const std::string& dir, const std::string& mask, unsigned attrMask);
 
+/// Names of the plain files of `dir` matching `mask`: no folders, no hidden
+/// names. Cheaper than FindFiles for large folders: the entry type from the
+/// folder listing is used, and only links and unknown types are looked at.
+std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::string& mask);
+
 /// Creates the folder with every missing parent; true when it exists afterwards.
 bool CreateDirs(const std::string& path);
 
