@@ -110,7 +110,7 @@ TF_About::TF_About() {
     l->setFont(AboutFont());
     l->SetNotActiveColor(QColor(255, 0, 0));
     l->SetActiveColor(QColor(0, 255, 0));
-    l->CheckHover();
+    l->ShowNotActive();
     l->SetAutoSize(true);
     return l;
   };

@@ -222,7 +222,7 @@ void TF_ZTMAN::InitAll(QObject*) {
     label->SetAutoSize(true);
     label->SetNotActiveColor(QColor(255, 0, 0));
     label->SetActiveColor(QColor(255, 255, 0));
-    label->CheckHover();
+    label->ShowNotActive();
     label->SetCaption("");
     label->SetTag(i);
     label->ReplaceClick(true);

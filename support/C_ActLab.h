@@ -34,6 +34,8 @@ class TKvbActiveLabel : public QLabel {
 
   /// One hover check: the font colour follows the pointer (edges inclusive).
   void CheckHover();
+  /// Shows the resting colour at once, without asking where the pointer is.
+  void ShowNotActive() { SetFontColor(notActiveColor_); }
   QColor FontColor() const;
 
  signals:

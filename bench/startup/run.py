@@ -63,7 +63,7 @@ def main():
     ap.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "..", "build"))
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--archives", type=int, default=20000)
-    ap.add_argument("--platform", default="offscreen")
+    ap.add_argument("--platform", default="offscreen", help="offscreen, or xcb (on $DISPLAY)")
     args = ap.parse_args()
     bindir = os.path.abspath(os.path.join(args.build, "bin"))
     program = os.path.join(bindir, "zentrox-manager")
