@@ -8,6 +8,7 @@
 #include "app/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
+#include "platform/FileNames.h"
 #include "setup/Setup_U.h"
 #include "skins/Skin_U.h"
 #include "snapshots/SSSel_U.h"
@@ -42,6 +43,29 @@ inline std::string TempPath(const std::string& name) {
 /// Writes a settings value before the windows start.
 inline void PresetSetting(const std::string& name, const std::string& value) {
   RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, name, value);
+}
+
+/// Folders and archives under TMPDIR that pass the setup window's checks.
+struct ValidPaths {
+  std::string romDir;    // no trailing '/'
+  std::string snapDir;   // ends in '/'
+  std::string thumbDir;  // ends in '/'
+};
+
+/// Makes the two archives and three folders and presets the five path settings.
+inline ValidPaths PresetValidPaths() {
+  ValidPaths paths{TempPath("roms"), TempPath("snaps") + "/", TempPath("thumbs") + "/"};
+  const std::string archives = TempPath("archives");
+  for (const char* name : {"/zentrox.zip", "/neogeo.zip"}) {
+    std::string why;
+    zt::platform::WriteWholeFile(archives + name, "PK", why);
+  }
+  PresetSetting("ZTzip", archives + "/zentrox.zip");
+  PresetSetting("BiosZip", archives + "/neogeo.zip");
+  PresetSetting("RomDir", paths.romDir);
+  PresetSetting("SnapShotDir", paths.snapDir);
+  PresetSetting("ThumbDir", paths.thumbDir);
+  return paths;
 }
 
 /// Creates the six windows in order (their creation handlers run) and

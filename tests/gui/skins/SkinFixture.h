@@ -52,17 +52,9 @@ class SkinTest : public ::testing::Test {
     TestApp();
     std::remove(zt::platform::HivePath().c_str());
     skinsDir = TempPath("skins") + "/";
-    thumbDir = TempPath("thumbs") + "/";
-    romDir = TempPath("roms");
-    const std::string snaps = TempPath("snaps") + "/";
-    const std::string archives = TempPath("archives");
-    WriteFile(archives + "/zentrox.zip", "PK");
-    WriteFile(archives + "/neogeo.zip", "PK");
-    PresetSetting("ZTzip", archives + "/zentrox.zip");
-    PresetSetting("BiosZip", archives + "/neogeo.zip");
-    PresetSetting("RomDir", romDir);
-    PresetSetting("SnapShotDir", snaps);
-    PresetSetting("ThumbDir", thumbDir);
+    const ValidPaths paths = PresetValidPaths();
+    thumbDir = paths.thumbDir;
+    romDir = paths.romDir;
     for (const char* rom : {"Blue_Moon.zip", "Green_Field.zip", "Red_Sun.zip"}) AddRom(rom);
   }
   void TearDown() override { Stop(); }

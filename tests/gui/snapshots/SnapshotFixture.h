@@ -22,17 +22,10 @@ class SnapshotTest : public ::testing::Test {
   void SetUp() override {
     TestApp();
     std::remove(zt::platform::HivePath().c_str());
-    snapDir = TempPath("snaps") + "/";
-    thumbDir = TempPath("thumbs") + "/";
-    romDir = TempPath("roms");
-    const std::string archives = TempPath("archives");
-    WriteFile(archives + "/zentrox.zip", "PK");
-    WriteFile(archives + "/neogeo.zip", "PK");
-    PresetSetting("ZTzip", archives + "/zentrox.zip");
-    PresetSetting("BiosZip", archives + "/neogeo.zip");
-    PresetSetting("RomDir", romDir);
-    PresetSetting("SnapShotDir", snapDir);
-    PresetSetting("ThumbDir", thumbDir);
+    const ValidPaths paths = PresetValidPaths();
+    snapDir = paths.snapDir;
+    thumbDir = paths.thumbDir;
+    romDir = paths.romDir;
   }
 
   static void WriteFile(const std::string& path, const std::string& data) {
