@@ -117,7 +117,7 @@ def main():
         subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
                         "--emulator", os.path.join(BIN, "zt-stand-in-emulator")], check=True, stdout=subprocess.DEVNULL)
         emu_log = os.path.join(root, "emulator.log")
-        env.update(ZT_EMU_LOG=emu_log, ZT_EMU_RUN_MS="1500", ZT_EMU_SHOTS="1")
+        env.update(ZT_EMU_LOG=emu_log, ZT_EMU_RUN_MS="3000", ZT_EMU_SHOTS="1")
         j = Journey(checks, desk, env, demo, program)
 
         # First start: no settings at all.
@@ -195,9 +195,14 @@ def main():
         time.sleep(0.4)
 
         # Launch the first game: the emulator runs with the switches.
+        idle = desk.screenshot("before-launch")
         desk.click(*j.at(360, 51))
-        time.sleep(0.8)
-        desk.screenshot("emulator-running")
+        time.sleep(0.6)
+        desk.click(*j.at(522, 327))            # the window is disabled: this must not scroll
+        running = desk.screenshot("emulator-running")
+        meter = (j.wx + 132, j.wy + 247, 147, 131)
+        checks.check(diff_count(desk.region_colors(idle, *meter), desk.region_colors(running, *meter)) > 3000,
+                     "the meter shows the unpacking done while the emulator runs")
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline and not os.path.exists(emu_log):
             time.sleep(0.2)
@@ -209,7 +214,11 @@ def main():
             print(log)
         snaps = sorted(os.listdir(os.path.join(demo, "snapshots")))
         checks.check("ShOT3.BmP" in snaps, f"the new screenshot arrived as ShOT3.BmP ({snaps})")
-        desk.screenshot("after-launch")
+        desk.move_to(*j.at(200, 300))
+        time.sleep(0.5)
+        after = desk.screenshot("after-launch")
+        checks.check(diff_count(desk.region_colors(idle, *meter), desk.region_colors(after, *meter)) < 200,
+                     "the meter area is repainted after the run")
 
         # The viewer shows it; make it the thumbnail of the first game.
         desk.key(win, "F8")
