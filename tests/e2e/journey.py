@@ -160,6 +160,15 @@ def main():
         checks.check(diff_count(j.thumb_area(base), j.thumb_area(hover)) > 20000, "hovering Blue Moon shows its thumbnail")
         desk.move_to(*j.at(200, 300))
 
+        # F10 shows the setup window again, now as a plain window.
+        desk.key(win, "F10")
+        setup, g = j.window("Setup")
+        if checks.check(setup is not None, "F10 opens the setup window"):
+            desk.screenshot("setup-f10")
+            close_window(desk.display, setup)
+            time.sleep(0.5)
+            checks.check(j.window("Setup", timeout=1)[0] is None, "the setup window closes with its close box")
+
         # Skin window: choose the first skin with the keyboard; the window changes at once.
         desk.key(win, "alt+s")
         skin, sg = j.window("Select Skin")
