@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <algorithm>
+#include <future>
 #include "framework/Exceptions.h"
 #include "platform/FileNames.h"
 
 namespace fw {
+namespace {
+std::string NormalFolder(const std::string& dir);
+} // namespace
+
 TFileListBox::TFileListBox(QWidget* parent, const char* name)
     : QListWidget(parent), directory_(QDir::currentPath().toStdString()) {
   if (name) setObjectName(QString::fromLatin1(name));
@@ -15,9 +20,7 @@ TFileListBox::TFileListBox(QWidget* parent, const char* name)
 }
 
 void TFileListBox::SetDirectory(const std::string& dir) {
-  std::string path = dir;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const std::string resolved = zt::platform::ResolveCase(path);
+  const std::string resolved = NormalFolder(dir);
   if (!zt::platform::DirExists(resolved)) throw Exception("Cannot change to folder " + dir + ": it does not exist");
   directory_ = resolved;
   // The list component leaves the listed folder as the current folder.
@@ -39,16 +42,24 @@ void TFileListBox::SetItemHeight(int height) {
   setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(height));
 }
 
-void TFileListBox::Update() {
+namespace {
+
+std::string NormalFolder(const std::string& dir) {
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return zt::platform::ResolveCase(path);
+}
+
+// The plain files of `dir` matching any of the ";"-separated `masks`, sorted
+// without regard to ASCII case and without duplicates.
+std::vector<std::string> ReadSortedNames(const std::string& dir, const std::string& masks) {
   std::vector<std::string> names;
-  std::string masks = mask_;
   size_t start = 0;
-  // Several masks may be given separated by ";".
   while (start <= masks.size()) {
     const size_t end = masks.find(';', start);
     const std::string one = masks.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!one.empty())
-      for (std::string& name : zt::platform::FindPlainFileNames(directory_, one)) names.push_back(std::move(name));
+      for (std::string& name : zt::platform::FindPlainFileNames(dir, one)) names.push_back(std::move(name));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -68,7 +79,36 @@ void TFileListBox::Update() {
   std::vector<std::string> sorted;
   sorted.reserve(entries.size());
   for (const Entry& e : entries) sorted.push_back(*e.name);
-  names_ = std::move(sorted);
+  return sorted;
+}
+
+// One listing read ahead on a worker thread at start-up (see Prefetch).
+struct PrefetchSlot {
+  std::string dir, mask;
+  std::future<std::vector<std::string>> names;
+};
+
+PrefetchSlot& Prefetched() {
+  static PrefetchSlot slot;
+  return slot;
+}
+
+} // namespace
+
+void TFileListBox::Prefetch(const std::string& dir, const std::string& mask) {
+  PrefetchSlot& slot = Prefetched();
+  slot.dir = NormalFolder(dir);
+  slot.mask = mask;
+  slot.names = std::async(std::launch::async, ReadSortedNames, slot.dir, mask);
+}
+
+void TFileListBox::Update() {
+  PrefetchSlot& slot = Prefetched();
+  if (slot.names.valid() && slot.dir == directory_ && slot.mask == mask_) {
+    names_ = slot.names.get();
+  } else {
+    names_ = ReadSortedNames(directory_, mask_);
+  }
   // A hidden list (the archive list of the main window) needs no rows: a
   // ROM folder may hold tens of thousands of names.
   rowsFilled_ = false;

@@ -28,6 +28,11 @@ class TFileListBox : public QListWidget {
   /// Reads the folder again (plain files only: no folders, hidden or system files).
   void Update();
 
+  /// Starts reading `dir` for `mask` on a worker thread, for a large folder
+  /// that a list box will read soon (the ROM folder at start-up): the next
+  /// Update of a list box on that folder and mask takes the result.
+  static void Prefetch(const std::string& dir, const std::string& mask);
+
   /// The names listed, in order.
   std::vector<std::string> Names() const;
   int Count() const { return static_cast<int>(names_.size()); }

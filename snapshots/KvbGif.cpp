@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <future>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -18,8 +20,19 @@ namespace {
 // The size a control takes from a GIF that cannot be decoded.
 constexpr int kEmptyDecoderSize = 105;
 
-void ShowGif(const QByteArray& data, fw::TImage* Image) {
-  const auto decoded = zt::gif::Decode(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+using Decoded = std::optional<zt::gif::DecodedGif>;
+
+Decoded DecodeData(const QByteArray& data) {
+  return zt::gif::Decode(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
+}
+
+// Resources decoded ahead on worker threads (see PrefetchGifResource).
+std::map<std::string, std::future<Decoded>>& Prefetched() {
+  static std::map<std::string, std::future<Decoded>> decoded;
+  return decoded;
+}
+
+void ShowDecoded(const Decoded& decoded, fw::TImage* Image) {
   if (!Image) return;
   if (!decoded) {
     Image->resize(kEmptyDecoderSize, kEmptyDecoderSize);
@@ -87,15 +100,27 @@ std::optional<std::vector<uint8_t>> EncodeBitmap(const fw::TBitmap& Bitmap, bool
 
 }  // namespace
 
+void PrefetchGifResource(const std::string& ResName) {
+  if (!fw::HasResource("GIF", ResName)) return;
+  Prefetched()[ResName] = std::async(std::launch::async, [ResName] { return DecodeData(fw::LoadResource("GIF", ResName)); });
+}
+
 void LoadGifResIntoImage(const std::string& ResName, fw::TImage* Image) {
-  ShowGif(fw::LoadResource("GIF", ResName), Image);
+  auto& prefetched = Prefetched();
+  if (auto it = prefetched.find(ResName); it != prefetched.end()) {
+    const Decoded decoded = it->second.get();
+    prefetched.erase(it);
+    ShowDecoded(decoded, Image);
+    return;
+  }
+  ShowDecoded(DecodeData(fw::LoadResource("GIF", ResName)), Image);
 }
 
 void LoadGifIntoImage(const std::string& FileName, fw::TImage* Image) {
   if (!zt::platform::FileExists(FileName)) return;
   std::string data;
   if (!zt::platform::ReadWholeFile(FileName, data)) throw fw::Exception("Cannot open file " + FileName);
-  ShowGif(QByteArray::fromRawData(data.data(), qsizetype(data.size())), Image);
+  ShowDecoded(DecodeData(QByteArray::fromRawData(data.data(), qsizetype(data.size()))), Image);
 }
 
 bool WriteBitmapAsGif(const fw::TBitmap& Bitmap, QByteArray& Stream, bool Interlaced, bool Transparent,
