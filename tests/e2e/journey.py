@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, close_window, isolated_env, read_hive  # noqa: E402
+from desktop import Checks, Desktop, close_window, isolated_env, read_hive, stop, wait_for_file  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -212,9 +212,7 @@ def main():
         meter = (j.wx + 132, j.wy + 247, 147, 131)
         checks.check(diff_count(desk.region_colors(idle, *meter), desk.region_colors(running, *meter)) > 3000,
                      "the meter shows the unpacking done while the emulator runs")
-        deadline = time.monotonic() + 30
-        while time.monotonic() < deadline and not os.path.exists(emu_log):
-            time.sleep(0.2)
+        wait_for_file(emu_log)
         time.sleep(1.5)
         log = open(emu_log).read() if os.path.exists(emu_log) else ""
         checks.check("result=0" in log, "the stand-in emulator ran")
@@ -298,11 +296,7 @@ def main():
         time.sleep(0.4)
         left = desk.screenshot("before-exit")
         desk.click(*j.at(497, 20))
-        try:
-            rc = j.proc.wait(15)
-        except subprocess.TimeoutExpired:
-            j.proc.kill()
-            rc = None
+        rc = stop(j.proc, 15)
         checks.check(rc == 0, f"exit ends the program with code 0 (got {rc})")
         hive = read_hive(env["XDG_CONFIG_HOME"])
         checks.check(hive.get("MO_vsync") == "1" and hive.get("FrameSkipVal") == "2", "options stored")
@@ -324,18 +318,12 @@ def main():
             whole_after = desk.region_colors(again, j.wx, j.wy, 640, 430)
             checks.check(diff_count(whole_before, whole_after) < 500, "second start looks as it was left")
             desk.click(*j.at(360, 51))
-            deadline = time.monotonic() + 30
-            while time.monotonic() < deadline and not os.path.exists(emu_log):
-                time.sleep(0.2)
+            wait_for_file(emu_log)
             time.sleep(1.5)
             log = open(emu_log).read() if os.path.exists(emu_log) else ""
             checks.check("runs_before=1" in log, "the second run found the init data of the first")
             desk.key(win, "alt+F4")
-        try:
-            j.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            j.proc.terminate()
-            j.proc.wait(5)
+        stop(j.proc)
     finally:
         desk.close()
         shutil.rmtree(root, ignore_errors=True)

@@ -9,7 +9,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, isolated_env, read_hive  # noqa: E402
+from desktop import Checks, Desktop, isolated_env, read_hive, stop  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -77,8 +77,13 @@ def main():
             desk.xdotool("mousemove", "--sync", x + 280 + 10 * step, y + 168 + 6 * step)
             time.sleep(0.05)
         desk.xdotool("mouseup", 1)
-        time.sleep(0.4)
-        nx, ny, _, _ = desk.geometry(win)
+        # A busy machine may take a while to work through the moves.
+        deadline = time.monotonic() + 10
+        while True:
+            time.sleep(0.2)
+            nx, ny, _, _ = desk.geometry(win)
+            if (nx - x, ny - y) == (50, 30) or time.monotonic() > deadline:
+                break
         checks.check((nx - x, ny - y) == (50, 30), f"dragging moved the window by 50,30 (got {nx - x},{ny - y})")
         x, y = nx, ny
         desk.screenshot("dragged")
@@ -94,11 +99,7 @@ def main():
 
         # The exit spot ends the program with exit code 0.
         desk.click(x + 497, y + 20)
-        try:
-            rc = proc.wait(15)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            rc = None
+        rc = stop(proc, 15)
         checks.check(rc == 0, f"exit spot ends the program with code 0 (got {rc})")
         hive = read_hive(env["XDG_CONFIG_HOME"])
         for name in ("CurRom", "X", "Y", "ZTzip", "RomDir", "BiosZip", "SnapShotDir", "ThumbDir", "MO_vsync",
@@ -117,11 +118,7 @@ def main():
             checks.check((sx, sy) == (x, y), f"second start at the stored place ({sx},{sy})")
             desk.screenshot("second-start")
             desk.key(win, "alt+F4")
-        try:
-            proc.wait(10)
-        except subprocess.TimeoutExpired:
-            proc.terminate()
-            proc.wait(5)
+        stop(proc)
     finally:
         desk.close()
         shutil.rmtree(root, ignore_errors=True)

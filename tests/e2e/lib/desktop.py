@@ -152,6 +152,30 @@ def close_window(display, window):
         x11.XCloseDisplay(dpy)
 
 
+def stop(proc, timeout=10):
+    """Waits for a program to end, ending it when it does not; its exit code or None."""
+    try:
+        return proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        proc.terminate()
+        try:
+            proc.wait(5)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+        return None
+
+
+def wait_for_file(path, timeout=30.0):
+    """True once `path` exists."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if os.path.exists(path):
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def isolated_env(base_env, root):
     """HOME, XDG_CONFIG_HOME and TMPDIR of the test's own."""
     env = dict(base_env)

@@ -11,24 +11,17 @@
 #include "framework/Exceptions.h"
 #include "framework/Image.h"
 #include "snapshots/KvbJpeg.h"
+#include "gui/pictures/PictureApp.h"
 #include "unit/pictures/PictureTools.h"
 
 using zt::test::Quote;
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "pictures-test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 class JpegLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    zt::test::PictureApp();
     dir_ = zt::test::Scratch("jpegload");
     ppm_ = dir_ + "/source.ppm";
     pattern_ = zt::test::TestPattern(320, 240);
