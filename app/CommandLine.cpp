@@ -3,10 +3,16 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <iostream>
+#include <string_view>
+#include "support/Product.h"
 
 #ifndef ZT_VERSION
 #error "ZT_VERSION is set by the build from the project version"
 #endif
+
+// The About box and the GIF comments carry the product's version text.
+static_assert(std::string_view(ZT_VERSION) == zt::product::Version,
+              "support/Product.h and the CMake project version differ");
 
 namespace zt::app {
 
