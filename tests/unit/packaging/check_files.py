@@ -38,6 +38,8 @@ def main():
         check(r.returncode == 0, f"appstreamcli validate {r.stdout.strip()}")
     check(f'<release version="{VERSION}"' in open(metainfo).read(), "AppStream release is the project version")
     check(f'"Zentrox Manager {VERSION}"' in open(page).read(), "manual page carries the project version")
+    check(open(os.path.join(PKG, "changelog")).readline().startswith(f"zentrox-manager ({VERSION})"),
+          "change log's latest entry is the project version")
     if shutil.which("man"):
         r = subprocess.run(["man", "--warnings", "-l", "-Tutf8", page], capture_output=True, text=True,
                            env=dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8"))
