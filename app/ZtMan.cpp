@@ -1,5 +1,6 @@
 // Program entry: the application object, the six windows in order, the loop.
 #include "about/About_U.h"
+#include "app/CommandLine.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/FileListBox.h"
@@ -11,6 +12,9 @@
 #include "support/Kvbdelv1.h"
 
 int main(int argc, char** argv) {
+  fw::TApplication app(argc, argv);
+  // --help, --version and unknown options end here, before any setting is read.
+  if (const std::optional<int> code = zt::app::HandleCommandLine()) return *code;
   // A large ROM folder is read while the windows are being made.
   if (const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", ""); !romDir.empty())
     fw::TFileListBox::Prefetch(romDir, "*.zip");
@@ -20,7 +24,6 @@ int main(int argc, char** argv) {
     PrefetchGifResource("DEFMAIN");
     PrefetchGifResource("DEFMAINO");
   }
-  fw::TApplication app(argc, argv);
   app.Title = "Zentrox Manager";
   app.setApplicationName("Zentrox Manager");
   app.setApplicationDisplayName("Zentrox Manager");

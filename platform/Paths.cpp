@@ -26,6 +26,14 @@ std::string HomeDir() {
   return "/";
 }
 
+// An XDG base folder from `variable`, else the home folder + `fallback`. A
+// relative value is invalid by the XDG rules and is ignored.
+std::string XdgDir(const char* variable, const char* fallback) {
+  const char* xdg = std::getenv(variable);
+  const std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeDir() + fallback;
+  return StripTrailingSlashes(base);
+}
+
 // Creates one missing folder as private (0700 whatever the umask); true when
 // it was created here, false when it already existed or could not be made.
 bool MakePrivate(const std::string& dir, int& err) {
@@ -54,10 +62,11 @@ std::string TempDir() {
 }
 
 std::string ConfigDir() {
-  // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : HomeDir() + "/.config";
-  return StripTrailingSlashes(base) + "/zentrox-manager";
+  return XdgDir("XDG_CONFIG_HOME", "/.config") + "/zentrox-manager";
+}
+
+std::string DataDir() {
+  return XdgDir("XDG_DATA_HOME", "/.local/share") + "/zentrox-manager";
 }
 
 bool EnsurePrivateDir(const std::string& path, std::string& why) {

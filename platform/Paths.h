@@ -1,5 +1,5 @@
 #pragma once
-// Folders the program lives in: its own, the temporary one, the settings one.
+// Folders the program lives in: its own, the temporary one, the settings and data ones.
 #include <string>
 
 namespace zt::platform {
@@ -12,6 +12,9 @@ std::string TempDir();
 
 /// Folder of the settings hive: $XDG_CONFIG_HOME (else ~/.config) + "/zentrox-manager".
 std::string ConfigDir();
+
+/// Folder of the user's own data: $XDG_DATA_HOME (else ~/.local/share) + "/zentrox-manager".
+std::string DataDir();
 
 /// Makes `path` (and its parents) a private folder: a real folder, not a link,
 /// owned by this user and not writable by group or others. Returns false and

@@ -1,14 +1,36 @@
 #include "skins/SkinFiles.h"
 
+#include <algorithm>
 #include <chrono>
 #include "framework/Graphics.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
 
 namespace zt::skins {
 
+namespace {
+
+// The order of the folder listing: ASCII letters compared as lower case.
+bool LessNoCase(const std::string& a, const std::string& b) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [&](char x, char y) { return lower(x) < lower(y); });
+}
+
+} // namespace
+
 std::string SkinFolder(const std::string& skinsDir, const std::string& name) {
   return skinsDir + name + "/";
+}
+
+std::string UserSkinsDir() {
+  return zt::platform::DataDir() + "/Skins/";
+}
+
+std::string SkinFolder(const std::string& skinsDir, const std::string& userSkinsDir, const std::string& name) {
+  if (!userSkinsDir.empty() && zt::platform::DirExists(userSkinsDir + name)) return SkinFolder(userSkinsDir, name);
+  return SkinFolder(skinsDir, name);
 }
 
 TColor ColorFromLine(const std::string& line) {
@@ -68,6 +90,17 @@ std::vector<std::string> SkinList(const std::string& skinsDir) {
   const TStringList folders = ListSubDirs(skinsDir, false);
   // The first entry is the Skins folder itself.
   for (size_t i = 1; i < folders.size(); ++i) names.push_back(GetField(folders[i], '/', CountFields(folders[i], '/')));
+  return names;
+}
+
+std::vector<std::string> SkinList(const std::string& skinsDir, const std::string& userSkinsDir) {
+  std::vector<std::string> names = SkinList(skinsDir);
+  const std::vector<std::string> own = SkinList(userSkinsDir);
+  for (auto name = own.begin() + 1; name != own.end(); ++name) {
+    const auto at = std::lower_bound(names.begin() + 1, names.end(), *name, LessNoCase);
+    if (at != names.end() && !LessNoCase(*name, *at)) *at = *name;
+    else names.insert(at, *name);
+  }
   return names;
 }
 

@@ -32,6 +32,14 @@ inline constexpr const char* UnnamedAuthor = "No Name";
 /// The folder of skin `name` under `skinsDir` (which ends in '/'), with its trailing '/'.
 std::string SkinFolder(const std::string& skinsDir, const std::string& name);
 
+/// The Skins folder of the user's own skins, read after the one beside the
+/// program: $XDG_DATA_HOME (else ~/.local/share) + "/zentrox-manager/Skins/".
+std::string UserSkinsDir();
+
+/// The folder of skin `name`: the user's own when `userSkinsDir` holds a
+/// skin of that name (letter case aside), else the one under `skinsDir`.
+std::string SkinFolder(const std::string& skinsDir, const std::string& userSkinsDir, const std::string& name);
+
 /// A colour in the classic form red + 256 * green + 65536 * blue.
 using TColor = uint32_t;
 
@@ -71,6 +79,11 @@ SkinDescription ReadDescription(const std::string& fileName);
 /// "<none>" followed by the names of the direct sub-folders of `skinsDir`,
 /// in case-insensitive alphabetical order; "<none>" alone when it is missing.
 std::vector<std::string> SkinList(const std::string& skinsDir);
+
+/// The skins of both folders in one list, as above: a skin of the user's
+/// whose name equals one beside the program (letter case aside) takes its
+/// place, under the user's spelling.
+std::vector<std::string> SkinList(const std::string& skinsDir, const std::string& userSkinsDir);
 
 /// The 127 x 127 tile square of a highlighted picture `width` pixels wide.
 QRect TileSource(int width);

@@ -125,14 +125,16 @@ void TF_Skin::Update(QObject*) {
   // A message box of a first call re-activates the window; that second call waits.
   if (updating_) return;
   updating_ = true;
-  if (!pf::DirExists(SkinsDir)) {
+  // Skins beside the program and the user's own: only when neither folder is there.
+  const std::string userSkins = sk::UserSkinsDir();
+  if (!pf::DirExists(SkinsDir) && !pf::DirExists(userSkins)) {
     fw::ShowMessage("Skins folder Not Found!");
     hide();
   }
   {
     const QSignalBlocker quiet(lb);
     lb->clear();
-    for (const std::string& name : sk::SkinList(SkinsDir)) {
+    for (const std::string& name : sk::SkinList(SkinsDir, userSkins)) {
       auto* item = new QListWidgetItem(QString::fromStdString(name), lb);
       item->setSizeHint(QSize(0, 13));
     }
@@ -211,7 +213,7 @@ void TF_Skin::ApplySelected() {
     return;
   }
   const std::string name = lb->item(index)->text().toStdString();
-  const std::string folder = sk::SkinFolder(SkinsDir, name);
+  const std::string folder = sk::SkinFolder(SkinsDir, sk::UserSkinsDir(), name);
 
   LoadSkinPicture(F_ZTMAN->Imgh2, folder, sk::NormalBmp, sk::NormalJpg);
   DrawBackground();

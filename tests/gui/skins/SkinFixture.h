@@ -52,6 +52,10 @@ class SkinTest : public ::testing::Test {
     TestApp();
     std::remove(zt::platform::HivePath().c_str());
     skinsDir = TempPath("skins") + "/";
+    // The user's own Skins folder: under a data folder of the test's own, not made.
+    const std::string data = TempPath("data");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data));
+    userSkinsDir = data + "/zentrox-manager/Skins/";
     const ValidPaths paths = PresetValidPaths();
     thumbDir = paths.thumbDir;
     romDir = paths.romDir;
@@ -84,6 +88,15 @@ class SkinTest : public ::testing::Test {
   void AddBitmapSkin(const std::string& name, QRgb normal, QRgb highlight, QRgb tile) {
     AddPicture(name, "main.bmp", SkinPicture(normal));
     AddPicture(name, "main_on.bmp", SkinPicture(highlight, tile));
+  }
+
+  /// Runs `make` (AddSkin, AddPicture, ...) on the user's own Skins folder.
+  template <class F>
+  void InUserFolder(F make) {
+    const std::string installed = skinsDir;
+    skinsDir = userSkinsDir;
+    make();
+    skinsDir = installed;
   }
 
   /// Starts the six windows in their order with the test's Skins folder.
@@ -124,7 +137,7 @@ class SkinTest : public ::testing::Test {
     return RegReadStr(HKEY_CURRENT_USER, ZtRegKey, name, "<missing>");
   }
 
-  std::string skinsDir, thumbDir, romDir;
+  std::string skinsDir, userSkinsDir, thumbDir, romDir;
   RecordingDialogs* dialogs = nullptr;
 
  private:

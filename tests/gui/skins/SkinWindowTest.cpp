@@ -123,6 +123,42 @@ TEST_F(SkinWindow, MissingSkinsFolderIsReportedAndTheDefaultApplied) {
   EXPECT_FALSE(F_Skin->isVisible());
 }
 
+TEST_F(SkinWindow, UserSkinsAreListedWithTheInstalledOnesAndWinByName) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", "Installed\n");
+  AddBitmapSkin("Zinc", kRed, kBlue, kGreen);
+  InUserFolder([&] {
+    AddBitmapSkin("metal", kGreen, kBlue, kRed);
+    AddDescription("metal", "Mine\n");
+    AddBitmapSkin("Amber", kBlue, kGreen, kRed);
+  });
+  PresetSetting("Skin", "Metal");
+  Start();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"<none>", "Amber", "metal", "Zinc"}));
+  // The saved name finds the user's skin of that name, which is the one applied.
+  EXPECT_EQ(SkinName, "metal");
+  EXPECT_EQ(SkinAuthor, "Mine");
+  EXPECT_EQ(BackAt(200, 200), kGreen);
+  Choose("Amber");
+  EXPECT_EQ(BackAt(200, 200), kBlue);
+  Choose("Zinc");
+  EXPECT_EQ(BackAt(200, 200), kRed);
+  EXPECT_EQ(SkinAuthor, "No Name");
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(SkinWindow, UserSkinsAloneNeedNoInstalledSkinsFolder) {
+  skinsDir += "absent/";
+  InUserFolder([&] { AddBitmapSkin("Amber", kBlue, kGreen, kRed); });
+  PresetSetting("Skin", "Amber");
+  Start();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"<none>", "Amber"}));
+  EXPECT_EQ(SkinName, "Amber");
+  EXPECT_EQ(BackAt(200, 200), kBlue);
+}
+
 TEST_F(SkinWindow, UpdateRebuildsTheListAndClearsTheSelection) {
   AddBitmapSkin("b", kRed, kBlue, kGreen);
   AddBitmapSkin("A", kRed, kBlue, kGreen);

@@ -87,6 +87,20 @@ TEST(ConfigDir, FollowsXdgConfigHomeElseHome) {
   }
 }
 
+TEST(DataDir, FollowsXdgDataHomeElseHome) {
+  EnvVar home("HOME", "/home/someone");
+  struct Case { const char* xdg; const char* want; };
+  const Case cases[] = {{"/data/", "/data/zentrox-manager"},
+                        {"/data", "/data/zentrox-manager"},
+                        {nullptr, "/home/someone/.local/share/zentrox-manager"},
+                        {"", "/home/someone/.local/share/zentrox-manager"},
+                        {"relative/dir", "/home/someone/.local/share/zentrox-manager"}};  // invalid by the XDG rules
+  for (const Case& c : cases) {
+    EnvVar v("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(DataDir(), c.want) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
 TEST(EnsurePrivateDir, CreatesMissingFoldersPrivateWhateverTheUmask) {
   ScratchDir dir;
   const mode_t old = ::umask(0);

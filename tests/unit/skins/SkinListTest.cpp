@@ -57,6 +57,46 @@ TEST(SkinList, MissingOrEmptySkinsFolderGivesTheDefaultAlone) {
   EXPECT_EQ(SkinList(skins + "missing/"), (Names{"<none>"}));
 }
 
+TEST(SkinList, UserFolderMergedInOrderAndWinningByName) {
+  struct Case {
+    Names installed, own, want;
+  };
+  const Case cases[] = {
+      {{"b", "Metal"}, {}, {"<none>", "b", "Metal"}},
+      {{}, {"A"}, {"<none>", "A"}},
+      {{"b", "Metal", "Zed"}, {"metal", "A", "_x"}, {"<none>", "_x", "A", "b", "metal", "Zed"}},
+      {{"Neon"}, {"Neon"}, {"<none>", "Neon"}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string root = FreshDir("skins-merge-" + std::to_string(n++));
+    const std::string installed = root + "installed/", own = root + "own/";
+    for (const std::string& name : c.installed) MakeDir(installed + name);
+    for (const std::string& name : c.own) MakeDir(own + name);
+    EXPECT_EQ(SkinList(installed, own), c.want) << n;
+  }
+}
+
+TEST(SkinList, SkinFolderIsTheUsersWhenItHoldsTheName) {
+  const std::string root = FreshDir("skins-folder");
+  const std::string installed = root + "installed/", own = root + "own/";
+  MakeDir(installed + "b");
+  MakeDir(installed + "Metal");
+  MakeDir(own + "metal");
+  EXPECT_EQ(SkinFolder(installed, own, "metal"), own + "metal/");
+  EXPECT_EQ(SkinFolder(installed, own, "b"), installed + "b/");
+  EXPECT_EQ(SkinFolder(installed, root + "missing/", "Metal"), installed + "Metal/");
+}
+
+TEST(SkinList, UserSkinsFolderFollowsXdgDataHome) {
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(UserSkinsDir(), "/data/zentrox-manager/Skins/");
+  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
+}
+
 TEST(SkinList, SkinFolderEndsWithASeparator) {
   EXPECT_EQ(SkinFolder("/opt/zt/Skins/", "Metal"), "/opt/zt/Skins/Metal/");
 }
