@@ -21,6 +21,38 @@ namespace {
 constexpr const char* CommandName = "zentrox-manager";
 constexpr int UsageError = 2;
 
+// Options that the GUI application object reads itself, with or without a
+// value; given with one dash or two.
+constexpr std::string_view kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "title", "name"};
+constexpr std::string_view kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+// `arguments` without Qt's own window-system options.
+QStringList WithoutQtOptions(const QStringList& arguments) {
+  QStringList kept;
+  for (qsizetype i = 0; i < arguments.size(); ++i) {
+    const QString& word = arguments[i];
+    QString name = word;
+    if (name.startsWith("--")) name.remove(0, 2);
+    else if (name.startsWith('-')) name.remove(0, 1);
+    else {
+      kept << word;
+      continue;
+    }
+    const std::string key = name.toStdString();
+    bool known = false;
+    for (std::string_view o : kQtOptionsWithValue)
+      if (key == o) {
+        known = true;
+        ++i;  // its value
+      }
+    for (std::string_view o : kQtFlags) known = known || key == o;
+    if (!known) kept << word;
+  }
+  return kept;
+}
+
 } // namespace
 
 const char* ProgramVersion() {
@@ -35,7 +67,7 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
       "$XDG_DATA_HOME/zentrox-manager/Skins/ (~/.config and ~/.local/share when unset).");
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
-  if (!parser.parse(arguments)) {
+  if (!parser.parse(WithoutQtOptions(arguments))) {
     err << CommandName << ": " << parser.errorText().toStdString() << "\n"
         << "Try '" << CommandName << " --help' for the options.\n";
     return UsageError;
@@ -51,7 +83,10 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
   return std::nullopt;
 }
 
-std::optional<int> HandleCommandLine() {
+std::optional<int> HandleCommandLine(int argc, char** argv) {
+  if (argc <= 1) return std::nullopt;  // a plain start makes no extra object
+  int consoleArgc = argc;
+  const QCoreApplication console(consoleArgc, argv);
   const std::optional<int> code = HandleCommandLine(QCoreApplication::arguments(), std::cout, std::cerr);
   std::cout.flush();
   return code;

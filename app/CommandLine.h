@@ -12,11 +12,15 @@ const char* ProgramVersion();
 /// Reads the program's arguments (the program name first). --help and
 /// --version print to `out` and give exit code 0; an unknown option prints
 /// an error to `err` and gives 2. Nothing when the program should start.
-/// Needs the application object (for the help text), touches nothing else.
+/// Qt's own window-system options (-platform NAME, -display NAME, ...) are
+/// no errors: the GUI application object takes them.
+/// Needs an application object (for the help text), touches nothing else.
 std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err);
 
-/// HandleCommandLine on the application's own arguments, printing to the
-/// standard streams.
-std::optional<int> HandleCommandLine();
+/// HandleCommandLine on the program's own arguments, printing to the
+/// standard streams. Runs before the GUI application object: with options
+/// given it makes a console-only application object of its own for the
+/// parse, so --help and --version work without a display.
+std::optional<int> HandleCommandLine(int argc, char** argv);
 
 } // namespace zt::app

@@ -12,9 +12,10 @@
 #include "support/Kvbdelv1.h"
 
 int main(int argc, char** argv) {
+  // --help, --version and unknown options end here, before any setting is
+  // read and before the GUI needs a display.
+  if (const std::optional<int> code = zt::app::HandleCommandLine(argc, argv)) return *code;
   fw::TApplication app(argc, argv);
-  // --help, --version and unknown options end here, before any setting is read.
-  if (const std::optional<int> code = zt::app::HandleCommandLine()) return *code;
   // A large ROM folder is read while the windows are being made.
   if (const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", ""); !romDir.empty())
     fw::TFileListBox::Prefetch(romDir, "*.zip");

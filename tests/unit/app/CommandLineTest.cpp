@@ -34,6 +34,10 @@ const Case kCases[] = {
     {{"--version", "--bogus"}, 2, "", "Unknown option 'bogus'"},
     {{"--bogus"}, 2, "", "Unknown option 'bogus'"},
     {{"-x"}, 2, "", "Unknown option 'x'"},
+    // Qt's own options belong to the GUI application object.
+    {{"-platform", "offscreen"}, std::nullopt, "", ""},
+    {{"--display", ":7", "-reverse"}, std::nullopt, "", ""},
+    {{"-platform", "offscreen", "--version"}, 0, "zentrox-manager " ZT_PROJECT_VERSION "\n", ""},
 };
 
 TEST(CommandLine, OptionsTable) {
@@ -64,7 +68,8 @@ TEST(CommandLine, HelpNamesTheUserSkinFolder) {
 }
 
 // The real program: each of these ends by itself (no window, no message
-// loop) with its code, and writes no settings.
+// loop) with its code, and writes no settings; with no display at all, as
+// in a terminal without one.
 TEST(CommandLine, RealProgramEndsWithoutWindowOrSettings) {
   App();
   const QString program = qEnvironmentVariable("ZT_BIN_DIR") + "/zentrox-manager";
@@ -77,7 +82,7 @@ TEST(CommandLine, RealProgramEndsWithoutWindowOrSettings) {
   for (const Run& r : runs) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(display);
     p.setProcessEnvironment(env);
     p.start(program, r.args);
     ASSERT_TRUE(p.waitForStarted(10000)) << program.toStdString();
