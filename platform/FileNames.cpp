@@ -233,7 +233,7 @@ bool CreateDirs(const std::string& path) {
 }
 
 bool RemoveDir(const std::string& path) {
-  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  const std::string real = StripTrailingSlashes(path);
   struct stat st;
   if (!LStat(real, st)) return false;
   if (S_ISLNK(st.st_mode)) return ::unlink(real.c_str()) == 0;
@@ -241,7 +241,7 @@ bool RemoveDir(const std::string& path) {
 }
 
 bool DeleteFileNormal(const std::string& path) {
-  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  const std::string real = StripTrailingSlashes(path);
   struct stat st;
   if (!LStat(real, st) || S_ISDIR(st.st_mode)) return false;
   // chmod would follow a link, so only a regular file has its write bit set.
@@ -267,6 +267,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   struct stat st;
   if (LStat(dst, st)) return false;
   return ::rename(src.c_str(), dst.c_str()) == 0;
+}
+
+EntryKind KindOf(const std::string& path) {
+  struct stat st;
+  if (!LStat(path, st)) return EntryKind::Missing;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
 }
 
 std::string FolderIdentity(const std::string& path) {

@@ -42,8 +42,9 @@ std::string ReplaceText(const std::string& find, const std::string& repl, const 
 TStringList ListFiles(const std::string& dir, const std::string& masks, const std::string& attrs);
 /// Dir (without trailing '/') followed by its sub-folders, sorted; recursive on request.
 TStringList ListSubDirs(const std::string& dir, bool recursive);
-/// Deletes a folder tree depth first, never following links; dispatches
-/// pending messages once per folder removed. Reports nothing.
+/// Deletes the folder tree of exactly this name depth first, never following
+/// links; dispatches pending messages once per folder removed. A folder that
+/// is not there under this exact name is left alone. Reports nothing.
 void DelTree(const std::string& dir);
 
 /// The keyed scrambler of the init-data vault.

@@ -156,7 +156,9 @@ TEST(DeleteFileNormal, RemovesReadOnlyFileAndLinksAsThemselves) {
   fs::create_directory(outside / "folder");
   fs::create_symlink(outside / "folder", dir / "dirlink");
 
-  EXPECT_TRUE(DeleteFileNormal(dir / "RO.TXT"));
+  EXPECT_FALSE(DeleteFileNormal(dir / "RO.TXT"));  // another name: not this file
+  EXPECT_TRUE(EntryExists(dir / "ro.txt"));
+  EXPECT_TRUE(DeleteFileNormal(dir / "ro.txt"));
   EXPECT_FALSE(EntryExists(dir / "ro.txt"));
   EXPECT_TRUE(DeleteFileNormal(dir / "link"));
   EXPECT_EQ(ReadFile(outside / "keep.txt"), "keep");
@@ -207,6 +209,27 @@ TEST(WriteWholeFile, ReplacesTheFileOfAnotherCaseAndNamesAFailure) {
   EXPECT_EQ(ReadFile(dir / "zeninit.dat"), "new");
   EXPECT_FALSE(WriteWholeFile(dir / "no/such/file", "x", why));
   EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
+}
+
+TEST(RemoveDir, RemovesOnlyTheExactName) {
+  ScratchDir dir;
+  fs::create_directory(dir / "empty");
+  EXPECT_FALSE(RemoveDir(dir / "EMPTY"));
+  EXPECT_TRUE(fs::exists(dir / "empty"));
+  EXPECT_TRUE(RemoveDir(dir / "empty/"));
+  EXPECT_FALSE(fs::exists(dir / "empty"));
+}
+
+TEST(KindOf, SeesExactlyThePathGiven) {
+  ScratchDir dir;
+  fs::create_directory(dir / "folder");
+  WriteFile(dir / "file", "");
+  fs::create_directory_symlink(dir / "folder", dir / "link");
+  const std::pair<const char*, EntryKind> cases[] = {
+      {"folder", EntryKind::Folder}, {"folder/", EntryKind::Folder}, {"FOLDER", EntryKind::Missing},
+      {"file", EntryKind::Other},    {"FILE", EntryKind::Missing},   {"link", EntryKind::Link},
+      {"missing", EntryKind::Missing}};
+  for (const auto& [name, kind] : cases) EXPECT_EQ(KindOf(dir / name), kind) << name;
 }
 
 TEST(CreateDirs, MakesEveryMissingParent) {
