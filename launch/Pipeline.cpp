@@ -15,6 +15,7 @@
 #include "launch/Vault.h"
 #include "launch/appexec.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "skins/Skin_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
@@ -95,6 +96,7 @@ void Launch::Run() {
   WindowDisabled disabled(&window_);
   window_.ShowActImg(&window_, Qt::NoModifier, 0, 0);
   const std::string romPath = label_ ? label_->Hint() : std::string();
+  window_.CheckWorkFolderBeforeLaunch();
   if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
 
   if (ExtractAndRun(romPath)) {
@@ -153,7 +155,8 @@ bool Launch::ExtractAndRun(const std::string& romPath) {
 
 void Launch::HarvestAndStop() {
   const std::string shots = WorkDir + "/Shots/";
-  if (!pf::DirExists(shots)) pf::CreateDirs(WorkDir + "/ShOts/");
+  std::string why;  // a folder that cannot be made leaves nothing to harvest
+  if (!pf::DirExists(shots)) pf::EnsurePrivateDir(WorkDir + "/ShOts", why);
   const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir);
   if (harvest.stopped) fw::ShowMessage(harvest.message);
   window_.StopProc(&window_);
@@ -167,6 +170,8 @@ void TF_ZTMAN::ExecuteRom(QObject* sender) {
   try {
     Launch(*this, qobject_cast<TKvbActiveLabel*>(sender)).Run();
   } catch (const std::exception& e) {
+    // A launch that failed part way leaves no game members for the next one.
+    fw::Guarded([] { EmptyGameFolder(); });
     fw::Guarded([this] { RepaintMeterArea(*this); });
     if (fw::Application) fw::Application->ShowException(e);
   }

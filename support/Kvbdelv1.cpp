@@ -1,6 +1,7 @@
 #include "support/Kvbdelv1.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -279,10 +280,14 @@ TStringList ListSubDirs(const std::string& dir, bool recursive) {
 }
 
 void DelTree(const std::string& dir) {
+  DelTreeKeeping(dir, [](const std::string&) { return false; });
+}
+
+bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::string& name)>& keep) {
   // Only the folder of exactly this name: one that differs in case, a link
   // (never followed, also not the one given) or a file is left alone.
   const std::string real = dir.size() > 1 ? WithoutTrailingSlash(dir) : dir;
-  if (pf::KindOf(real) != pf::EntryKind::Folder) return;
+  if (pf::KindOf(real) != pf::EntryKind::Folder) return false;
   // Each entry by its stored name: names that differ only in case are
   // different entries here, and each is deleted.
   std::vector<std::string> names;
@@ -293,7 +298,12 @@ void DelTree(const std::string& dir) {
     const int c = CompareNoCase(a, b);
     return c != 0 ? c < 0 : a < b;
   });
+  bool kept = false;
   for (const std::string& name : names) {
+    if (keep(name)) {
+      kept = true;
+      continue;
+    }
     const std::string entry = Child(real, name);
     switch (pf::KindOf(entry)) {
       case pf::EntryKind::Folder: DelTree(entry); break;
@@ -301,8 +311,11 @@ void DelTree(const std::string& dir) {
       default: pf::DeleteFileNormal(entry); break;  // a link as itself, its target untouched
     }
   }
-  pf::RemoveDir(real);
-  fw::ProcessMessages();
+  if (!kept) {
+    pf::RemoveDir(real);
+    fw::ProcessMessages();
+  }
+  return kept;
 }
 
 std::string EncodeText(const std::string& data, const std::string& key, const std::string& alphabet) {
