@@ -25,6 +25,8 @@ namespace pf = zt::platform;
 namespace {
 
 constexpr const char* kCommand = "command.com /C ZtMan.BaT";
+// Where command.com tells why it could not run a line of the batch file.
+constexpr const char* kReasonFile = "/ZtMan.ERR";
 
 // The main window takes no input while a launch runs, and gets it back on
 // every way out of the launch, an error included.
@@ -68,6 +70,18 @@ void Extract(TVCLUnZip& unzip, const std::string& archive, const std::string& de
 void WriteFile(const std::string& path, const std::string& data, const std::string& what) {
   std::string why;
   if (!pf::WriteWholeFile(path, data, why)) throw fw::Exception("The " + what + " could not be written: " + why);
+}
+
+// Raises the reason command.com gave for a batch line it could not run (the
+// emulator missing or not executable), when it gave one; an emulator that
+// merely ends with an error code gives none.
+void ThrowCommandFailure(const std::string& reasonFile) {
+  if (pf::KindOf(reasonFile) != pf::EntryKind::Other) return;
+  std::string reason;
+  pf::ReadWholeFile(reasonFile, reason);
+  pf::DeleteFileNormal(reasonFile);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  throw fw::Exception(reason.empty() ? std::string("command.com could not run the batch file") : reason);
 }
 
 // The skin list read again and, with "on play" checked, a random skin.
@@ -145,10 +159,13 @@ bool Launch::ExtractAndRun(const std::string& romPath) {
             "batch file " + WorkDir + "/ZtMan.BaT");
 
   TAppExec& exec = *window_.AE;
+  const std::string reasonFile = WorkDir + kReasonFile;
+  pf::DeleteFileNormal(reasonFile);
   Step(std::string("Running \"") + kCommand + "\" in " + WorkDir + " failed", [&] {
     exec.SetExeName(kCommand);
     exec.SetExePath(WorkDir);
     exec.RunExe();
+    ThrowCommandFailure(reasonFile);
   });
   return true;
 }

@@ -295,7 +295,11 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why) {
-  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  return WriteWholeFileExact(ResolveCase(path), data, why);
+}
+
+bool WriteWholeFileExact(const std::string& path, const std::string& data, std::string& why) {
+  const std::string real = StripTrailingSlashes(path);
   const size_t slash = real.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : real.substr(0, slash));
   TempFile tmp(dir, LastComponent(real), 0666);

@@ -82,4 +82,8 @@ bool ReadWholeFile(const std::string& path, std::string& data);
 /// link; false (and `why` set, naming the file) on failure.
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why);
 
+/// The same for exactly this name: a file whose name differs only in case is
+/// left as it is.
+bool WriteWholeFileExact(const std::string& path, const std::string& data, std::string& why);
+
 } // namespace zt::platform

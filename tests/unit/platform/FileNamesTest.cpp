@@ -211,6 +211,20 @@ TEST(WriteWholeFile, ReplacesTheFileOfAnotherCaseAndNamesAFailure) {
   EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
 }
 
+TEST(WriteWholeFileExact, WritesThatNameAndLeavesAnotherCaseAlone) {
+  ScratchDir dir;
+  WriteFile(dir / "ztman.err", "not ours");
+  WriteFile(dir / "ZtMan.ERR", "old");
+  std::string why;
+  ASSERT_TRUE(WriteWholeFileExact(dir / "ZtMan.ERR", "new", why)) << why;
+  EXPECT_EQ(ReadFile(dir / "ZtMan.ERR"), "new");
+  EXPECT_EQ(ReadFile(dir / "ztman.err"), "not ours");
+  fs::remove(dir / "ZtMan.ERR");
+  ASSERT_TRUE(WriteWholeFileExact(dir / "ZtMan.ERR", "made", why)) << why;
+  EXPECT_EQ(ReadFile(dir / "ZtMan.ERR"), "made");
+  EXPECT_EQ(ReadFile(dir / "ztman.err"), "not ours");
+}
+
 TEST(RemoveDir, RemovesOnlyTheExactName) {
   ScratchDir dir;
   fs::create_directory(dir / "empty");
