@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, close_window, isolated_env, stop  # noqa: E402
+from desktop import Checks, Desktop, close_window, demo_env, stop  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -26,13 +26,7 @@ def main():
     root = tempfile.mkdtemp(prefix="zt-e2e-starts.")
     desk = Desktop(SHOTS)
     try:
-        env = isolated_env(desk.env, root)
-        demo = os.path.join(root, "demo")
-        subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
-                        "--emulator", os.path.join(BIN, "zt-stand-in-emulator"), "--games", "20"],
-                       check=True, stdout=subprocess.DEVNULL)
-        shutil.rmtree(env["XDG_CONFIG_HOME"])
-        shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
+        env = demo_env(desk.env, root, SRC, BIN, 20)
         program = os.path.join(BIN, "zentrox-manager")
 
         warned = shown = ended = 0
