@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <array>
 #include <string>
+#include "app/WorkFolder.h"
 #include "framework/FileListBox.h"
 #include "framework/Form.h"
 #include "framework/Image.h"
 #include "framework/Menus.h"
-#include "app/WorkFolder.h"
 
 class TKvbActiveLabel;
 class TKvbLabel4Move;
