@@ -69,7 +69,10 @@ void Extract(TVCLUnZip& unzip, const std::string& archive, const std::string& de
 
 void WriteFile(const std::string& path, const std::string& data, const std::string& what) {
   std::string why;
-  if (!pf::WriteWholeFile(path, data, why)) throw fw::Exception("The " + what + " could not be written: " + why);
+  // Our own file in our own folder: one of that name in another case (from
+  // an archive) is the one replaced, so that DOS sees a single file.
+  if (!pf::WriteWholeFile(pf::ResolveCase(path), data, why))
+    throw fw::Exception("The " + what + " could not be written: " + why);
 }
 
 // Raises the reason command.com gave for a batch line it could not run (the

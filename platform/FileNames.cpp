@@ -295,13 +295,12 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why) {
-  return WriteWholeFileExact(ResolveCase(path), data, why);
-}
-
-bool WriteWholeFileExact(const std::string& path, const std::string& data, std::string& why) {
-  const std::string real = StripTrailingSlashes(path);
-  const size_t slash = real.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : real.substr(0, slash));
+  // The folder is found as a user names it; the file is exactly the name given.
+  const std::string given = StripTrailingSlashes(path);
+  const size_t slash = given.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : ResolveCase(given.substr(0, slash)));
+  const std::string real = slash == std::string::npos ? given : (dir == "/" ? "" : dir) + given.substr(slash);
   TempFile tmp(dir, LastComponent(real), 0666);
   if (!tmp.ok()) {
     why = "Cannot create a file in folder " + dir + ": " + std::strerror(errno);

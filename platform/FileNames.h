@@ -78,12 +78,10 @@ bool IsLink(const std::string& path);
 /// Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data);
 
-/// Writes a whole file through a temporary name and a rename, never through a
-/// link; false (and `why` set, naming the file) on failure.
+/// Writes a whole file of exactly this name (its folder found without regard
+/// to case) through a temporary name and a rename, never through a link; a
+/// file whose name differs only in case is left as it is. False (and `why`
+/// set, naming the file) on failure.
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why);
-
-/// The same for exactly this name: a file whose name differs only in case is
-/// left as it is.
-bool WriteWholeFileExact(const std::string& path, const std::string& data, std::string& why);
 
 } // namespace zt::platform

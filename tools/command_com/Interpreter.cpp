@@ -54,7 +54,7 @@ void Interpreter::Fail(const std::string& where, const std::string& why) {
   exitCode_ = 1;
   if (batch_.empty()) return;
   std::string failure;
-  if (!zt::platform::WriteWholeFileExact(ReasonFile(batch_), reason + "\n", failure))
+  if (!zt::platform::WriteWholeFile(ReasonFile(batch_), reason + "\n", failure))
     err_ << "command.com: " << failure << std::endl;
 }
 

@@ -201,28 +201,22 @@ TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST(WriteWholeFile, ReplacesTheFileOfAnotherCaseAndNamesAFailure) {
+TEST(WriteWholeFile, WritesExactlyTheNameInTheFolderFoundInAnyCaseAndNamesAFailure) {
   ScratchDir dir;
-  WriteFile(dir / "zeninit.dat", "old");
+  fs::create_directory(dir / "Work");
+  WriteFile(dir / "Work/ztman.err", "not ours");
   std::string why;
-  ASSERT_TRUE(WriteWholeFile(dir / "ZeNiNiT.DaT", "new", why));
-  EXPECT_EQ(ReadFile(dir / "zeninit.dat"), "new");
+  ASSERT_TRUE(WriteWholeFile(dir / "WORK/ZtMan.ERR", "new", why)) << why;
+  EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "new");
+  EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
+  ASSERT_TRUE(WriteWholeFile(dir / "Work/ZtMan.ERR", "newer", why)) << why;  // replaced
+  EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "newer");
+  EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
+  ASSERT_TRUE(WriteWholeFile(dir / "Work/ZeNiNiT.DaT", "made", why)) << why;
+  EXPECT_EQ(ReadFile(dir / "Work/ZeNiNiT.DaT"), "made");
+  EXPECT_FALSE(fs::exists(dir / "WORK"));
   EXPECT_FALSE(WriteWholeFile(dir / "no/such/file", "x", why));
   EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
-}
-
-TEST(WriteWholeFileExact, WritesThatNameAndLeavesAnotherCaseAlone) {
-  ScratchDir dir;
-  WriteFile(dir / "ztman.err", "not ours");
-  WriteFile(dir / "ZtMan.ERR", "old");
-  std::string why;
-  ASSERT_TRUE(WriteWholeFileExact(dir / "ZtMan.ERR", "new", why)) << why;
-  EXPECT_EQ(ReadFile(dir / "ZtMan.ERR"), "new");
-  EXPECT_EQ(ReadFile(dir / "ztman.err"), "not ours");
-  fs::remove(dir / "ZtMan.ERR");
-  ASSERT_TRUE(WriteWholeFileExact(dir / "ZtMan.ERR", "made", why)) << why;
-  EXPECT_EQ(ReadFile(dir / "ZtMan.ERR"), "made");
-  EXPECT_EQ(ReadFile(dir / "ztman.err"), "not ours");
 }
 
 TEST(RemoveDir, RemovesOnlyTheExactName) {
