@@ -38,10 +38,17 @@ def main():
                 if win:
                     shown += 1
                     close_window(desk.display, win)
-                if stop(proc, 15) == 0:
+                else:
+                    print(f"start {n + 1}: no window, see {desk.screenshot(f'start-{n + 1}-no-window')}", flush=True)
+                rc = stop(proc, 15)
+                if rc == 0:
                     ended += 1
+                else:
+                    print(f"start {n + 1}: ended with {rc}", flush=True)
             with open(log, "rb") as err:
                 text = err.read().decode("utf-8", "replace")
+            if not win:
+                print(f"start {n + 1}: {text.strip()}", flush=True)
             if WARNING in text:
                 warned += 1
                 print(f"start {n + 1}: {text.strip()}", flush=True)
