@@ -53,7 +53,8 @@ def main():
         checks.check(both is not None, "the second copy shows its window too")
         checks.check(wait_for(lambda: os.path.isdir(os.path.join(second_work, "Jashugan"))),
                      "the second copy uses Zentrox.Man.2")
-        checks.check(oct(os.stat(second_work).st_mode & 0o777) == "0o700", "Zentrox.Man.2 is private")
+        checks.check(os.path.isdir(second_work) and os.stat(second_work).st_mode & 0o777 == 0o700,
+                     "Zentrox.Man.2 is private")
         desk.screenshot("two-copies")
 
         close_window(desk.display, next(iter(first)))
