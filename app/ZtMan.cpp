@@ -1,30 +1,21 @@
 // Program entry: the application object, the six windows in order, the loop.
 #include "about/About_U.h"
 #include "app/CommandLine.h"
+#include "app/ReadAhead.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
-#include "framework/FileListBox.h"
 #include "setup/Setup_U.h"
 #include "skins/Skin_U.h"
 #include "snapshots/SSSel_U.h"
-#include "snapshots/KvbGif.h"
 #include "snapshots/SShot_U.h"
-#include "support/Kvbdelv1.h"
 
 int main(int argc, char** argv) {
   // --help, --version and unknown options end here, before any setting is
   // read and before the GUI needs a display.
   if (const std::optional<int> code = zt::app::HandleCommandLine(argc, argv)) return *code;
   fw::TApplication app(argc, argv);
-  // A large ROM folder is read while the windows are being made.
-  if (const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", ""); !romDir.empty())
-    fw::TFileListBox::Prefetch(romDir, "*.zip");
-  // So are the default skin's pictures, when the default skin will be applied.
-  if (const std::string skin = UpperText(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "Skin", ""));
-      (skin.empty() || skin == "<NONE>") && !RegReadBool(HKEY_CURRENT_USER, ZtRegKey, "CB_ROS", false)) {
-    PrefetchGifResource("DEFMAIN");
-    PrefetchGifResource("DEFMAINO");
-  }
+  // Qt is first touched here, on main()'s thread; the read-ahead follows.
+  StartReadAhead();
   app.Title = "Zentrox Manager";
   app.setApplicationName("Zentrox Manager");
   app.setApplicationDisplayName("Zentrox Manager");

@@ -198,16 +198,9 @@ void TF_ZTMAN::InitAll(QObject*) {
   zt::platform::CreateDirs(SkinsDir);
 
   // The work folder must be private; a link or a foreign folder is refused.
-  WorkDir = GetTempDir() + "Zentrox.Man";
-  std::string why;
-  if (!zt::platform::EnsurePrivateDir(WorkDir, why)) {
-    WorkDir = GetTempDir() + "Zentrox.Man." + zt::platform::UserName();
-    std::string why2;
-    if (!zt::platform::EnsurePrivateDir(WorkDir, why2)) WorkDir.clear();
-    fw::ShowMessage(why + (WorkDir.empty() ? std::string("\nNo work folder can be used: ") + why2
-                                           : "\nThe work folder " + WorkDir + " is used instead."));
-  }
-  if (!WorkDir.empty()) zt::platform::CreateDirs(WorkDir + "/Jashugan");
+  work_ = AcquireWorkFolder(GetTempDir(), zt::platform::UserName());
+  WorkDir = work_.path;
+  if (!work_.message.empty()) fw::ShowMessage(work_.message);
 
   MoveAll->setText(QString());
   LastHotSpot.clear();
@@ -242,10 +235,22 @@ void TF_ZTMAN::InitAll(QObject*) {
 
 void TF_ZTMAN::ExitProc(QObject*) {
   SAveReg();
-  if (!WorkDir.empty()) DelTree(WorkDir);
+  // Only the folder this copy holds; screenshots not yet stored stay.
+  if (!WorkDir.empty() && work_.lock.IsFolder(WorkDir)) RemoveWorkFolder(WorkDir);
   if (exiting_) return;
   exiting_ = true;
   if (fw::Application) fw::Application->Terminate();
+}
+
+void TF_ZTMAN::CheckWorkFolderBeforeLaunch() {
+  std::string why;
+  if (CheckWorkFolder(work_, why)) return;
+  // The new lock is taken while the old one is still held, so the folder that
+  // failed is not chosen again.
+  WorkFolder next = AcquireWorkFolder(GetTempDir(), zt::platform::UserName(), why);
+  work_ = std::move(next);
+  WorkDir = work_.path;
+  fw::ShowMessage(work_.message);
 }
 
 void TF_ZTMAN::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <array>
 #include <string>
+#include "app/WorkFolder.h"
 #include "framework/FileListBox.h"
 #include "framework/Form.h"
 #include "framework/Image.h"
@@ -114,6 +115,11 @@ class TF_ZTMAN final : public fw::TForm {
   std::array<fw::TMenuItem*, 5> FrameSkipItems() const { return {MO_FS0, MO_FS1, MO_FS2, MO_FS3, MO_FS4}; }
   std::array<fw::TMenuItem*, 5> ScanlineItems() const { return {MO_SC0, MO_SC1, MO_SC2, MO_SC3, MO_SC4}; }
 
+  /// Checks the work folder before a launch: when it is no longer the
+  /// private folder chosen at start-up, the user is told as at start-up and
+  /// another one is chosen the same way (WorkDir follows).
+  void CheckWorkFolderBeforeLaunch();
+
   /// True once ExitProc has run (its second run during shutdown is quiet).
   bool Exiting() const { return exiting_; }
 
@@ -128,6 +134,7 @@ class TF_ZTMAN final : public fw::TForm {
   void CreateMenus();
   void FillPage();
   bool exiting_ = false;
+  WorkFolder work_;  // locked from InitAll until the window goes
 };
 
 extern TF_ZTMAN* F_ZTMAN;
@@ -135,6 +142,9 @@ extern TF_ZTMAN* F_ZTMAN;
 /// The game title of an archive name: the last four characters dropped,
 /// every "_" made a blank.
 std::string GameTitle(const std::string& fileName);
+
+/// Empties the work folder's "Jashugan" and makes it again, private (the stop step).
+void EmptyGameFolder();
 
 /// Gives the main window its twelve-sided outline.
 void SetWindowShape(QWidget* window);

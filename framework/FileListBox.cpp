@@ -3,12 +3,14 @@
 #include <QDir>
 #include <algorithm>
 #include <future>
+#include <optional>
 #include "framework/Exceptions.h"
 #include "platform/FileNames.h"
 
 namespace fw {
 namespace {
 std::string NormalFolder(const std::string& dir);
+std::optional<std::vector<std::string>> TakePrefetched(const std::string& dir, const std::string& mask);
 } // namespace
 
 TFileListBox::TFileListBox(QWidget* parent, const char* name)
@@ -21,7 +23,10 @@ TFileListBox::TFileListBox(QWidget* parent, const char* name)
 
 void TFileListBox::SetDirectory(const std::string& dir) {
   const std::string resolved = NormalFolder(dir);
-  if (!zt::platform::DirExists(resolved)) throw Exception("Cannot change to folder " + dir + ": it does not exist");
+  if (!zt::platform::DirExists(resolved)) {
+    TakePrefetched(resolved, mask_);  // a failed read uses the read-ahead up too
+    throw Exception("Cannot change to folder " + dir + ": it does not exist");
+  }
   directory_ = resolved;
   // The list component leaves the listed folder as the current folder.
   QDir::setCurrent(QString::fromStdString(resolved));
@@ -82,15 +87,34 @@ std::vector<std::string> ReadSortedNames(const std::string& dir, const std::stri
   return sorted;
 }
 
-// One listing read ahead on a worker thread at start-up (see Prefetch).
+// One listing read ahead on a worker thread at start-up (see Prefetch);
+// nothing when the folder could not be read.
+using Listing = std::optional<std::vector<std::string>>;
+
 struct PrefetchSlot {
   std::string dir, mask;
-  std::future<std::vector<std::string>> names;
+  std::future<Listing> names;
 };
 
 PrefetchSlot& Prefetched() {
   static PrefetchSlot slot;
   return slot;
+}
+
+Listing ReadAhead(const std::string& dir, const std::string& masks) {
+  if (!zt::platform::DirExists(dir)) return std::nullopt;
+  return ReadSortedNames(dir, masks);
+}
+
+// The read-ahead answers the first read only, and only when it was of the
+// same folder and mask and succeeded; it is used up either way.
+Listing TakePrefetched(const std::string& dir, const std::string& mask) {
+  PrefetchSlot& slot = Prefetched();
+  if (!slot.names.valid()) return std::nullopt;
+  Listing names = slot.names.get();
+  const bool same = slot.dir == dir && slot.mask == mask;
+  slot = PrefetchSlot{};
+  return same ? std::move(names) : std::nullopt;
 }
 
 } // namespace
@@ -99,13 +123,12 @@ void TFileListBox::Prefetch(const std::string& dir, const std::string& mask) {
   PrefetchSlot& slot = Prefetched();
   slot.dir = NormalFolder(dir);
   slot.mask = mask;
-  slot.names = std::async(std::launch::async, ReadSortedNames, slot.dir, mask);
+  slot.names = std::async(std::launch::async, ReadAhead, slot.dir, mask);
 }
 
 void TFileListBox::Update() {
-  PrefetchSlot& slot = Prefetched();
-  if (slot.names.valid() && slot.dir == directory_ && slot.mask == mask_) {
-    names_ = slot.names.get();
+  if (Listing prefetched = TakePrefetched(directory_, mask_)) {
+    names_ = std::move(*prefetched);
   } else {
     names_ = ReadSortedNames(directory_, mask_);
   }

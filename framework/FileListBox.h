@@ -29,8 +29,9 @@ class TFileListBox : public QListWidget {
   void Update();
 
   /// Starts reading `dir` for `mask` on a worker thread, for a large folder
-  /// that a list box will read soon (the ROM folder at start-up): the next
-  /// Update of a list box on that folder and mask takes the result.
+  /// that a list box will read soon (the ROM folder at start-up): the first
+  /// read of any list box takes it up, and uses it only when it was of that
+  /// folder and mask and the folder could be read. Touches no Qt.
   static void Prefetch(const std::string& dir, const std::string& mask);
 
   /// The names listed, in order.

@@ -15,6 +15,7 @@
 #include "launch/Vault.h"
 #include "launch/appexec.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "skins/Skin_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
@@ -24,6 +25,8 @@ namespace pf = zt::platform;
 namespace {
 
 constexpr const char* kCommand = "command.com /C ZtMan.BaT";
+// Where command.com tells why it could not run a line of the batch file.
+constexpr const char* kReasonFile = "/ZtMan.ERR";
 
 // The main window takes no input while a launch runs, and gets it back on
 // every way out of the launch, an error included.
@@ -66,7 +69,22 @@ void Extract(TVCLUnZip& unzip, const std::string& archive, const std::string& de
 
 void WriteFile(const std::string& path, const std::string& data, const std::string& what) {
   std::string why;
-  if (!pf::WriteWholeFile(path, data, why)) throw fw::Exception("The " + what + " could not be written: " + why);
+  // Our own file in our own folder: one of that name in another case (from
+  // an archive) is the one replaced, so that DOS sees a single file.
+  if (!pf::WriteWholeFile(pf::ResolveCase(path), data, why))
+    throw fw::Exception("The " + what + " could not be written: " + why);
+}
+
+// Raises the reason command.com gave for a batch line it could not run (the
+// emulator missing or not executable), when it gave one; an emulator that
+// merely ends with an error code gives none.
+void ThrowCommandFailure(const std::string& reasonFile) {
+  if (pf::KindOf(reasonFile) != pf::EntryKind::Other) return;
+  std::string reason;
+  pf::ReadWholeFile(reasonFile, reason);
+  pf::DeleteFileNormal(reasonFile);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
+  throw fw::Exception(reason.empty() ? std::string("command.com could not run the batch file") : reason);
 }
 
 // The skin list read again and, with "on play" checked, a random skin.
@@ -95,6 +113,7 @@ void Launch::Run() {
   WindowDisabled disabled(&window_);
   window_.ShowActImg(&window_, Qt::NoModifier, 0, 0);
   const std::string romPath = label_ ? label_->Hint() : std::string();
+  window_.CheckWorkFolderBeforeLaunch();
   if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
 
   if (ExtractAndRun(romPath)) {
@@ -143,17 +162,21 @@ bool Launch::ExtractAndRun(const std::string& romPath) {
             "batch file " + WorkDir + "/ZtMan.BaT");
 
   TAppExec& exec = *window_.AE;
+  const std::string reasonFile = WorkDir + kReasonFile;
+  pf::DeleteFileNormal(reasonFile);
   Step(std::string("Running \"") + kCommand + "\" in " + WorkDir + " failed", [&] {
     exec.SetExeName(kCommand);
     exec.SetExePath(WorkDir);
     exec.RunExe();
+    ThrowCommandFailure(reasonFile);
   });
   return true;
 }
 
 void Launch::HarvestAndStop() {
   const std::string shots = WorkDir + "/Shots/";
-  if (!pf::DirExists(shots)) pf::CreateDirs(WorkDir + "/ShOts/");
+  std::string why;  // a folder that cannot be made leaves nothing to harvest
+  if (!pf::DirExists(shots)) pf::EnsurePrivateDir(WorkDir + "/ShOts", why);
   const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir);
   if (harvest.stopped) fw::ShowMessage(harvest.message);
   window_.StopProc(&window_);
@@ -167,6 +190,8 @@ void TF_ZTMAN::ExecuteRom(QObject* sender) {
   try {
     Launch(*this, qobject_cast<TKvbActiveLabel*>(sender)).Run();
   } catch (const std::exception& e) {
+    // A launch that failed part way leaves no game members for the next one.
+    fw::Guarded([] { EmptyGameFolder(); });
     fw::Guarded([this] { RepaintMeterArea(*this); });
     if (fw::Application) fw::Application->ShowException(e);
   }

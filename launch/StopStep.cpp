@@ -4,6 +4,7 @@
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
 
 void TF_ZTMAN::StopProc(QObject*) {
@@ -12,8 +13,13 @@ void TF_ZTMAN::StopProc(QObject*) {
     UNZIP->CancelTheOperation();
     fw::ProcessMessages();
   }
+  EmptyGameFolder();
+}
+
+void EmptyGameFolder() {
   if (WorkDir.empty()) return;
   const std::string gameDir = WorkDir + "/Jashugan";
   DelTree(gameDir);
-  zt::platform::CreateDirs(gameDir);
+  std::string why;  // the check before the next launch reports a folder that cannot be made
+  zt::platform::EnsurePrivateDir(gameDir, why);
 }

@@ -233,7 +233,7 @@ bool CreateDirs(const std::string& path) {
 }
 
 bool RemoveDir(const std::string& path) {
-  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  const std::string real = StripTrailingSlashes(path);
   struct stat st;
   if (!LStat(real, st)) return false;
   if (S_ISLNK(st.st_mode)) return ::unlink(real.c_str()) == 0;
@@ -241,7 +241,7 @@ bool RemoveDir(const std::string& path) {
 }
 
 bool DeleteFileNormal(const std::string& path) {
-  const std::string real = StripTrailingSlashes(ResolveCase(path));
+  const std::string real = StripTrailingSlashes(path);
   struct stat st;
   if (!LStat(real, st) || S_ISDIR(st.st_mode)) return false;
   // chmod would follow a link, so only a regular file has its write bit set.
@@ -269,6 +269,13 @@ bool RenameNoReplace(const std::string& from, const std::string& to) {
   return ::rename(src.c_str(), dst.c_str()) == 0;
 }
 
+EntryKind KindOf(const std::string& path) {
+  struct stat st;
+  if (!LStat(path, st)) return EntryKind::Missing;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
+}
+
 std::string FolderIdentity(const std::string& path) {
   struct stat st;
   if (!Stat(ResolveCase(path), st)) return {};
@@ -288,9 +295,12 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why) {
-  const std::string real = StripTrailingSlashes(ResolveCase(path));
-  const size_t slash = real.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : real.substr(0, slash));
+  // The folder is found as a user names it; the file is exactly the name given.
+  const std::string given = StripTrailingSlashes(path);
+  const size_t slash = given.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : ResolveCase(given.substr(0, slash)));
+  const std::string real = slash == std::string::npos ? given : (dir == "/" ? "" : dir) + given.substr(slash);
   TempFile tmp(dir, LastComponent(real), 0666);
   if (!tmp.ok()) {
     why = "Cannot create a file in folder " + dir + ": " + std::strerror(errno);

@@ -54,10 +54,15 @@ std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::s
 /// Creates the folder with every missing parent; true when it exists afterwards.
 bool CreateDirs(const std::string& path);
 
-/// Removes an empty folder (a link is removed as itself).
+/// What is at exactly this path, without case resolution or following links.
+enum class EntryKind { Missing, Link, Folder, Other };
+EntryKind KindOf(const std::string& path);
+
+/// Removes the empty folder of exactly this name (a link is removed as itself).
 bool RemoveDir(const std::string& path);
 
-/// Makes the file writable and removes it; a link is removed as itself.
+/// Makes the file of exactly this name writable and removes it; a link is
+/// removed as itself. A name in another case is not this file.
 bool DeleteFileNormal(const std::string& path);
 
 /// Renames a file; fails when the target exists (as MoveFile does).
@@ -73,8 +78,10 @@ bool IsLink(const std::string& path);
 /// Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data);
 
-/// Writes a whole file through a temporary name and a rename, never through a
-/// link; false (and `why` set, naming the file) on failure.
+/// Writes a whole file of exactly this name (its folder found without regard
+/// to case) through a temporary name and a rename, never through a link; a
+/// file whose name differs only in case is left as it is. False (and `why`
+/// set, naming the file) on failure.
 bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why);
 
 } // namespace zt::platform

@@ -101,6 +101,9 @@ std::optional<std::vector<uint8_t>> EncodeBitmap(const fw::TBitmap& Bitmap, bool
 }  // namespace
 
 void PrefetchGifResource(const std::string& ResName) {
+  // Before the application object a worker would be Qt's first thread and
+  // be taken for its main thread: nothing is read ahead then.
+  if (!QCoreApplication::instance()) return;
   if (!fw::HasResource("GIF", ResName)) return;
   Prefetched()[ResName] = std::async(std::launch::async, [ResName] { return DecodeData(fw::LoadResource("GIF", ResName)); });
 }

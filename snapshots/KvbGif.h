@@ -18,6 +18,7 @@ void LoadGifResIntoImage(const std::string& ResName, fw::TImage* Image);
 
 /// Starts decoding a "GIF" resource on a worker thread; the next
 /// LoadGifResIntoImage of that name takes the result (start-up speed).
+/// Does nothing before the application object exists.
 void PrefetchGifResource(const std::string& ResName);
 
 /// Loads a GIF file into Image: nothing at all when the file does not exist;

@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
+#include "platform/FileNames.h"
 #include "snapshots/KvbGif.h"
 #include "snapshots/SShot_U.h"
 #include "support/Product.h"
@@ -115,10 +116,11 @@ void TF_PIC_SEL::SaveThumb(QObject*) {
   }
   const std::string title = CB_GAME->currentText().toStdString();
   fw::Guarded([&] {
-    // The name is matched without regard to case, so an existing thumbnail of
-    // another letter case is the one overwritten.
-    if (SaveBitmapAsGif(F_PIC->img->Picture().Bitmap(), ThumbDir + title + ".GiF", false, false, 0,
-                        ThumbComment(title)))
+    // The name is matched without regard to case, as the thumbnail display
+    // finds it, so an existing thumbnail of another letter case is the one
+    // overwritten.
+    const std::string thumb = zt::platform::ResolveCase(ThumbDir + title + ".GiF");
+    if (SaveBitmapAsGif(F_PIC->img->Picture().Bitmap(), thumb, false, false, 0, ThumbComment(title)))
       fw::ShowMessage(" Thumb for " + title + " Done!");
   });
 }

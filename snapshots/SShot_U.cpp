@@ -174,7 +174,8 @@ void TF_PIC::DelPic(QObject*) {
   if (flb->ItemIndex() < 0 || flb->Count() == 0) return;
   for (int i = 0; i < flb->Count(); ++i) {
     if (!flb->Selected(i)) continue;
-    const std::string path = SnapShotDir + flb->Name(i);
+    // The file as listed: the folder as found on disk, the name as stored.
+    const std::string path = flb->Directory() + "/" + flb->Name(i);
     // As the Windows delete does, a read-only file stays; failures pass silently.
     const unsigned attrs = zt::platform::GetAttributes(path);
     if (attrs == 0 || (attrs & (zt::platform::faDirectory | zt::platform::faReadOnly))) continue;

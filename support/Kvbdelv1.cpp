@@ -1,6 +1,7 @@
 #include "support/Kvbdelv1.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <set>
@@ -279,22 +280,42 @@ TStringList ListSubDirs(const std::string& dir, bool recursive) {
 }
 
 void DelTree(const std::string& dir) {
-  const std::string real = pf::ResolveCase(dir);
-  // A link is never followed, also not the one given.
-  if (!pf::DirExists(real) || pf::IsLink(real)) return;
-  for (const std::string& entry : ListFiles(real, "*.*", "AHRSD")) {
-    const std::string name = GetField(entry, '/', CountFields(entry, '/'));
-    if (name == "." || name == "..") continue;
-    if (pf::IsLink(entry)) {
-      pf::DeleteFileNormal(entry);  // the link itself, its target untouched
-    } else if (pf::DirExists(entry)) {
-      DelTree(entry);
-    } else if (pf::EntryExists(entry)) {
-      pf::DeleteFileNormal(entry);
+  DelTreeKeeping(dir, [](const std::string&) { return false; });
+}
+
+bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::string& name)>& keep) {
+  // Only the folder of exactly this name: one that differs in case, a link
+  // (never followed, also not the one given) or a file is left alone.
+  const std::string real = dir.size() > 1 ? WithoutTrailingSlash(dir) : dir;
+  if (pf::KindOf(real) != pf::EntryKind::Folder) return false;
+  // Each entry by its stored name: names that differ only in case are
+  // different entries here, and each is deleted.
+  std::vector<std::string> names;
+  for (pf::DirEntry& e : pf::FindFiles(real, "*", 63))
+    if (e.name != "." && e.name != "..") names.push_back(std::move(e.name));
+  // In list order, so that the deletion order does not depend on the disk.
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const int c = CompareNoCase(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  bool kept = false;
+  for (const std::string& name : names) {
+    if (keep(name)) {
+      kept = true;
+      continue;
+    }
+    const std::string entry = Child(real, name);
+    switch (pf::KindOf(entry)) {
+      case pf::EntryKind::Folder: DelTree(entry); break;
+      case pf::EntryKind::Missing: break;
+      default: pf::DeleteFileNormal(entry); break;  // a link as itself, its target untouched
     }
   }
-  pf::RemoveDir(real);
-  fw::ProcessMessages();
+  if (!kept) {
+    pf::RemoveDir(real);
+    fw::ProcessMessages();
+  }
+  return kept;
 }
 
 std::string EncodeText(const std::string& data, const std::string& key, const std::string& alphabet) {

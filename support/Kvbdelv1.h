@@ -2,6 +2,7 @@
 // Shared free routines: texts, numbers, folders, listings, the recursive
 // delete, the settings routines and the scrambler pair. Paths use '/'.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,13 @@ std::string ReplaceText(const std::string& find, const std::string& repl, const 
 TStringList ListFiles(const std::string& dir, const std::string& masks, const std::string& attrs);
 /// Dir (without trailing '/') followed by its sub-folders, sorted; recursive on request.
 TStringList ListSubDirs(const std::string& dir, bool recursive);
-/// Deletes a folder tree depth first, never following links; dispatches
-/// pending messages once per folder removed. Reports nothing.
+/// Deletes the folder tree of exactly this name depth first, never following
+/// links; dispatches pending messages once per folder removed. A folder that
+/// is not there under this exact name is left alone. Reports nothing.
 void DelTree(const std::string& dir);
+/// DelTree, except the entries of the folder itself whose names `keep`
+/// accepts: those stay, and so does the folder then. True when any stayed.
+bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::string& name)>& keep);
 
 /// The keyed scrambler of the init-data vault.
 std::string EncodeText(const std::string& data, const std::string& key, const std::string& alphabet);

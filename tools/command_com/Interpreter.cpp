@@ -49,8 +49,20 @@ std::vector<std::string> SplitAtBlanks(const std::string& line) {
 
 void Interpreter::Fail(const std::string& where, const std::string& why) {
   out_.flush();
-  err_ << "command.com: " << where << ": " << why << std::endl;
+  const std::string reason = where + ": " + why;
+  err_ << "command.com: " << reason << std::endl;
   exitCode_ = 1;
+  if (batch_.empty()) return;
+  std::string failure;
+  if (!zt::platform::WriteWholeFile(ReasonFile(batch_), reason + "\n", failure))
+    err_ << "command.com: " << failure << std::endl;
+}
+
+std::string Interpreter::ReasonFile(const std::string& batchPath) {
+  const size_t slash = batchPath.rfind('/');
+  const size_t dot = batchPath.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  return (hasExtension ? batchPath.substr(0, dot) : batchPath) + ".ERR";
 }
 
 std::string Interpreter::FindBatch(const std::string& name) {
@@ -69,6 +81,8 @@ int Interpreter::RunCommand(const std::string& command) {
 }
 
 int Interpreter::RunBatch(const std::string& path) {
+  batch_ = path;
+  zt::platform::DeleteFileNormal(ReasonFile(path));  // a reason of an earlier run is not this run's
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Fail(path, "cannot read the batch file");

@@ -14,8 +14,14 @@ class Interpreter final {
   /// Returns the exit code (the last program's; 1 after an error).
   int RunCommand(const std::string& command);
 
-  /// Runs a batch file line by line; stops at the first bad line.
+  /// Runs a batch file line by line; stops at the first bad line. A line it
+  /// cannot run is also told in the file beside the batch file with its
+  /// base name and ".ERR" (ZtMan.BaT: ZtMan.ERR), replaced, which the
+  /// launcher shows the user; a line that ran leaves no such file.
   int RunBatch(const std::string& path);
+
+  /// The reason file of a batch file: its folder, its base name, ".ERR".
+  static std::string ReasonFile(const std::string& batchPath);
 
  private:
   // Runs one line; false (and a message naming `where`) on an error.
@@ -28,6 +34,7 @@ class Interpreter final {
 
   std::ostream& out_;
   std::ostream& err_;
+  std::string batch_;  // the batch file being run, or empty
   bool echoOn_ = true;
   int exitCode_ = 0;
 };

@@ -8,6 +8,7 @@ import ctypes.util
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -183,6 +184,19 @@ def isolated_env(base_env, root):
         path = os.path.join(root, sub)
         os.makedirs(path, exist_ok=True)
         env[key] = path
+    return env
+
+
+def demo_env(base_env, root, src, bin_dir, games):
+    """An isolated environment (see isolated_env) whose settings are those of a
+    fresh demo under root/demo with `games` games."""
+    env = isolated_env(base_env, root)
+    demo = os.path.join(root, "demo")
+    subprocess.run([sys.executable, os.path.join(src, "tools/demo-data/make-demo.py"), "--out", demo,
+                    "--emulator", os.path.join(bin_dir, "zt-stand-in-emulator"), "--games", str(games)],
+                   check=True, stdout=subprocess.DEVNULL)
+    shutil.rmtree(env["XDG_CONFIG_HOME"])
+    shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
     return env
 
 

@@ -1,5 +1,6 @@
 // The archive list, the title slots and scrolling.
 #include <gtest/gtest.h>
+#include "app/ReadAhead.h"
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
@@ -140,5 +141,51 @@ TEST_F(GameList, MissingFolderIsReportedAndChangesNothing) {
   EXPECT_EQ(Captions()[1], "game01");
   EXPECT_EQ(MaxRom, 0);
 }
+
+// The start-up read-ahead answers the first read of the ROM folder only.
+struct ReadAheadCase {
+  const char* name;
+  bool folderAtStart;      // the ROM folder exists when the program starts
+  int romsAtStart;         // archives in it then
+  const char* startError;  // part of the error box at start, or ""
+  const char* startCount;  // the count label after the start
+};
+
+class GameListReadAhead : public GameList, public ::testing::WithParamInterface<ReadAheadCase> {};
+
+TEST_P(GameListReadAhead, F5ShowsTheFolderAsItIsNow) {
+  const ReadAheadCase& c = GetParam();
+  const std::string dir = romDir + "/later";
+  PresetSetting("RomDir", dir);
+  if (c.folderAtStart) zt::platform::CreateDirs(dir);
+  romDir = dir;
+  AddRoms(c.romsAtStart);
+  StartReadAhead();
+  ProgramWindows windows;
+  const std::vector<std::string> errors = windows.dialogs->Texts("error");
+  if (*c.startError) {
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.startError), std::string::npos) << errors[0];
+  } else {
+    EXPECT_TRUE(errors.empty());
+  }
+  EXPECT_EQ(F_ZTMAN->L_T->text().toStdString(), c.startCount);
+
+  // The folder is made (in the setup window, say) and filled; one F5 shows it.
+  zt::platform::CreateDirs(dir);
+  AddRoms(3);
+  windows.dialogs->Clear();
+  F_ZTMAN->UpdateRoms(F_ZTMAN);
+  EXPECT_EQ(windows.dialogs->boxes.size(), 0u);
+  EXPECT_EQ(F_ZTMAN->L_T->text(), "3 Roms");
+  EXPECT_EQ(Captions()[2], "game02");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, GameListReadAhead,
+    ::testing::Values(ReadAheadCase{"MissingFolder", false, 0, "later", "0 Roms"},
+                      ReadAheadCase{"EmptyFolder", true, 0, "", "0 Roms"},
+                      ReadAheadCase{"FolderWithOneArchive", true, 1, "", "1 Roms"}),
+    [](const ::testing::TestParamInfo<ReadAheadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

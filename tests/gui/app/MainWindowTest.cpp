@@ -98,6 +98,21 @@ TEST_F(MainWindow, ExitStoresEveryValueAndRemovesTheWorkFolder) {
   EXPECT_TRUE(F_ZTMAN->MO_SC2->Checked());
 }
 
+TEST_F(MainWindow, ExitLeavesAFolderThatDiffersFromTheWorkFolderOnlyInCase) {
+  const std::string other = GetTempDir() + "ZENTROX.MAN";
+  zt::platform::CreateDirs(other);
+  std::string why;
+  ASSERT_TRUE(zt::platform::WriteWholeFile(other + "/keep.txt", "keep", why)) << why;
+  {
+    ProgramWindows windows;
+    F_ZTMAN->ExitProc(F_ZTMAN->Img_Exit);
+    EXPECT_EQ(zt::platform::KindOf(WorkDir), zt::platform::EntryKind::Missing);
+  }  // the shutdown runs the exit routine a second time
+  std::string kept;
+  EXPECT_TRUE(zt::platform::ReadWholeFile(other + "/keep.txt", kept));
+  EXPECT_EQ(kept, "keep");
+}
+
 TEST_F(MainWindow, StoredPositionsFollowThePlacementRule) {
   const QSize screen = fw::ScreenSize();
   const int cx = (screen.width() - 640) / 2;

@@ -291,6 +291,19 @@ TEST_F(Viewer, DeletesEverySelectedFileAtOnceAndKeepsThePicture) {
   EXPECT_EQ(F_PIC->img->Picture().Width(), 77);
 }
 
+TEST_F(Viewer, DeletesTheListedFileWhenTheFolderIsSetInAnotherCase) {
+  AddSnapshot("a.bmp");
+  AddSnapshot("b.bmp");
+  std::string upper = snapDir.substr(0, snapDir.size() - 6) + "SNAPS/";
+  ASSERT_EQ(snapDir.substr(snapDir.size() - 6), "snaps/");
+  PresetSetting("SnapShotDir", upper);
+  ProgramWindows windows;
+  ListAndLoad(0);
+  F_PIC->DelPic(F_PIC->M_Delete);
+  EXPECT_EQ(Listed(), std::vector<std::string>{"b.bmp"});
+  EXPECT_FALSE(zt::platform::EntryExists(snapDir + "a.bmp"));
+}
+
 TEST_F(Viewer, DeleteNeedsACurrentItemAndPassesOverReadOnlyFiles) {
   AddSnapshot("a.bmp");
   AddSnapshot("locked.bmp");

@@ -323,6 +323,15 @@ TEST(GifWriter, SavedFileHoldsTheStreamBytes) {
   }
 }
 
+TEST(GifWriter, SavesExactlyTheNameGivenAndLeavesAnotherCaseAlone) {
+  const std::string dir = zt::test::Scratch("exact");
+  ASSERT_TRUE(SaveBitmapAsGif(Distinct(3, 3, 3), dir + "/SHOT.GIF", false, false, 0, "theirs"));
+  const std::string theirs = zt::test::ReadBytes(dir + "/SHOT.GIF");
+  ASSERT_TRUE(SaveBitmapAsGif(Distinct(2, 2, 2), dir + "/shot.gif", false, false, 0, "mine"));
+  EXPECT_EQ(zt::test::ReadBytes(dir + "/SHOT.GIF"), theirs);
+  EXPECT_EQ(QByteArray::fromStdString(zt::test::ReadBytes(dir + "/shot.gif")), Write(Distinct(2, 2, 2), "mine"));
+}
+
 TEST(GifWriter, GifsicleAcceptsTheFile) {
   zt::test::RequireTool("gifsicle");
   const std::string dir = zt::test::Scratch("gifsicle");

@@ -156,7 +156,9 @@ TEST(DeleteFileNormal, RemovesReadOnlyFileAndLinksAsThemselves) {
   fs::create_directory(outside / "folder");
   fs::create_symlink(outside / "folder", dir / "dirlink");
 
-  EXPECT_TRUE(DeleteFileNormal(dir / "RO.TXT"));
+  EXPECT_FALSE(DeleteFileNormal(dir / "RO.TXT"));  // another name: not this file
+  EXPECT_TRUE(EntryExists(dir / "ro.txt"));
+  EXPECT_TRUE(DeleteFileNormal(dir / "ro.txt"));
   EXPECT_FALSE(EntryExists(dir / "ro.txt"));
   EXPECT_TRUE(DeleteFileNormal(dir / "link"));
   EXPECT_EQ(ReadFile(outside / "keep.txt"), "keep");
@@ -199,14 +201,43 @@ TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
-TEST(WriteWholeFile, ReplacesTheFileOfAnotherCaseAndNamesAFailure) {
+TEST(WriteWholeFile, WritesExactlyTheNameInTheFolderFoundInAnyCaseAndNamesAFailure) {
   ScratchDir dir;
-  WriteFile(dir / "zeninit.dat", "old");
+  fs::create_directory(dir / "Work");
+  WriteFile(dir / "Work/ztman.err", "not ours");
   std::string why;
-  ASSERT_TRUE(WriteWholeFile(dir / "ZeNiNiT.DaT", "new", why));
-  EXPECT_EQ(ReadFile(dir / "zeninit.dat"), "new");
+  ASSERT_TRUE(WriteWholeFile(dir / "WORK/ZtMan.ERR", "new", why)) << why;
+  EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "new");
+  EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
+  ASSERT_TRUE(WriteWholeFile(dir / "Work/ZtMan.ERR", "newer", why)) << why;  // replaced
+  EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "newer");
+  EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
+  ASSERT_TRUE(WriteWholeFile(dir / "Work/ZeNiNiT.DaT", "made", why)) << why;
+  EXPECT_EQ(ReadFile(dir / "Work/ZeNiNiT.DaT"), "made");
+  EXPECT_FALSE(fs::exists(dir / "WORK"));
   EXPECT_FALSE(WriteWholeFile(dir / "no/such/file", "x", why));
   EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
+}
+
+TEST(RemoveDir, RemovesOnlyTheExactName) {
+  ScratchDir dir;
+  fs::create_directory(dir / "empty");
+  EXPECT_FALSE(RemoveDir(dir / "EMPTY"));
+  EXPECT_TRUE(fs::exists(dir / "empty"));
+  EXPECT_TRUE(RemoveDir(dir / "empty/"));
+  EXPECT_FALSE(fs::exists(dir / "empty"));
+}
+
+TEST(KindOf, SeesExactlyThePathGiven) {
+  ScratchDir dir;
+  fs::create_directory(dir / "folder");
+  WriteFile(dir / "file", "");
+  fs::create_directory_symlink(dir / "folder", dir / "link");
+  const std::pair<const char*, EntryKind> cases[] = {
+      {"folder", EntryKind::Folder}, {"folder/", EntryKind::Folder}, {"FOLDER", EntryKind::Missing},
+      {"file", EntryKind::Other},    {"FILE", EntryKind::Missing},   {"link", EntryKind::Link},
+      {"missing", EntryKind::Missing}};
+  for (const auto& [name, kind] : cases) EXPECT_EQ(KindOf(dir / name), kind) << name;
 }
 
 TEST(CreateDirs, MakesEveryMissingParent) {

@@ -169,13 +169,31 @@ TEST(DelTree, MissingFolderOrFileIsLeftAlone) {
   EXPECT_EQ(ReadFile(dir / "file"), "x");
 }
 
-TEST(DelTree, FolderGivenInAnotherCase) {
+// A folder that is not there under the exact name is someone else's.
+TEST(DelTree, FolderGivenInAnotherCaseIsLeftAlone) {
   ScratchDir dir;
   fs::create_directories(dir / "Work/Game");
   WriteFile(dir / "Work/Game/rom.bin", "x");
-  DelTree(dir / "WORK/game");
+  for (const char* given : {"WORK/game", "Work/GAME", "work"}) {
+    DelTree(dir / given);
+    EXPECT_EQ(ReadFile(dir / "Work/Game/rom.bin"), "x") << given;
+  }
+  DelTree(dir / "Work/Game");
   EXPECT_FALSE(fs::exists(dir / "Work/Game"));
   EXPECT_TRUE(fs::exists(dir / "Work"));
+}
+
+TEST(DelTree, NamesThatDifferOnlyInCaseAreEachDeleted) {
+  ScratchDir dir;
+  const std::string root = dir / "Jashugan";
+  for (const char* name : {"game.p1", "GAME.P1", "Game.P1", ".x", ".X"}) WriteFile(root + "/" + name, name);
+  for (const char* name : {"sub", "SUB"}) {
+    fs::create_directories(root + "/" + name);
+    WriteFile(root + "/" + name + "/f", "f");
+    WriteFile(root + "/" + name + "/F", "F");
+  }
+  DelTree(root);
+  EXPECT_FALSE(fs::exists(root));
 }
 
 } // namespace

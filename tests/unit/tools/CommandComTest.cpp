@@ -3,6 +3,8 @@
 // that name their line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/Process.h"
@@ -16,6 +18,11 @@ namespace {
 class CommandCom : public ::testing::Test {
  protected:
   // Runs a batch file holding `text` and returns its exit code.
+  // Runs one command line (no batch file) and returns its exit code.
+  int RunCommandLine(const std::string& line) {
+    command_com::Interpreter interpreter(out, err);
+    return interpreter.RunCommand(line);
+  }
   int RunBatch(const std::string& text, const std::string& name = "ZtMan.BaT") {
     WriteFile(dir / name, text);
     command_com::Interpreter interpreter(out, err);
@@ -77,6 +84,61 @@ TEST_F(CommandCom, ALineItCannotRunIsAnErrorThatNamesTheLine) {
   EXPECT_EQ(RunBatch("@echo off\n" + dir / "missing.exe -v\n"), 1);
   EXPECT_NE(err.str().find("line 2"), std::string::npos) << err.str();
   EXPECT_NE(err.str().find(dir / "missing.exe"), std::string::npos) << err.str();
+}
+
+// A line that cannot run is told beside the batch file, for the launcher.
+struct ReasonCase {
+  const char* name;
+  void (*arrange)(const std::string& dir);
+  const char* line;    // the batch file's program line (after the folder)
+  const char* reason;  // part of the reason
+};
+
+class CommandComReason : public CommandCom, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(CommandComReason, IsWrittenToTheErrFileOfTheBatchFileAndToStandardError) {
+  const ReasonCase& c = GetParam();
+  c.arrange(dir.path());
+  WriteFile(dir / "ztman.err", "another name, not ours");
+  WriteFile(dir / "ZtMan.ERR", "an earlier reason, longer than this run's will be, by far, surely");
+  EXPECT_EQ(RunBatch("@echo off\r\necho.\r\n" + dir / c.line + " " + dir / "Jashugan \r\n\r\n"), 1);
+
+  const std::string reason = ReadFile(dir / "ZtMan.ERR");
+  EXPECT_EQ(err.str(), "command.com: " + reason) << "the same text on standard error";
+  EXPECT_EQ(reason.rfind(dir / "ZtMan.BaT, line 3: ", 0), 0u) << reason;
+  EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  EXPECT_EQ(reason.back(), '\n');
+  EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1);
+  EXPECT_EQ(ReadFile(dir / "ztman.err"), "another name, not ours");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, CommandComReason,
+    ::testing::Values(
+        ReasonCase{"NoSuchProgram", [](const std::string&) {}, "ZeNTrOx.eXe", "no such program"},
+        ReasonCase{"NotExecutable",
+                   [](const std::string& dir) {
+                     WriteFile(dir + "/zentrox.exe", "#!/bin/sh\nexit 0\n", std::filesystem::perms::owner_read);
+                   },
+                   "ZeNTrOx.eXe", "Permission denied"}),
+    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandCom, ABatchFileThatRunsLeavesNoReason) {
+  WriteScript(dir / "exit7.sh", 7);
+  WriteFile(dir / "ZtMan.ERR", "an earlier reason");
+  EXPECT_EQ(RunBatch("@echo off\r\n" + dir / "exit7.sh\r\n"), 7);  // the program's own error code
+  EXPECT_FALSE(std::filesystem::exists(dir / "ZtMan.ERR"));
+  EXPECT_EQ(RunCommandLine(dir / "missing.exe"), 1);  // no batch file: nothing beside it
+  EXPECT_FALSE(std::filesystem::exists(dir / "ZtMan.ERR"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing.ERR"));
+}
+
+TEST(CommandComReasonFile, IsTheBatchFilesBaseNameWithErr) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/w/ZtMan.BaT", "/w/ZtMan.ERR"}, {"ZtMan.BaT", "ZtMan.ERR"}, {"/w/x.tar.bat", "/w/x.tar.ERR"},
+      {"/a.b/run", "/a.b/run.ERR"},     {"/w/.bat", "/w/.bat.ERR"}};
+  for (const auto& [batch, reason] : cases)
+    EXPECT_EQ(command_com::Interpreter::ReasonFile(batch), reason) << batch;
 }
 
 TEST_F(CommandCom, FindsTheBatchFileWithoutRegardToCase) {

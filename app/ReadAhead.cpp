@@ -1,0 +1,17 @@
+#include "app/ReadAhead.h"
+
+#include "framework/FileListBox.h"
+#include "snapshots/KvbGif.h"
+#include "support/Kvbdelv1.h"
+
+void StartReadAhead() {
+  // A large ROM folder is read while the windows are being made.
+  if (const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", ""); !romDir.empty())
+    fw::TFileListBox::Prefetch(romDir, "*.zip");
+  // So are the default skin's pictures, when the default skin will be applied.
+  if (const std::string skin = UpperText(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "Skin", ""));
+      (skin.empty() || skin == "<NONE>") && !RegReadBool(HKEY_CURRENT_USER, ZtRegKey, "CB_ROS", false)) {
+    PrefetchGifResource("DEFMAIN");
+    PrefetchGifResource("DEFMAINO");
+  }
+}

@@ -1,0 +1,83 @@
+// The start-up read-ahead leaves Qt alone until the application object
+// exists: Qt takes the first thread that uses it for its main thread, and a
+// worker taken so breaks the clicks of the whole run.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QThread>
+#include <chrono>
+#include <dirent.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ReadAhead.h"
+#include "framework/Image.h"
+#include "snapshots/KvbGif.h"
+#include "support/Kvbdelv1.h"
+
+namespace {
+
+std::vector<std::string>& Messages() {
+  static std::vector<std::string> messages;
+  return messages;
+}
+
+void Record(QtMsgType, const QMessageLogContext&, const QString& text) {
+  Messages().push_back(text.toStdString());
+}
+
+// Threads of this process, from /proc/self/task.
+int ThreadCount() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+// Waits until every worker the read-ahead started has ended.
+bool WaitForWorkersToEnd(int threads) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ThreadCount() > threads) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
+  // The default skin: the picture read-ahead is asked for. Its worker would
+  // decode through Qt's resources, so before the application object no
+  // worker may start at all (a running one is what Qt takes for main()'s).
+  qInstallMessageHandler(Record);
+  const int threads = ThreadCount();
+  StartReadAhead();
+  EXPECT_EQ(ThreadCount(), threads) << "a worker was started before the application object";
+
+  // The ROM folder's read-ahead is plain file work: whatever it does is done
+  // before Qt is first used, here, on this thread.
+  const char* tmp = std::getenv("TMPDIR");
+  ASSERT_NE(tmp, nullptr);
+  ASSERT_TRUE(RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", tmp));
+  StartReadAhead();
+  ASSERT_TRUE(WaitForWorkersToEnd(threads));
+  static int argc = 1;
+  static char name[] = "read-ahead-test";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  qInstallMessageHandler(nullptr);
+  EXPECT_EQ(app.thread(), QThread::currentThread());
+  for (const std::string& m : Messages()) EXPECT_EQ(m.find("main() thread"), std::string::npos) << m;
+
+  // Started after the application object, the picture read-ahead serves the load.
+  StartReadAhead();
+  fw::TImage image;
+  LoadGifResIntoImage("DEFMAIN", &image);
+  EXPECT_EQ(image.width(), 640);
+  EXPECT_TRUE(image.Picture().HasGraphic());
+}
+
+} // namespace
