@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QThread>
+#include <utility>
 #include "framework/Dialogs.h"
 #include "framework/Form.h"
 
@@ -71,9 +73,59 @@ void TApplication::DestroyForms() {
   }
 }
 
+namespace {
+
+// Counts a ProcessMessages call for as long as it runs, also when it throws.
+class DispatchScope final {
+ public:
+  explicit DispatchScope(int& depth) : depth_(depth) { ++depth_; }
+  ~DispatchScope() { --depth_; }
+  DispatchScope(const DispatchScope&) = delete;
+  DispatchScope& operator=(const DispatchScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// Deletes the objects whose deletion was held back, when it is itself
+// deleted by the loop.
+class DeletionReaper final : public QObject {
+ public:
+  explicit DeletionReaper(std::vector<QPointer<QObject>> held) : held_(std::move(held)) {}
+  ~DeletionReaper() override {
+    for (const QPointer<QObject>& object : held_) delete object.data();
+  }
+
+ private:
+  std::vector<QPointer<QObject>> held_;
+};
+
+} // namespace
+
 void TApplication::ProcessMessages() {
-  processEvents(QEventLoop::AllEvents);
-  sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  {
+    DispatchScope scope(dispatchDepth_);
+    processEvents(QEventLoop::AllEvents);
+  }
+  if (dispatchDepth_ == 0) ReleaseHeldDeletions();
+}
+
+// A deleteLater() asked for by a message dispatched here counts, for Qt, as
+// done at a deeper level than the next dispatch, so a second dispatch in the
+// same handler would delete an object whose method may still be running
+// below. Such deletions are held back while any dispatch runs.
+bool TApplication::HoldDeletion(QObject* receiver) {
+  if (QThread::currentThread() != thread() || dispatchDepth_ == 0) return false;
+  held_.emplace_back(receiver);
+  return true;
+}
+
+// Hands the held deletions to one new object deleted later from here, so
+// they happen when control is back in the loop that called the dispatch.
+void TApplication::ReleaseHeldDeletions() {
+  if (held_.empty()) return;
+  auto* reaper = new DeletionReaper(std::exchange(held_, {}));
+  reaper->deleteLater();
 }
 
 void TApplication::ShowException(const std::exception& error) {
@@ -83,6 +135,7 @@ void TApplication::ShowException(const std::exception& error) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  if (event->type() == QEvent::DeferredDelete && HoldDeletion(receiver)) return true;
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {

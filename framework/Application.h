@@ -2,6 +2,7 @@
 // The application object: title, the windows in creation order, the message
 // loop, message dispatch inside long operations and the standard error box.
 #include <QApplication>
+#include <QPointer>
 #include <exception>
 #include <string>
 #include <vector>
@@ -34,7 +35,8 @@ class TApplication final : public QApplication {
   void Terminate();
   bool Terminated() const { return terminated_; }
 
-  /// Dispatches every pending message once.
+  /// Dispatches every pending message once; objects whose deletion comes due
+  /// meanwhile are deleted only once control is back in the loop.
   void ProcessMessages();
 
   /// The standard error box for an uncaught error.
@@ -52,7 +54,11 @@ class TApplication final : public QApplication {
 
  private:
   void Register(TForm* form);
+  bool HoldDeletion(QObject* receiver);
+  void ReleaseHeldDeletions();
   std::vector<TForm*> forms_;
+  int dispatchDepth_ = 0;                   // ProcessMessages calls on the stack
+  std::vector<QPointer<QObject>> held_;     // deletions due while dispatching
   bool terminated_ = false;
 };
 

@@ -10,10 +10,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, close_window, isolated_env, read_hive, stop, wait_for_file  # noqa: E402
+from desktop import Checks, Desktop, close_window, isolated_env, read_hive, stop  # noqa: E402
+import waits  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -21,6 +21,7 @@ BUILD = os.environ.get("ZT_BUILD_DIR", os.path.dirname(BIN))
 SHOTS = os.environ.get("ZT_SHOTS_DIR", os.path.join(BUILD, "e2e-shots", "journey"))
 
 MAIN = "Zentrox Manager"
+EMULATOR = "Zentrox - .+"      # the stand-in emulator's window, titled after the game
 
 
 def diff_count(a, b):
@@ -39,62 +40,113 @@ class Journey:
         self.proc = subprocess.Popen([self.program], env=self.env, cwd=self.env["HOME"],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def main_window(self, timeout=20):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{MAIN}$"], env=self.d.env,
-                                 capture_output=True, text=True).stdout.split()
-            for w in out:
-                x, y, width, height = self.d.geometry(w)
-                if (width, height) == (640, 430):
-                    self.win, self.wx, self.wy = w, x, y
-                    return w
-            time.sleep(0.2)
-        return None
+    def waited(self, ok, what):
+        """Counts a wait that timed out as a failed check; passes `ok` on."""
+        if not ok:
+            self.c.check(False, f"timed out waiting for {what}")
+        return ok
+
+    def main_window(self, timeout=20, report=True):
+        w, g = waits.window_shown(self.d, MAIN, size=(640, 430), timeout=timeout, report=report)
+        if w:
+            self.win, self.wx, self.wy = w, g[0], g[1]
+        return w
 
     def at(self, x, y):
         return self.wx + x, self.wy + y
 
+    def region(self, x, y, w, h):
+        """A rectangle of the main window, in screen coordinates."""
+        return self.wx + x, self.wy + y, w, h
+
+    def whole(self):
+        return self.region(0, 0, 640, 430)
+
     def window(self, name, size=None, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"], env=self.d.env,
-                                 capture_output=True, text=True).stdout.split()
-            for w in out:
-                g = self.d.geometry(w)
-                if size is None or (g[2], g[3]) == size:
-                    return w, g
-            time.sleep(0.2)
-        return None, None
+        return waits.window_shown(self.d, name, size, timeout)
+
+    def windows(self):
+        return waits.visible_windows(self.d, pid=self.proc.pid)
+
+    def settle(self, region, what):
+        return self.waited(waits.settled(self.d, region, what), what)
+
+    def popup(self, known, what):
+        """Waits for a new window of the program (a menu) and for it to be painted; its id."""
+        menu = waits.new_window(self.d, self.proc.pid, known, what)
+        if self.waited(menu, what):
+            self.settle(self.d.geometry(menu), what + " to be painted")
+        return menu
+
+    def popups_closed(self, known, what):
+        return self.waited(waits.windows_back_to(self.d, self.proc.pid, known, what), what)
 
     def click_in(self, geometry, x, y, button=1):
         self.d.click(geometry[0] + x, geometry[1] + y, button)
 
-    def choose_in_dialog(self, path):
-        time.sleep(1.0)
+    def choose_in_dialog(self, geometry, x, y, path):
+        """Clicks a browse button, types `path` into the file dialog it opens and accepts it."""
+        known = self.windows()
+        self.click_in(geometry, x, y)
+        dialog = waits.new_window(self.d, self.proc.pid, known, f"the file dialog for {path}")
+        if not self.waited(dialog, f"the file dialog for {path}"):
+            return
+        self.settle(self.d.geometry(dialog), "the file dialog to be painted")
         self.d.xdotool("key", "ctrl+a")
         self.d.type_text(path)
-        time.sleep(0.2)
+        self.settle(self.d.geometry(dialog), f"the file dialog to show {path}")
         self.d.xdotool("key", "Return")
-        time.sleep(0.8)
+        self.popups_closed(known, f"the file dialog for {path} to close")
+
+    def message_box(self, timeout=5):
+        """(id, geometry) of the newest message box (a small window titled like the program); (None, None)."""
+        def box():
+            boxes = []
+            for w in waits.visible_windows(self.d, MAIN):
+                try:
+                    g = self.d.geometry(w)
+                except subprocess.CalledProcessError:
+                    continue
+                if g[2:] != (640, 430):
+                    boxes.append((w, g))
+            return boxes[-1] if boxes else None
+        found = waits.until(box, "a message box", timeout)
+        if found:
+            self.settle(found[1], "the message box to be painted")
+        return found or (None, None)
+
+    def answer(self, box):
+        """Answers a message box with Return; True once it has gone."""
+        self.d.xdotool("windowfocus", "--sync", box)
+        self.d.xdotool("key", "Return")
+        return self.waited(waits.window_gone(self.d, box, self.proc.pid, "the message box to close"),
+                           "the message box to close")
 
     def dismiss_message(self, timeout=5):
-        """Answers the newest message box (a small window titled like the program) with Return."""
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{MAIN}$"], env=self.d.env,
-                                 capture_output=True, text=True).stdout.split()
-            boxes = [w for w in out if self.d.geometry(w)[2:] != (640, 430)]
-            if boxes:
-                self.d.xdotool("windowfocus", "--sync", boxes[-1])
-                self.d.xdotool("key", "Return")
-                time.sleep(0.5)
-                return True
-            time.sleep(0.2)
-        return False
+        """Answers the newest message box with Return; False when none is shown."""
+        box, _ = self.message_box(timeout)
+        return bool(box) and self.answer(box)
 
     def thumb_area(self, shot):
-        return self.d.region_colors(shot, self.wx + 60, self.wy + 130, 300, 200)
+        return self.d.region_colors(shot, *self.thumb_region())
+
+    def thumb_region(self):
+        return self.region(60, 130, 300, 200)
+
+    def list_region(self):
+        return self.region(340, 40, 270, 260)
+
+    def shows(self, region, predicate, what, timeout=10):
+        """Waits until the colours of `region` satisfy `predicate`, then for the painting to end."""
+        ok = self.waited(waits.region_is(self.d, region, predicate, what, timeout), what)
+        return ok and self.settle(region, what + " (painting done)")
+
+    def scrolled(self, click_at, what):
+        """Clicks a scroll spot, moves away, and waits until the list has changed and is still."""
+        before = waits.grab(self.d)
+        self.d.click(*self.at(*click_at))
+        self.d.move_to(*self.at(200, 300))
+        return self.waited(waits.changed_then_settled(self.d, self.list_region(), before, what), what)
 
 
 def main():
@@ -122,109 +174,113 @@ def main():
 
         # First start: no settings at all.
         j.start()
-        time.sleep(2.0)
+        box, _ = j.message_box(timeout=20)
         desk.screenshot("first-start-message")
-        checks.check(j.dismiss_message(), "first start: 'No Archives Found!' for the empty current folder")
-        time.sleep(0.5)
+        checks.check(bool(box) and j.answer(box), "first start: 'No Archives Found!' for the empty current folder")
+        box, _ = j.message_box()
         desk.screenshot("first-start-report")
-        checks.check(j.dismiss_message(), "first start: the report of the five paths")
+        checks.check(bool(box) and j.answer(box), "first start: the report of the five paths")
         setup, g = j.window("Setup")
         checks.check(setup is not None, "setup window shown on its own at first start")
-        checks.check(j.main_window(timeout=1) is None, "main window not shown before setup closes")
+        checks.check(j.main_window(timeout=1, report=False) is None, "main window not shown before setup closes")
         if not setup:
             return checks.finish()
+        j.settle(g, "the setup window to be painted")
         desk.screenshot("setup-window")
         for button_y, path in ((19, f"{demo}/archives/zentrox.zip"), (45, f"{demo}/archives/neogeo.zip"),
                                (71, f"{demo}/roms"), (97, f"{demo}/snapshots"), (123, f"{demo}/thumbs")):
-            j.click_in(g, 387, button_y)
-            j.choose_in_dialog(path)
+            j.choose_in_dialog(g, 387, button_y, path)
         desk.screenshot("setup-filled")
         j.click_in(g, 302, 153)                # OK
         win = j.main_window()
         checks.check(win is not None, "main window after setup")
         if not win:
             return checks.finish()
-        time.sleep(1.0)
+        j.settle(j.whole(), "the main window to be painted")
         desk.screenshot("main-window-after-setup")
         # OK in the setup window scrolled down one entry; back to the top.
-        desk.click(*j.at(428, 20))
-        desk.move_to(*j.at(200, 300))
-        time.sleep(0.4)
+        j.scrolled((428, 20), "the list to scroll back to the top")
         base = desk.screenshot("main-window")
 
         # Hover a game with a thumbnail (slot 1: Blue Moon has a JPEG).
+        base_thumb = j.thumb_area(base)
         desk.move_to(*j.at(375, 71))
         desk.move_to(*j.at(377, 72))
-        time.sleep(0.4)
+        j.shows(j.thumb_region(), lambda c: diff_count(base_thumb, c) > 20000, "the thumbnail of Blue Moon")
         hover = desk.screenshot("thumbnail-hover")
-        checks.check(diff_count(j.thumb_area(base), j.thumb_area(hover)) > 20000, "hovering Blue Moon shows its thumbnail")
+        checks.check(diff_count(base_thumb, j.thumb_area(hover)) > 20000, "hovering Blue Moon shows its thumbnail")
         desk.move_to(*j.at(200, 300))
 
         # F10 shows the setup window again, now as a plain window.
         desk.key(win, "F10")
         setup, g = j.window("Setup")
         if checks.check(setup is not None, "F10 opens the setup window"):
+            j.settle(g, "the setup window to be painted")
             desk.screenshot("setup-f10")
             close_window(desk.display, setup)
-            time.sleep(0.5)
-            checks.check(j.window("Setup", timeout=1)[0] is None, "the setup window closes with its close box")
+            checks.check(waits.titled_window_gone(desk, "Setup"), "the setup window closes with its close box")
 
         # Skin window: choose the first skin with the keyboard; the window changes at once.
+        bg = j.region(20, 250, 100, 40)
+        bg_before = desk.region_colors(base, *bg)
         desk.key(win, "alt+s")
         skin, sg = j.window("Select Skin")
         checks.check(skin is not None, "Alt+S opens the skin window")
         if skin:
             j.click_in(sg, 100, 30)            # the second entry, the first real skin
-            time.sleep(1.0)
+            j.shows(bg, lambda c: diff_count(bg_before, c) > 2000, "the skin to change the main window")
             desk.screenshot("skin-chosen")
             j.click_in(sg, 136, 308)           # OK hides it
+            j.waited(waits.titled_window_gone(desk, "Select Skin"), "the skin window to hide")
         desk.move_to(*j.at(200, 300))
-        time.sleep(0.5)
+        j.settle(j.whole(), "the skinned main window to be painted")
         skinned = desk.screenshot("main-skinned")
-        bg_before = desk.region_colors(base, j.wx + 20, j.wy + 250, 100, 40)
-        bg_after = desk.region_colors(skinned, j.wx + 20, j.wy + 250, 100, 40)
+        bg_after = desk.region_colors(skinned, *bg)
         checks.check(diff_count(bg_before, bg_after) > 2000, "the skin changed the main window")
 
         # Options: Vsync, and frame skip 2 from its submenu.
+        known = j.windows()
         j.click_in((j.wx, j.wy), 156, 162)
-        time.sleep(0.6)
+        j.popup(known, "the options menu")
         desk.screenshot("options-menu")
         desk.xdotool("key", "Down")
         desk.xdotool("key", "Return")
-        time.sleep(0.4)
+        j.popups_closed(known, "the options menu to close")
         j.click_in((j.wx, j.wy), 156, 162)
-        time.sleep(0.6)
+        menu = j.popup(known, "the options menu")
         for k in ("Down", "Down", "Right"):
             desk.xdotool("key", k)
-            time.sleep(0.2)
+        j.popup(known + ([menu] if menu else []), "the frame skip submenu")
         desk.screenshot("frameskip-menu")
         for k in ("Down", "Down", "Return"):   # "No Frameskip" highlighted first, then 1, then 2
             desk.xdotool("key", k)
-            time.sleep(0.2)
-        time.sleep(0.4)
+        j.popups_closed(known, "the options menus to close")
+        j.settle(j.whole(), "the main window to be painted after the menus")
 
         # Launch the first game: the emulator runs with the switches.
         idle = desk.screenshot("before-launch")
+        meter = j.region(132, 247, 147, 131)
+        idle_meter = desk.region_colors(idle, *meter)
         desk.click(*j.at(360, 51))
-        time.sleep(0.6)
+        # While the emulator's window is shown the main window is disabled.
+        j.waited(j.window(EMULATOR, timeout=30)[0], "the emulator's window")
         desk.click(*j.at(522, 327))            # the window is disabled: this must not scroll
+        j.shows(meter, lambda c: diff_count(idle_meter, c) > 3000, "the meter to show the unpacking")
         running = desk.screenshot("emulator-running")
-        meter = (j.wx + 132, j.wy + 247, 147, 131)
-        checks.check(diff_count(desk.region_colors(idle, *meter), desk.region_colors(running, *meter)) > 3000,
+        checks.check(diff_count(idle_meter, desk.region_colors(running, *meter)) > 3000,
                      "the meter shows the unpacking done while the emulator runs")
-        wait_for_file(emu_log)
-        time.sleep(1.5)
-        log = open(emu_log).read() if os.path.exists(emu_log) else ""
+        log = waits.file_holds(emu_log, "result=") or ""
         checks.check("result=0" in log, "the stand-in emulator ran")
         checks.check("\targv2=-v\t" in log and "\targv3=-f2\t" in log, "the emulator saw -v -f2")
         if "argv2=-v" not in log:
             print(log)
+        waits.listing_has(os.path.join(demo, "snapshots"), "ShOT3.BmP")
         snaps = sorted(os.listdir(os.path.join(demo, "snapshots")))
         checks.check("ShOT3.BmP" in snaps, f"the new screenshot arrived as ShOT3.BmP ({snaps})")
         desk.move_to(*j.at(200, 300))
-        time.sleep(0.5)
+        j.shows(meter, lambda c: diff_count(idle_meter, c) < 200, "the meter area to be repainted")
         after = desk.screenshot("after-launch")
-        checks.check(diff_count(desk.region_colors(idle, *meter), desk.region_colors(after, *meter)) < 200,
+        checks.check(diff_count(idle_meter, desk.region_colors(after, *meter)) < 200,
                      "the meter area is repainted after the run")
 
         # The viewer shows it; make it the thumbnail of the first game.
@@ -232,30 +288,34 @@ def main():
         viewer, vg = j.window("SnapShot Viewer")
         checks.check(viewer is not None, "F8 opens the snapshot viewer")
         if viewer:
+            j.settle(vg, "the viewer to be painted")
+            empty = waits.grab(desk)
             j.click_in(vg, 380, 15)            # first file
             desk.xdotool("key", "End")         # the newest, last in order
-            time.sleep(0.6)
+            j.waited(waits.changed_then_settled(desk, vg, empty, "the viewer to show the newest file"),
+                     "the viewer to show the newest file")
             desk.screenshot("viewer")
+            known = j.windows()
             j.click_in(vg, 168, 120, button=3)
-            time.sleep(0.6)
+            j.popup(known, "the viewer's menu")
             desk.screenshot("viewer-menu")
             desk.xdotool("key", "Down")
             desk.xdotool("key", "Return")      # Assign as Thumb for Selected Game
             sel, sgeo = j.window("ZTMan")
             checks.check(sel is not None, "the thumbnail assignment window opens")
             if sel:
+                j.settle(sgeo, "the assignment window to be painted")
                 desk.screenshot("assign-thumb")
                 j.click_in(sgeo, 56, 76)       # OK with the first game selected
-                time.sleep(1.0)
+                box, _ = j.message_box()
                 desk.screenshot("thumb-done")
-                checks.check(j.dismiss_message(), "' Thumb for Arcade Legends Done!' shown")
-                time.sleep(0.5)
+                checks.check(bool(box) and j.answer(box), "' Thumb for Arcade Legends Done!' shown")
                 for _ in range(3):             # CANCEL closes it
                     j.click_in(sgeo, 169, 75)
-                    if j.window("ZTMan", timeout=1)[0] is None:
+                    if waits.titled_window_gone(desk, "ZTMan", timeout=2):
                         break
                     desk.screenshot("assign-still-open")
-                checks.check(j.window("ZTMan", timeout=1)[0] is None, "CANCEL closes the assignment window")
+                checks.check(waits.titled_window_gone(desk, "ZTMan", timeout=1), "CANCEL closes the assignment window")
             thumb = os.path.join(demo, "thumbs", "Arcade Legends.GiF")
             checks.check(os.path.exists(thumb), "thumbnail file 'Arcade Legends.GiF' written")
             if os.path.exists(thumb):
@@ -263,37 +323,35 @@ def main():
                 checks.check(data.startswith(b"GIF89a") and data.endswith(b"\x00\x3b") and data[-140:-137] == b"\x21\xfe\x87",
                              "thumbnail is a GIF with the final 135-byte comment")
             close_window(desk.display, viewer)  # the viewer's close box
-            time.sleep(0.5)
-            checks.check(j.window("SnapShot Viewer", timeout=1)[0] is None, "the viewer closes with its close box")
+            checks.check(waits.titled_window_gone(desk, "SnapShot Viewer"), "the viewer closes with its close box")
         desk.move_to(*j.at(200, 300))
-        time.sleep(0.4)
+        j.settle(j.whole(), "the main window to be painted after the viewer")
         before_hover = desk.screenshot("before-new-thumb")
+        before_thumb = j.thumb_area(before_hover)
         desk.move_to(*j.at(365, 51))
         desk.move_to(*j.at(367, 52))
-        time.sleep(0.5)
+        j.shows(j.thumb_region(), lambda c: diff_count(before_thumb, c) > 20000, "the new thumbnail of Arcade Legends")
         after_hover = desk.screenshot("new-thumb-hover")
-        checks.check(diff_count(j.thumb_area(before_hover), j.thumb_area(after_hover)) > 20000,
+        checks.check(diff_count(before_thumb, j.thumb_area(after_hover)) > 20000,
                      "hovering Arcade Legends shows the new thumbnail")
 
         # About from the drag area's menu.
+        known = j.windows()
         desk.move_to(*j.at(280, 168))
         desk.xdotool("click", 3)
-        time.sleep(0.6)
+        j.popup(known, "the drag area's menu")
         desk.xdotool("key", "Down")
         desk.xdotool("key", "Return")
         about, ag = j.window("About...")
         checks.check(about is not None, "About opens from the drag area's menu")
         if about:
-            time.sleep(0.5)
+            j.settle(ag, "the About window to be painted")
             desk.screenshot("about")
             j.click_in(ag, ag[2] // 2, 156)
-            time.sleep(0.5)
-        checks.check(j.window("About...", timeout=1)[0] is None, "About closes with OK")
+        checks.check(waits.titled_window_gone(desk, "About..."), "About closes with OK")
 
         # Scroll once, then exit with the exit spot.
-        desk.click(*j.at(522, 327))
-        desk.move_to(*j.at(200, 300))
-        time.sleep(0.4)
+        j.scrolled((522, 327), "the list to scroll down one entry")
         left = desk.screenshot("before-exit")
         desk.click(*j.at(497, 20))
         rc = stop(j.proc, 15)
@@ -310,18 +368,18 @@ def main():
         win = j.main_window()
         checks.check(win is not None, "second start shows the main window directly")
         if win:
-            time.sleep(1.0)
+            whole_before = desk.region_colors(left, *j.whole())
             desk.move_to(*j.at(200, 300))
-            time.sleep(0.4)
+            j.shows(j.whole(), lambda c: diff_count(whole_before, c) < 500, "the second start to look as it was left")
             again = desk.screenshot("second-start")
-            whole_before = desk.region_colors(left, j.wx, j.wy, 640, 430)
-            whole_after = desk.region_colors(again, j.wx, j.wy, 640, 430)
+            whole_after = desk.region_colors(again, *j.whole())
             checks.check(diff_count(whole_before, whole_after) < 500, "second start looks as it was left")
+            again_meter = desk.region_colors(again, *meter)
             desk.click(*j.at(360, 51))
-            wait_for_file(emu_log)
-            time.sleep(1.5)
-            log = open(emu_log).read() if os.path.exists(emu_log) else ""
+            log = waits.file_holds(emu_log, "result=") or ""
             checks.check("runs_before=1" in log, "the second run found the init data of the first")
+            # The launch is over (and the window enabled again) once the meter area is repainted.
+            j.shows(meter, lambda c: diff_count(again_meter, c) < 200, "the second launch to end")
             desk.key(win, "alt+F4")
         stop(j.proc)
     finally:

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <optional>
+#include <tuple>
 
 #include "launch/appexec.h"
 #include "platform/Paths.h"
@@ -241,19 +243,6 @@ TEST(AppExec, WithoutWaitRunExeReturnsAtOnceWithErrNoZero) {
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(done); })) << "the child did not run on";
 }
 
-TEST(AppExec, WaitingWithoutAnApplicationGivesTheExitCode) {
-  ASSERT_EQ(QCoreApplication::instance(), nullptr);
-  const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"exit 0", 0}, {"exit 9", 9}, {"exit 255", 255}, {"signal " + std::to_string(SIGKILL), 128 + SIGKILL}};
-  TAppExec exec;
-  exec.SetWait(true);
-  for (const auto& [args, code] : cases) {
-    exec.SetExeName(Probe(args));
-    exec.RunExe();
-    EXPECT_EQ(exec.ErrNo(), code) << args;
-  }
-}
-
 TEST(AppExec, ChangeDirMakesExePathTheCurrentFolderOfTheProgram) {
   TempFolder dir;
   KeepCurrentFolder keep;
@@ -351,26 +340,22 @@ class IgnoredChildSignal final {
   void (*old_)(int) = SIG_DFL;
 };
 
-TEST(AppExec, AnExitCodeThatCannotBeReadRaisesEAppExecWinExec) {
-  IgnoredChildSignal ignored;
-  TAppExec exec;
-  exec.SetLanguage(lgEnglish);
-  exec.SetWait(true);
-  exec.SetExeName(Probe("sleep 100 0"));
-  EXPECT_EQ(RunFailure(exec), "Library required separate data segments for each task");
-  EXPECT_EQ(exec.ErrNo(), 6);
-}
-
-// The wait in a Qt event loop.
-class AppExecWithApp : public ::testing::Test {
+// A test that may make an application object of its own, freed when it ends.
+class OwnApplication : public ::testing::Test {
  protected:
-  void SetUp() override { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
+  void StartApplication() { app_ = std::make_unique<QCoreApplication>(argc_, argv_); }
   void TearDown() override { app_.reset(); }
 
   int argc_ = 1;
   char name_[8] = "test";
   char* argv_[2] = {name_, nullptr};
   std::unique_ptr<QCoreApplication> app_;
+};
+
+// The wait in a Qt event loop.
+class AppExecWithApp : public OwnApplication {
+ protected:
+  void SetUp() override { StartApplication(); }
 };
 
 TEST_F(AppExecWithApp, TimersKeepTickingWhileTheWaitReturnsTheExitCode) {
@@ -414,22 +399,61 @@ TEST_F(AppExecWithApp, AnApplicationQuittingDuringTheWaitStillWaitsForTheChild) 
   EXPECT_GE(ticksAfterQuit, 5) << "events were not dispatched after the quit";
 }
 
-TEST_F(AppExecWithApp, AnExitCodeThatCannotBeReadRaisesEAppExecWinExec) {
-  IgnoredChildSignal ignored;
+// The wait gives the same exit codes and failures with and without an
+// application object (that is, with and without a Qt event loop to run).
+enum class Loop { kNone, kApplication };
+
+struct WaitCase {
+  const char* name;
+  std::string args;
+  bool childSignalIgnored;  // children reaped by the system: no exit code to read
+  int32_t code;
+  const char* error;        // the EAppExecWinExec text, or null when none is raised
+};
+
+const std::vector<WaitCase> kWaitCases = {
+    {"Exit0", "exit 0", false, 0, nullptr},
+    {"Exit9", "exit 9", false, 9, nullptr},
+    {"Exit255", "exit 255", false, 255, nullptr},
+    {"Killed", "signal " + std::to_string(SIGKILL), false, 128 + SIGKILL, nullptr},
+    {"Terminated", "signal " + std::to_string(SIGTERM), false, 128 + SIGTERM, nullptr},
+    {"ExitCodeUnreadable", "sleep 100 0", true, 6, "Library required separate data segments for each task"},
+};
+
+class AppExecWait : public OwnApplication, public ::testing::WithParamInterface<std::tuple<Loop, WaitCase>> {
+ protected:
+  void SetUp() override {
+    if (std::get<0>(GetParam()) == Loop::kApplication) StartApplication();
+    ASSERT_EQ(QCoreApplication::instance() != nullptr, app_ != nullptr);
+  }
+};
+
+TEST_P(AppExecWait, GivesTheExitCodeOrRaisesItsText) {
+  const WaitCase& c = std::get<1>(GetParam());
   TAppExec exec;
   exec.SetLanguage(lgEnglish);
   exec.SetWait(true);
-  exec.SetExeName(Probe("sleep 100 0"));
-  EXPECT_EQ(RunFailure(exec), "Library required separate data segments for each task");
-  EXPECT_EQ(exec.ErrNo(), 6);
+  // The same object ran a child before: nothing of that run stays.
+  exec.SetExeName(Probe("exit 3"));
+  exec.RunExe();
+  ASSERT_EQ(exec.ErrNo(), 3);
+  std::optional<IgnoredChildSignal> ignored;
+  if (c.childSignalIgnored) ignored.emplace();
+  exec.SetExeName(Probe(c.args));
+  if (c.error)
+    EXPECT_EQ(RunFailure(exec), c.error);
+  else
+    exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), c.code);
 }
 
-TEST_F(AppExecWithApp, ASignalEndsTheWaitWith128PlusTheSignal) {
-  TAppExec exec;
-  exec.SetWait(true);
-  exec.SetExeName(Probe("signal " + std::to_string(SIGTERM)));
-  exec.RunExe();
-  EXPECT_EQ(exec.ErrNo(), 128 + SIGTERM);
-}
+INSTANTIATE_TEST_SUITE_P(BothLoops, AppExecWait,
+                         ::testing::Combine(::testing::Values(Loop::kNone, Loop::kApplication),
+                                            ::testing::ValuesIn(kWaitCases)),
+                         [](const ::testing::TestParamInfo<AppExecWait::ParamType>& info) {
+                           return std::string(std::get<0>(info.param) == Loop::kNone ? "NoApplication_"
+                                                                                     : "Application_") +
+                                  std::get<1>(info.param).name;
+                         });
 
 } // namespace
