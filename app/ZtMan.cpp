@@ -21,9 +21,7 @@ int main(int argc, char** argv) {
     PrefetchGifResource("DEFMAINO");
   }
   fw::TApplication app(argc, argv);
-  app.Title = "Zentrox Manager";
-  app.setApplicationName("Zentrox Manager");
-  app.setApplicationDisplayName("Zentrox Manager");
+  app.SetName("Zentrox Manager");
   app.CreateForm(F_ZTMAN);
   app.CreateForm(F_PIC);
   app.CreateForm(F_About);

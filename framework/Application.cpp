@@ -19,6 +19,13 @@ TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
 }
 
+void TApplication::SetName(const std::string& name) {
+  Title = name;
+  // Only the application name: a display name would be appended to every
+  // window's title by the window system integration.
+  setApplicationName(QString::fromStdString(name));
+}
+
 void TApplication::Register(TForm* form) {
   forms_.push_back(form);
 }

@@ -178,6 +178,30 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
                                       "MO_SC3|50% thinner scanlines|"}));
 }
 
+// Each window's title is its caption alone: the program's name is not added
+// (no display name is pinned, so the application name is all Qt knows).
+TEST_F(MainWindow, WindowsShowTheirOwnCaptions) {
+  ProgramWindows windows;
+  EXPECT_EQ(QGuiApplication::applicationName().toStdString(), "Zentrox Manager");
+  EXPECT_EQ(TestApp().Title, "Zentrox Manager");
+  const QString name = QGuiApplication::applicationName();
+  QGuiApplication::setApplicationName("probe");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), "probe");
+  QGuiApplication::setApplicationName(name);
+  const std::vector<std::string> captions = {"Zentrox Manager", "SnapShot", "About...", "Setup", "ZTMan",
+                                             "Select Skin"};
+  const auto& forms = TestApp().Forms();
+  ASSERT_EQ(forms.size(), captions.size());
+  for (size_t i = 0; i < forms.size(); ++i) {
+    forms[i]->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(forms[i]));
+    EXPECT_EQ(forms[i]->windowTitle().toStdString(), captions[i]);
+    ASSERT_NE(forms[i]->windowHandle(), nullptr);
+    EXPECT_EQ(forms[i]->windowHandle()->title().toStdString(), captions[i]);
+    forms[i]->hide();
+  }
+}
+
 // A separator has no caption for the style to draw: it lays out exactly as a
 // plain separator of the same menu, in the height of a line, not of text.
 TEST_F(MainWindow, SeparatorsAreBareLines) {
