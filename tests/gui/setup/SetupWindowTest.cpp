@@ -456,6 +456,29 @@ TEST_F(SetupWindow, OkWithAnEmptyOrBareFolderFailsAndKeepsTheWindowOpen) {
   }
 }
 
+// A folder of one or two characters (with or without its trailing '/') is
+// left alone: no error, no folder made, and OK goes on to close the window.
+TEST_F(SetupWindow, OkWithAOneOrTwoCharacterFolderDoesNothingForIt) {
+  struct Case { const char* romDir; const char* snapDir; const char* thumbDir; };
+  const Case cases[] = {{"a", nullptr, nullptr}, {"ab", nullptr, nullptr}, {"ab/", nullptr, nullptr},
+                        {nullptr, "x/", nullptr}, {nullptr, nullptr, "xy/"}, {"q", "qr/", "r"}};
+  for (const Case& c : cases) {
+    PresetValidPaths();
+    ProgramWindows windows;
+    F_Setup->show();
+    windows.dialogs->Clear();
+    if (c.romDir) RomDir = c.romDir;
+    if (c.snapDir) SnapShotDir = c.snapDir;
+    if (c.thumbDir) ThumbDir = c.thumbDir;
+    const std::string label = RomDir + " " + SnapShotDir + " " + ThumbDir;
+    F_Setup->B_CLOSE->click();
+    EXPECT_TRUE(windows.dialogs->Texts("error").empty()) << label;
+    EXPECT_EQ(Reports(*windows.dialogs).size(), 1u) << label;  // the short folder does not exist
+    EXPECT_FALSE(F_Setup->isVisible()) << label;
+    for (const char* name : {"a", "ab", "x", "xy", "q", "qr", "r"}) EXPECT_FALSE(pf::EntryExists(name)) << name;
+  }
+}
+
 TEST(FolderCreationRule, EmptyAndBareNamesFailOthersPassQuietly) {
   const std::string base = TempPath("force");
   EXPECT_THROW(ForceDirectories(""), fw::Exception);
@@ -463,6 +486,10 @@ TEST(FolderCreationRule, EmptyAndBareNamesFailOthersPassQuietly) {
   EXPECT_THROW(ForceDirectories("nowhere-relative/sub/"), fw::Exception);
   EXPECT_NO_THROW(ForceDirectories("/"));
   EXPECT_NO_THROW(ForceDirectories("//"));
+  for (const char* shortPath : {"a", "a/", "ab", "ab/"}) {
+    EXPECT_NO_THROW(ForceDirectories(shortPath)) << shortPath;
+    EXPECT_FALSE(pf::EntryExists(shortPath)) << shortPath;
+  }
   EXPECT_NO_THROW(ForceDirectories(base));
   ForceDirectories(base + "/x/y/z/");
   EXPECT_TRUE(pf::DirExists(base + "/x/y/z"));
