@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include "framework/Application.h"
 
 namespace fw {
@@ -18,6 +19,20 @@ QString FiltersToQt(const std::string& filter) {
     out << QStringLiteral("%1 (%2)").arg(parts[i], masks);
   }
   return out.join(";;");
+}
+
+// Abort, Retry and Ignore from left to right, as the classic box has them: the
+// standard buttons would be sorted by their roles (Abort last). One role for
+// all three keeps them in the order added; Escape still means Abort.
+int AbortRetryIgnore(QMessageBox& box) {
+  QPushButton* abort = box.addButton(QMessageBox::tr("Abort"), QMessageBox::ActionRole);
+  QPushButton* retry = box.addButton(QMessageBox::tr("Retry"), QMessageBox::ActionRole);
+  QPushButton* ignore = box.addButton(QMessageBox::tr("Ignore"), QMessageBox::ActionRole);
+  box.setDefaultButton(abort);
+  box.setEscapeButton(abort);
+  box.exec();
+  QAbstractButton* pressed = box.clickedButton();
+  return pressed == retry ? mrRetry : pressed == ignore ? mrIgnore : mrAbort;
 }
 
 class QtDialogProvider final : public DialogProvider {
@@ -39,14 +54,12 @@ class QtDialogProvider final : public DialogProvider {
     switch (buttons) {
       case Buttons::Ok: list = {{QMessageBox::Ok, mrOk}}; break;
       case Buttons::OkCancel: list = {{QMessageBox::Ok, mrOk}, {QMessageBox::Cancel, mrCancel}}; break;
-      case Buttons::AbortRetryIgnore:
-        list = {{QMessageBox::Abort, mrAbort}, {QMessageBox::Retry, mrRetry}, {QMessageBox::Ignore, mrIgnore}};
-        break;
       case Buttons::YesNo: list = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}}; break;
       case Buttons::YesNoCancel:
         list = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
         break;
     }
+    if (buttons == Buttons::AbortRetryIgnore) return AbortRetryIgnore(box);
     QMessageBox::StandardButtons set;
     for (const B& b : list) set |= b.qt;
     box.setStandardButtons(set);

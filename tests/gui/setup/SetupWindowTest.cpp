@@ -2,6 +2,8 @@
 // the modal display at start-up, the fields, the dialogs, folder creation.
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -533,6 +535,47 @@ TEST_F(SetupWindow, ClearAsksAndShowsTheAnswerOnly) {
     EXPECT_EQ(d.boxes[1].text, std::to_string(answer));
   }
   EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DATA", ""), "scrambled-init-data");
+}
+
+// With the real message boxes: the question lays out Abort, Retry, Ignore from
+// left to right, and the pressed one's number is shown.
+TEST_F(SetupWindow, ClearAsksWithAbortRetryIgnoreInThatOrder) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  struct Case { const char* press; std::string shown; };
+  for (const Case& c : {Case{"Abort", "3"}, Case{"Retry", "4"}, Case{"Ignore", "5"}}) {
+    std::unique_ptr<fw::DialogProvider> recording = fw::SetDialogProvider(nullptr);
+    std::vector<std::string> order;
+    std::string title, shown;
+    int step = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      if (step == 0) {
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+          return a->mapTo(box, QPoint(0, 0)).x() < b->mapTo(box, QPoint(0, 0)).x();
+        });
+        for (QAbstractButton* b : buttons) order.push_back(b->text().remove('&').toStdString());
+        title = box->windowTitle().toStdString();
+        ++step;
+        for (QAbstractButton* b : buttons)
+          if (b->text().remove('&') == c.press) b->click();
+      } else if (step == 1) {
+        shown = box->text().toStdString();
+        ++step;
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    timer.start(10);
+    F_Setup->B_CD->click();
+    timer.stop();
+    fw::SetDialogProvider(std::move(recording));
+    EXPECT_EQ(title, "Zentrox Manager v1.0");
+    EXPECT_EQ(order, (std::vector<std::string>{"Abort", "Retry", "Ignore"}));
+    EXPECT_EQ(shown, c.shown) << c.press;
+  }
 }
 
 TEST_F(SetupWindow, EnterPressesTheFocusedButtonOnly) {
