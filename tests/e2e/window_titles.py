@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, close_window, isolated_env, stop  # noqa: E402
+from desktop import Checks, Desktop, demo_settings, close_window, isolated_env, stop  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -53,12 +53,7 @@ def main():
     proc = None
     try:
         env = isolated_env(desk.env, root)
-        demo = os.path.join(root, "demo")
-        subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
-                        "--emulator", os.path.join(BIN, "zt-stand-in-emulator"), "--games", "5"],
-                       check=True, stdout=subprocess.DEVNULL)
-        shutil.rmtree(env["XDG_CONFIG_HOME"])
-        shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
+        demo_settings(env, root, SRC, BIN, 5)
         proc = subprocess.Popen([os.path.join(BIN, "zentrox-manager")], env=env)
 
         main_win = wait_new_window(desk, proc.pid, set(), timeout=20)

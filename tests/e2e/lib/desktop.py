@@ -8,6 +8,7 @@ import ctypes.util
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -184,6 +185,18 @@ def isolated_env(base_env, root):
         os.makedirs(path, exist_ok=True)
         env[key] = path
     return env
+
+
+def demo_settings(env, root, src, bin_dir, games):
+    """Makes a demo of `games` games under <root>/demo and puts its settings in
+    the test's own XDG_CONFIG_HOME; the demo folder."""
+    demo = os.path.join(root, "demo")
+    subprocess.run([sys.executable, os.path.join(src, "tools/demo-data/make-demo.py"), "--out", demo,
+                    "--emulator", os.path.join(bin_dir, "zt-stand-in-emulator"), "--games", str(games)],
+                   check=True, stdout=subprocess.DEVNULL)
+    shutil.rmtree(env["XDG_CONFIG_HOME"])
+    shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
+    return demo
 
 
 def read_hive(config_home):
