@@ -2,8 +2,12 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include "framework/Application.h"
 
 namespace fw {
@@ -19,6 +23,25 @@ QString FiltersToQt(const std::string& filter) {
     out << QStringLiteral("%1 (%2)").arg(parts[i], masks);
   }
   return out.join(";;");
+}
+
+// The text as the box shows it. Qt makes a box at least as wide as the widest
+// word, so a long word (a game title, a path) between short ones would stand
+// on a line of its own. Each line holding a word wider than half the usual
+// box width is kept together (non-breaking spaces): the box widens for it, or
+// wraps it anywhere when it is wider than the screen allows.
+QString ShownText(const std::string& text, const QMessageBox& box) {
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int usual = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+  const QFontMetrics metrics(box.font());
+  QStringList lines = QString::fromStdString(text).split('\n');
+  for (QString& line : lines) {
+    int widest = 0;
+    for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
+      widest = std::max(widest, metrics.horizontalAdvance(word));
+    if (widest > usual / 2) line.replace(' ', QChar(0x00A0));
+  }
+  return lines.join('\n');
 }
 
 // Abort, Retry and Ignore from left to right, as the classic box has them: the
@@ -41,7 +64,7 @@ class QtDialogProvider final : public DialogProvider {
                  Icon icon) override {
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
+    box.setText(ShownText(text, box));
     switch (icon) {
       case Icon::Information: box.setIcon(QMessageBox::Information); break;
       case Icon::Warning: box.setIcon(QMessageBox::Warning); break;

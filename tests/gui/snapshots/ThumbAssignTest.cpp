@@ -2,6 +2,11 @@
 // GIF thumbnail it writes and its comment, and the empty ROM list.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextLayout>
+#include <QTimer>
 #include "SnapshotFixture.h"
 #include "support/Product.h"
 
@@ -132,6 +137,73 @@ TEST_F(ThumbAssign, OpensCentredWithTheTitlesAndWritesTheThumbnail) {
                                                                  " Thumb for Big Fight  2 Done!"}));
   for (const ShownBox& box : windows.dialogs->boxes) EXPECT_EQ(box.caption, "Zentrox Manager");
   EXPECT_EQ(ThumbFiles(), (std::vector<std::string>{"Big Fight  2.GiF", "My Game.GiF"}));
+}
+
+// The lines of `text` as a label of `label`'s font and width lays them out.
+std::vector<QString> LaidOutLines(const QLabel& label, const QString& text) {
+  QTextLayout layout(text, label.font());
+  QTextOption option;
+  option.setWrapMode(label.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  std::vector<QString> lines;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label.contentsRect().width());
+    lines.push_back(text.mid(line.textStart(), line.textLength()).replace(QChar(0x00A0), ' ').trimmed());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+// In the real message box, " Thumb for <title> Done!" reads as one paragraph:
+// a long title never stands on a line of its own.
+TEST_F(ThumbAssign, DoneMessageKeepsALongTitleInItsSentence) {
+  TestApp();
+  const QFontMetrics metrics(QApplication::font());
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  const int usual = std::min(screen / 2, 500);
+  auto titleOfWidth = [&](int width) {
+    std::string title = "Title";
+    while (metrics.horizontalAdvance(QString::fromStdString(title)) < width) title += 'M';
+    return title;
+  };
+  struct Case { std::string title; bool oneLine; };
+  const Case cases[] = {{titleOfWidth(usual * 95 / 100), true}, {titleOfWidth(screen * 13 / 10), false}};
+  for (const Case& c : cases) {
+    AddRom(c.title + ".zip");
+    AddSnapshot("s.bmp", 8, 8);
+    ProgramWindows windows;
+    ShowSnapshot(0);
+    const QString message = QString::fromStdString(" Thumb for " + c.title + " Done!");
+    std::vector<QString> lines;
+    bool seen = false;
+    WhenActive(F_PIC_SEL, [&] {
+      Choose(c.title);
+      std::unique_ptr<fw::DialogProvider> recording = fw::SetDialogProvider(nullptr);
+      QTimer timer;
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || seen) return;
+        seen = true;
+        for (QLabel* label : box->findChildren<QLabel*>())
+          if (QString(label->text()).replace(QChar(0x00A0), ' ') == message) lines = LaidOutLines(*label, label->text());
+        box->button(QMessageBox::Ok)->click();
+      });
+      timer.start(10);
+      F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+      timer.stop();
+      fw::SetDialogProvider(std::move(recording));
+      F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
+    });
+    F_PIC->MakeThumb(F_PIC->M_AATFSG);
+    ASSERT_TRUE(seen) << c.title.size();
+    ASSERT_FALSE(lines.empty()) << "no label shows the message";
+    for (const QString& line : lines) EXPECT_NE(line.toStdString(), c.title);
+    EXPECT_TRUE(lines.front().startsWith("Thumb for Title")) << lines.front().toStdString();
+    if (c.oneLine) EXPECT_EQ(lines.size(), 1u) << c.title.size();
+    else EXPECT_GE(lines.size(), 2u) << c.title.size();
+    std::remove((romDir + "/" + c.title + ".zip").c_str());
+  }
 }
 
 TEST_F(ThumbAssign, LongTitleMovesTheCommentBeforeTheImage) {
