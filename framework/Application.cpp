@@ -1,9 +1,10 @@
 #include "framework/Application.h"
 
 #include <QEvent>
-#include <QFile>
+#include <cstdlib>
 #include "framework/Dialogs.h"
 #include "framework/Form.h"
+#include "platform/ExactFiles.h"
 
 namespace fw {
 
@@ -40,8 +41,7 @@ class ShownProbe final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !done_) {
       done_ = true;
-      QFile probe(qEnvironmentVariable("ZT_SHOWN_PROBE"));
-      if (probe.open(QIODevice::WriteOnly | QIODevice::Append)) probe.write("shown\n");
+      if (const char* probe = std::getenv("ZT_SHOWN_PROBE")) zt::platform::AppendToFile(probe, "shown\n");
       watched->removeEventFilter(this);
     }
     return false;
