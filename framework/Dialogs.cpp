@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include "framework/Application.h"
 
@@ -27,19 +28,35 @@ QString FiltersToQt(const std::string& filter) {
 
 // The text as the box shows it. Qt makes a box at least as wide as the widest
 // word, so a long word (a game title, a path) between short ones would stand
-// on a line of its own. Each line holding a word wider than half the usual
-// box width is kept together (non-breaking spaces): the box widens for it, or
-// wraps it anywhere when it is wider than the screen allows.
+// on a line of its own. A line holding a word wider than half the usual box
+// width reads as one paragraph instead: kept on one line (non-breaking
+// spaces) while the box can widen for it, else with its long words allowed
+// to break anywhere (zero-width spaces), so that they flow on from the words
+// before them.
 QString ShownText(const std::string& text, const QMessageBox& box) {
   const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
   const int usual = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
   const QFontMetrics metrics(box.font());
   QStringList lines = QString::fromStdString(text).split('\n');
   for (QString& line : lines) {
+    QStringList words = line.split(' ');
     int widest = 0;
-    for (const QString& word : line.split(' ', Qt::SkipEmptyParts))
-      widest = std::max(widest, metrics.horizontalAdvance(word));
-    if (widest > usual / 2) line.replace(' ', QChar(0x00A0));
+    for (const QString& word : words) widest = std::max(widest, metrics.horizontalAdvance(word));
+    if (widest <= usual / 2) continue;
+    if (metrics.horizontalAdvance(line) <= usual * 3 / 2) {
+      line.replace(' ', QChar(0x00A0));
+      continue;
+    }
+    for (QString& word : words) {
+      if (metrics.horizontalAdvance(word) <= usual / 2) continue;
+      // A break opportunity after each character as the reader sees it.
+      QString open;
+      QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+      for (qsizetype from = 0, to = graphemes.toNextBoundary(); to > 0; from = to, to = graphemes.toNextBoundary())
+        open += word.mid(from, to - from) + QChar(0x200B);
+      word = open;
+    }
+    line = words.join(' ');
   }
   return lines.join('\n');
 }

@@ -139,19 +139,29 @@ TEST_F(ThumbAssign, OpensCentredWithTheTitlesAndWritesTheThumbnail) {
   EXPECT_EQ(ThumbFiles(), (std::vector<std::string>{"Big Fight  2.GiF", "My Game.GiF"}));
 }
 
-// The lines of `text` as a label of `label`'s font and width lays them out.
-std::vector<QString> LaidOutLines(const QLabel& label, const QString& text) {
+// The text as it reads (no-break and zero-width spaces taken as what they show).
+QString Readable(QString text) {
+  return text.replace(QChar(0x00A0), ' ').remove(QChar(0x200B));
+}
+
+// The lines of the label's text as the label lays them out (word wrap), each
+// checked to fit into the label: nothing is cut off.
+std::vector<QString> LaidOutLines(const QLabel& label) {
+  const QString text = label.text();
   QTextLayout layout(text, label.font());
   QTextOption option;
-  option.setWrapMode(label.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
   layout.setTextOption(option);
   layout.beginLayout();
   std::vector<QString> lines;
+  const int width = label.contentsRect().width();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(label.contentsRect().width());
-    lines.push_back(text.mid(line.textStart(), line.textLength()).replace(QChar(0x00A0), ' ').trimmed());
+    line.setLineWidth(width);
+    EXPECT_LE(line.naturalTextWidth(), width) << "cut off: " << Readable(text.mid(line.textStart(), line.textLength())).toStdString();
+    lines.push_back(Readable(text.mid(line.textStart(), line.textLength())).trimmed());
   }
   layout.endLayout();
+  EXPECT_LE(int(lines.size()) * QFontMetrics(label.font()).lineSpacing(), label.contentsRect().height() + 1);
   return lines;
 }
 
@@ -168,7 +178,8 @@ TEST_F(ThumbAssign, DoneMessageKeepsALongTitleInItsSentence) {
     return title;
   };
   struct Case { std::string title; bool oneLine; };
-  const Case cases[] = {{titleOfWidth(usual * 95 / 100), true}, {titleOfWidth(screen * 13 / 10), false}};
+  const Case cases[] = {{"Title of a Game", true}, {titleOfWidth(usual * 95 / 100), true},
+                        {titleOfWidth(screen * 13 / 10), false}};
   for (const Case& c : cases) {
     AddRom(c.title + ".zip");
     AddSnapshot("s.bmp", 8, 8);
@@ -186,7 +197,11 @@ TEST_F(ThumbAssign, DoneMessageKeepsALongTitleInItsSentence) {
         if (!box || !box->isVisible() || seen) return;
         seen = true;
         for (QLabel* label : box->findChildren<QLabel*>())
-          if (QString(label->text()).replace(QChar(0x00A0), ' ') == message) lines = LaidOutLines(*label, label->text());
+          if (Readable(label->text()) == message) {
+            lines = LaidOutLines(*label);
+            // A short message is shown exactly as it is.
+            if (c.title.size() < 20) EXPECT_EQ(label->text(), message);
+          }
         box->button(QMessageBox::Ok)->click();
       });
       timer.start(10);
