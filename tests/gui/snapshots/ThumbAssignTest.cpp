@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include "SnapshotFixture.h"
+#include "platform/ExactFiles.h"
 #include "support/Product.h"
 
 using namespace zt::test;
@@ -218,6 +219,27 @@ TEST_F(ThumbAssign, DoneMessageKeepsALongTitleInItsSentence) {
     if (c.oneLine) EXPECT_EQ(lines.size(), 1u) << c.title.size();
     else EXPECT_GE(lines.size(), 2u) << c.title.size();
     std::remove((romDir + "/" + c.title + ".zip").c_str());
+  }
+}
+
+// A title from an archive name that is not UTF-8 names its thumbnail by the
+// same bytes, so that hovering the title finds it.
+TEST_F(ThumbAssign, WritesTheThumbnailUnderTheTitlesExactBytes) {
+  for (const std::string& title : {std::string("caf\xE9"), std::string("bad\xFF")}) {
+    AddRom(title + ".zip");
+    AddSnapshot("s.bmp", 8, 8);
+    ProgramWindows windows;
+    ShowSnapshot(0);
+    WhenActive(F_PIC_SEL, [&] {
+      Choose(title);
+      F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+      F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
+    });
+    F_PIC->MakeThumb(F_PIC->M_AATFSG);
+    EXPECT_TRUE(zt::platform::ExactEntry(thumbDir + title + ".GiF").isFile) << title;
+    EXPECT_EQ(ThumbFiles(), std::vector<std::string>{title + ".GiF"});
+    std::remove((thumbDir + title + ".GiF").c_str());
+    std::remove((romDir + "/" + title + ".zip").c_str());
   }
 }
 
