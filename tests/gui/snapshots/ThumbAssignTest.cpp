@@ -32,6 +32,18 @@ class ThumbAssign : public SnapshotTest {
     ASSERT_GE(i, 0) << title;
     F_PIC_SEL->CB_GAME->setCurrentIndex(i);
   }
+  /// Opens the thumbnail window from the viewer, assigns the snapshot to
+  /// each of `titles` in turn and closes the window.
+  static void AssignThumbs(const std::vector<std::string>& titles) {
+    WhenActive(F_PIC_SEL, [&] {
+      for (const std::string& title : titles) {
+        Choose(title);
+        F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+      }
+      F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
+    });
+    F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  }
   static std::string Comment(const std::string& title) {
     return std::string("Zentrox Manager v1.0 (") + zt::product::HomePage + ") - " + title + " SnapShot";
   }
@@ -230,12 +242,7 @@ TEST_F(ThumbAssign, WritesTheThumbnailUnderTheTitlesExactBytes) {
     AddSnapshot("s.bmp", 8, 8);
     ProgramWindows windows;
     ShowSnapshot(0);
-    WhenActive(F_PIC_SEL, [&] {
-      Choose(title);
-      F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
-      F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
-    });
-    F_PIC->MakeThumb(F_PIC->M_AATFSG);
+    AssignThumbs({title});
     EXPECT_TRUE(zt::platform::ExactEntry(thumbDir + title + ".GiF").isFile) << title;
     EXPECT_EQ(ThumbFiles(), std::vector<std::string>{title + ".GiF"});
     std::remove((thumbDir + title + ".GiF").c_str());
@@ -252,14 +259,7 @@ TEST_F(ThumbAssign, LongTitleMovesTheCommentBeforeTheImage) {
   AddSnapshot("s.bmp", 8, 8);
   ProgramWindows windows;
   ShowSnapshot(0);
-  WhenActive(F_PIC_SEL, [&] {
-    Choose(fits);
-    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
-    Choose(over);
-    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
-    F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
-  });
-  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  AssignThumbs({fits, over});
   ASSERT_EQ(Comment(fits).size(), 135u);
 
   const std::string a = ReadFile(thumbDir + fits + ".GiF");
