@@ -54,7 +54,9 @@ def main():
     try:
         env = isolated_env(desk.env, root)
         demo_settings(env, root, SRC, BIN, 5)
-        proc = subprocess.Popen([os.path.join(BIN, "zentrox-manager")], env=env)
+        log_path = os.path.join(root, "program.log")
+        log = open(log_path, "wb")
+        proc = subprocess.Popen([os.path.join(BIN, "zentrox-manager")], env=env, stdout=log, stderr=log)
 
         main_win = wait_new_window(desk, proc.pid, set(), timeout=20)
         if not checks.check(main_win is not None, "main window appears"):
@@ -80,6 +82,13 @@ def main():
         desk.key(main_win, "alt+F4")
         checks.check(stop(proc, 15) == 0, "Alt+F4 ends the program")
         proc = None
+        log.close()
+        with open(log_path, "rb") as f:
+            output = f.read().decode("utf-8", "replace")
+        # Keys reach no window when Qt took another thread for the main one.
+        checks.check("not created in the main() thread" not in output, "the application object lives in the main thread")
+        if checks.failed:
+            print("program output:\n" + output, flush=True)
     finally:
         if proc is not None:
             stop(proc, 1)
