@@ -16,9 +16,7 @@ int main(int argc, char** argv) {
   fw::TApplication app(argc, argv);
   // Qt is first touched here, on main()'s thread; the read-ahead follows.
   StartReadAhead();
-  app.Title = "Zentrox Manager";
-  app.setApplicationName("Zentrox Manager");
-  app.setApplicationDisplayName("Zentrox Manager");
+  app.SetName("Zentrox Manager");
   app.CreateForm(F_ZTMAN);
   app.CreateForm(F_PIC);
   app.CreateForm(F_About);

@@ -3,9 +3,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QThread>
+#include <cstdlib>
 #include <utility>
 #include "framework/Dialogs.h"
 #include "framework/Form.h"
+#include "platform/ExactFiles.h"
 
 namespace fw {
 
@@ -19,6 +21,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 TApplication::~TApplication() {
   DestroyForms();
   if (Application == this) Application = nullptr;
+}
+
+void TApplication::SetName(const std::string& name) {
+  Title = name;
+  // Only the application name: a display name would be appended to every
+  // window's title by the window system integration.
+  setApplicationName(QString::fromStdString(name));
 }
 
 void TApplication::Register(TForm* form) {
@@ -35,8 +44,7 @@ class ShownProbe final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !done_) {
       done_ = true;
-      QFile probe(qEnvironmentVariable("ZT_SHOWN_PROBE"));
-      if (probe.open(QIODevice::WriteOnly | QIODevice::Append)) probe.write("shown\n");
+      if (const char* probe = std::getenv("ZT_SHOWN_PROBE")) zt::platform::AppendToFile(probe, "shown\n");
       watched->removeEventFilter(this);
     }
     return false;

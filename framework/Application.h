@@ -44,6 +44,10 @@ class TApplication final : public QApplication {
 
   std::string Title;
 
+  /// Names the program: the error box's title, the settings and the desktop
+  /// entry use `name`; windows keep their own captions (no name is added).
+  void SetName(const std::string& name);
+
   /// Windows in creation order.
   const std::vector<TForm*>& Forms() const { return forms_; }
 

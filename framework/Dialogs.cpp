@@ -2,7 +2,13 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBoundaryFinder>
+#include <algorithm>
 #include "framework/Application.h"
 
 namespace fw {
@@ -20,13 +26,62 @@ QString FiltersToQt(const std::string& filter) {
   return out.join(";;");
 }
 
+// The text as the box shows it. Qt makes a box at least as wide as the widest
+// word, so a long word (a game title, a path) between short ones would stand
+// on a line of its own. A line holding a word wider than half the usual box
+// width reads as one paragraph instead: kept on one line (non-breaking
+// spaces) while the box can widen for it, else with its long words allowed
+// to break anywhere (zero-width spaces), so that they flow on from the words
+// before them.
+QString ShownText(const std::string& text, const QMessageBox& box) {
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int usual = screen ? std::min(screen->availableGeometry().width() / 2, 500) : 500;
+  const QFontMetrics metrics(box.font());
+  QStringList lines = QString::fromStdString(text).split('\n');
+  for (QString& line : lines) {
+    QStringList words = line.split(' ');
+    int widest = 0;
+    for (const QString& word : words) widest = std::max(widest, metrics.horizontalAdvance(word));
+    if (widest <= usual / 2) continue;
+    if (metrics.horizontalAdvance(line) <= usual * 3 / 2) {
+      line.replace(' ', QChar(0x00A0));
+      continue;
+    }
+    for (QString& word : words) {
+      if (metrics.horizontalAdvance(word) <= usual / 2) continue;
+      // A break opportunity after each character as the reader sees it.
+      QString open;
+      QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, word);
+      for (qsizetype from = 0, to = graphemes.toNextBoundary(); to > 0; from = to, to = graphemes.toNextBoundary())
+        open += word.mid(from, to - from) + QChar(0x200B);
+      word = open;
+    }
+    line = words.join(' ');
+  }
+  return lines.join('\n');
+}
+
+// Abort, Retry and Ignore from left to right, as the classic box has them: the
+// standard buttons would be sorted by their roles (Abort last). One role for
+// all three keeps them in the order added; Escape still means Abort.
+int AbortRetryIgnore(QMessageBox& box) {
+  QPushButton* abort = box.addButton(QMessageBox::tr("Abort"), QMessageBox::ActionRole);
+  QPushButton* retry = box.addButton(QMessageBox::tr("Retry"), QMessageBox::ActionRole);
+  QPushButton* ignore = box.addButton(QMessageBox::tr("Ignore"), QMessageBox::ActionRole);
+  box.setDefaultButton(abort);
+  box.setEscapeButton(abort);
+  box.exec();
+  QAbstractButton* pressed = box.clickedButton();
+  return pressed == retry ? mrRetry : pressed == ignore ? mrIgnore : mrAbort;
+}
+
 class QtDialogProvider final : public DialogProvider {
  public:
   int MessageBox(QWidget* parent, const std::string& caption, const std::string& text, Buttons buttons,
                  Icon icon) override {
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromStdString(caption));
-    box.setText(QString::fromStdString(text));
+    box.setText(ShownText(text, box));
     switch (icon) {
       case Icon::Information: box.setIcon(QMessageBox::Information); break;
       case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -39,14 +94,12 @@ class QtDialogProvider final : public DialogProvider {
     switch (buttons) {
       case Buttons::Ok: list = {{QMessageBox::Ok, mrOk}}; break;
       case Buttons::OkCancel: list = {{QMessageBox::Ok, mrOk}, {QMessageBox::Cancel, mrCancel}}; break;
-      case Buttons::AbortRetryIgnore:
-        list = {{QMessageBox::Abort, mrAbort}, {QMessageBox::Retry, mrRetry}, {QMessageBox::Ignore, mrIgnore}};
-        break;
       case Buttons::YesNo: list = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}}; break;
       case Buttons::YesNoCancel:
         list = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
         break;
     }
+    if (buttons == Buttons::AbortRetryIgnore) return AbortRetryIgnore(box);
     QMessageBox::StandardButtons set;
     for (const B& b : list) set |= b.qt;
     box.setStandardButtons(set);

@@ -1,11 +1,12 @@
 #include "framework/FileListBox.h"
 
-#include <QDir>
 #include <algorithm>
 #include <future>
 #include <optional>
 #include "framework/Exceptions.h"
+#include "framework/NameText.h"
 #include "platform/FileNames.h"
+#include "platform/Process.h"
 
 namespace fw {
 namespace {
@@ -14,7 +15,7 @@ std::optional<std::vector<std::string>> TakePrefetched(const std::string& dir, c
 } // namespace
 
 TFileListBox::TFileListBox(QWidget* parent, const char* name)
-    : QListWidget(parent), directory_(QDir::currentPath().toStdString()) {
+    : QListWidget(parent), directory_(zt::platform::CurrentFolder()) {
   if (name) setObjectName(QString::fromLatin1(name));
   setSelectionMode(QAbstractItemView::SingleSelection);
   connect(this, &QListWidget::itemSelectionChanged, this, [this] { emit Change(this); });
@@ -29,7 +30,8 @@ void TFileListBox::SetDirectory(const std::string& dir) {
   }
   directory_ = resolved;
   // The list component leaves the listed folder as the current folder.
-  QDir::setCurrent(QString::fromStdString(resolved));
+  std::string why;
+  zt::platform::SetCurrentFolder(resolved, why);
   Update();
 }
 
@@ -141,7 +143,7 @@ void TFileListBox::Update() {
 void TFileListBox::FillRows() {
   QStringList items;
   items.reserve(static_cast<qsizetype>(names_.size()));
-  for (const std::string& name : names_) items << QString::fromStdString(name);
+  for (const std::string& name : names_) items << NameText(name);
   const QSignalBlocker block(this);
   clear();
   addItems(items);

@@ -396,10 +396,11 @@ void TPicture::Clear() {
 
 namespace {
 
+// Opened by the name's bytes, whatever they are.
 QByteArray ReadPictureFile(const std::string& fileName) {
-  QFile file(QString::fromStdString(zt::platform::ResolveCase(fileName)));
-  if (!file.open(QIODevice::ReadOnly)) throw Exception("Cannot open file " + fileName);
-  return file.readAll();
+  std::string data;
+  if (!zt::platform::ReadWholeFile(fileName, data)) throw Exception("Cannot open file " + fileName);
+  return QByteArray(data.data(), qsizetype(data.size()));
 }
 
 std::string LowerExtension(const std::string& fileName) {

@@ -5,7 +5,11 @@ namespace fw {
 TMenuItem::TMenuItem(QObject* parent, const char* name, const std::string& caption, const QKeySequence& shortcut)
     : QAction(QString::fromStdString(caption), parent) {
   setObjectName(QString::fromLatin1(name));
-  if (caption == "-") setSeparator(true);
+  // A "-" item is a bare line: a separator with text would have the style draw it.
+  if (caption == "-") {
+    setSeparator(true);
+    setText(QString());
+  }
   if (!shortcut.isEmpty()) setShortcut(shortcut);
   // Qt flips a checkable action's mark before it reports the click; here, as
   // in a classic menu, the click handler alone decides the marks.

@@ -10,7 +10,7 @@ namespace fw {
 class TMenuItem : public QAction {
   Q_OBJECT
  public:
-  /// `caption` uses "&" for the access letter and "-" for a separator.
+  /// `caption` uses "&" for the access letter; "-" makes a separator (with no text).
   TMenuItem(QObject* parent, const char* name, const std::string& caption, const QKeySequence& shortcut = {});
 
   std::string Name() const { return objectName().toStdString(); }

@@ -359,7 +359,7 @@ bool TBrowseFolder::Execute() {
     if (IsFileSystemFolder(path)) {
       directory_ = path;
       currentPath_ = path;
-      displayName_ = path == "/" ? path : QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+      displayName_ = path == "/" ? path : path.substr(path.rfind('/') + 1);
       imageIndex_ = 0;
       if (customButtonType_ == btCheckBox && button_) customButtonChecked_ = button_->isChecked();
       chosen = true;

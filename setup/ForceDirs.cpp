@@ -7,9 +7,10 @@ void ForceDirectories(const std::string& dir) {
   if (dir.empty()) throw fw::Exception("Unable to create directory");
   std::string d = dir;
   if (d.back() == '/') d.pop_back();
-  // The root (what is left of "/") and folders that exist need nothing; a
-  // path still ending in '/' was given with a doubled separator.
-  if (d.empty() || zt::platform::DirExists(d) || d.back() == '/') return;
+  // A path of at most two characters (the root is what is left of "/"), a
+  // folder that exists and a path still ending in '/' (a doubled separator)
+  // need nothing.
+  if (d.size() <= 2 || zt::platform::DirExists(d) || d.back() == '/') return;
   const size_t slash = d.rfind('/');
   const std::string parent = slash == std::string::npos ? std::string() : d.substr(0, slash + 1);
   if (parent.empty()) throw fw::Exception("Unable to create directory");

@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
+#include "framework/NameText.h"
 #include "platform/FileNames.h"
 #include "setup/BrowseFolder.h"
 #include "setup/ForceDirs.h"
@@ -212,11 +213,11 @@ std::string TF_Setup::PathReport() {
 
 void TF_Setup::InitAll(QObject*) {
   SetColor(Qt::black);
-  E_FNE->setText(QString::fromStdString(ZTzip));
-  E_FNB->setText(QString::fromStdString(BiosZip));
-  E_SRF->setText(QString::fromStdString(RomDir));
-  E_SSF->setText(QString::fromStdString(SnapShotDir));
-  E_STF->setText(QString::fromStdString(ThumbDir));
+  fw::SetPathField(E_FNE, ZTzip);
+  fw::SetPathField(E_FNB, BiosZip);
+  fw::SetPathField(E_SRF, RomDir);
+  fw::SetPathField(E_SSF, SnapShotDir);
+  fw::SetPathField(E_STF, ThumbDir);
 
   // The gradient is laid before a start-up display, so that the window the
   // user first sees already looks finished.
@@ -290,28 +291,28 @@ bool TF_Setup::ReadRomsAgain() {
 }
 
 void TF_Setup::UpdateEmu(QObject*) {
-  ZTzip = E_FNE->text().toStdString();
+  ZTzip = fw::PathField(E_FNE);
 }
 
 void TF_Setup::UpdateBios(QObject*) {
-  BiosZip = E_FNB->text().toStdString();
+  BiosZip = fw::PathField(E_FNB);
 }
 
 void TF_Setup::UpdateRomDir(QObject*) {
-  RomDir = E_SRF->text().toStdString();
+  RomDir = fw::PathField(E_SRF);
   if (!ReadRomsAgain()) return;
   RomDir = WithTrailingSeparator(RomDir);
-  E_SRF->setText(QString::fromStdString(RomDir));
+  fw::SetPathField(E_SRF, RomDir);
 }
 
 void TF_Setup::UpdateSnapDir(QObject*) {
-  SnapShotDir = WithTrailingSeparator(E_SSF->text().toStdString());
-  E_SSF->setText(QString::fromStdString(SnapShotDir));
+  SnapShotDir = WithTrailingSeparator(fw::PathField(E_SSF));
+  fw::SetPathField(E_SSF, SnapShotDir);
 }
 
 void TF_Setup::UpdateThumbDir(QObject*) {
-  ThumbDir = WithTrailingSeparator(E_STF->text().toStdString());
-  E_STF->setText(QString::fromStdString(ThumbDir));
+  ThumbDir = WithTrailingSeparator(fw::PathField(E_STF));
+  fw::SetPathField(E_STF, ThumbDir);
 }
 
 void TF_Setup::FindEmu(QObject*) {
@@ -319,7 +320,7 @@ void TF_Setup::FindEmu(QObject*) {
   OD.Filter = "Zentrox Archive|*.zip";
   if (!OD.Execute()) return;
   ZTzip = OD.FileName;
-  E_FNE->setText(QString::fromStdString(ZTzip));
+  fw::SetPathField(E_FNE, ZTzip);
 }
 
 void TF_Setup::FindBios(QObject*) {
@@ -327,7 +328,7 @@ void TF_Setup::FindBios(QObject*) {
   OD.Filter = "Bios Archive|*.zip";
   if (!OD.Execute()) return;
   BiosZip = OD.FileName;
-  E_FNB->setText(QString::fromStdString(BiosZip));
+  fw::SetPathField(E_FNB, BiosZip);
 }
 
 void TF_Setup::FindRoms(QObject*) {
@@ -336,21 +337,21 @@ void TF_Setup::FindRoms(QObject*) {
   RomDir = BF->Directory();
   if (!ReadRomsAgain()) return;
   RomDir = ChosenFolderSetting(RomDir);
-  E_SRF->setText(QString::fromStdString(RomDir));
+  fw::SetPathField(E_SRF, RomDir);
 }
 
 void TF_Setup::FindSnapShot(QObject*) {
   BF->SetDirectory(SnapShotDir);
   if (!BF->Execute()) return;
   SnapShotDir = ChosenFolderSetting(BF->Directory());
-  E_SSF->setText(QString::fromStdString(SnapShotDir));
+  fw::SetPathField(E_SSF, SnapShotDir);
 }
 
 void TF_Setup::FindThumb(QObject*) {
   BF->SetDirectory(ThumbDir);
   if (!BF->Execute()) return;
   ThumbDir = ChosenFolderSetting(BF->Directory());
-  E_STF->setText(QString::fromStdString(ThumbDir));
+  fw::SetPathField(E_STF, ThumbDir);
 }
 
 void TF_Setup::ClearNGData(QObject*) {

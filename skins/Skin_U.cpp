@@ -10,6 +10,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "framework/Image.h"
+#include "framework/NameText.h"
 #include "platform/FileNames.h"
 #include "snapshots/KvbGif.h"
 #include "snapshots/KvbJpeg.h"
@@ -105,7 +106,7 @@ void TF_Skin::InitAll(QObject*) {
   Randomize();
   if (lb->count() > 1 && CB_ROS->isChecked()) {
     RandomPick();
-    SkinName = lb->item(SelectedIndex())->text().toStdString();
+    SkinName = fw::ItemName(lb->item(SelectedIndex()));
     ApplySkin(this);
     return;
   }
@@ -113,7 +114,7 @@ void TF_Skin::InitAll(QObject*) {
   bool matched = false;
   const std::string wanted = UpperText(SkinName);
   for (int i = 0; i < lb->count(); ++i) {
-    if (UpperText(lb->item(i)->text().toStdString()) != wanted) continue;
+    if (UpperText(fw::ItemName(lb->item(i))) != wanted) continue;
     Select(i);
     ApplySkin(this);
     matched = true;
@@ -135,7 +136,8 @@ void TF_Skin::Update(QObject*) {
     const QSignalBlocker quiet(lb);
     lb->clear();
     for (const std::string& name : sk::SkinList(SkinsDir, userSkins)) {
-      auto* item = new QListWidgetItem(QString::fromStdString(name), lb);
+      auto* item = new QListWidgetItem(lb);
+      fw::SetItemName(item, name);
       item->setSizeHint(QSize(0, 13));
     }
     lb->setCurrentRow(-1);
@@ -181,7 +183,7 @@ bool TF_Skin::RandomSkinOnPlay() {
     Update(this);
     if (lb->count() > 1 && CB_ROP->isChecked()) {
       RandomPick();
-      SkinName = lb->item(SelectedIndex())->text().toStdString();
+      SkinName = fw::ItemName(lb->item(SelectedIndex()));
       picked = true;
       ApplySkin(this);
     }
@@ -212,7 +214,7 @@ void TF_Skin::ApplySelected() {
     ApplyDefault();
     return;
   }
-  const std::string name = lb->item(index)->text().toStdString();
+  const std::string name = fw::ItemName(lb->item(index));
   const std::string folder = sk::SkinFolder(SkinsDir, sk::UserSkinsDir(), name);
 
   LoadSkinPicture(F_ZTMAN->Imgh2, folder, sk::NormalBmp, sk::NormalJpg);

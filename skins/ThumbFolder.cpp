@@ -1,7 +1,7 @@
 #include "skins/ThumbFolder.h"
 
-#include <QFileInfo>
 #include <algorithm>
+#include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
 #include "support/Kvbdelv1.h"
 
@@ -12,8 +12,17 @@ namespace {
 
 constexpr const char* kExts[3] = {".bmp", ".jpg", ".gif"};
 
-QFileInfo FolderInfo(const std::string& dir) {
-  return QFileInfo(QString::fromStdString(dir.empty() ? std::string(".") : dir));
+constexpr std::int64_t kNsPerMs = 1000000;
+
+// The folder exactly as named (empty: the current folder).
+pf::EntryInfo FolderInfo(const std::string& dir) {
+  return pf::ExactEntry(dir);
+}
+
+// Both stamps lie more than `settleMs` in the past.
+bool SettledSince(const pf::EntryInfo& info, std::int64_t settleMs) {
+  const std::int64_t now = pf::WallClockNs();
+  return info.exists && now - info.modifiedNs > settleMs * kNsPerMs && now - info.changedNs > settleMs * kNsPerMs;
 }
 
 bool IsThumbName(const std::string& upper) {
@@ -35,17 +44,17 @@ ThumbFolderIndex& ThumbFolderIndex::Of(QObject* owner) {
 
 bool ThumbFolderIndex::Fresh(const std::string& dir) const {
   if (!valid_ || dir != dir_) return false;
-  const QFileInfo info = FolderInfo(dir);
-  return info.lastModified() == modified_ && info.metadataChangeTime() == changed_;
+  const pf::EntryInfo info = FolderInfo(dir);
+  return info.exists && info.modifiedNs == modified_ && info.changedNs == changed_;
 }
 
 void ThumbFolderIndex::Read(const std::string& dir, const std::string& mask) {
   ++reads_;
   names_.clear();
   dir_ = dir;
-  const QFileInfo info = FolderInfo(dir);
-  modified_ = info.lastModified();
-  changed_ = info.metadataChangeTime();
+  const pf::EntryInfo info = FolderInfo(dir);
+  modified_ = info.modifiedNs;
+  changed_ = info.changedNs;
   real_ = dir.empty() ? std::string() : pf::ResolveCase(dir);
   if (!real_.empty() && real_.back() != '/') real_ += '/';
   for (const pf::DirEntry& e : pf::FindFiles(dir, mask, pf::faHidden | pf::faReadOnly | pf::faArchive)) {
@@ -56,16 +65,11 @@ void ThumbFolderIndex::Read(const std::string& dir, const std::string& mask) {
   for (auto& [upper, names] : names_) std::sort(names.begin(), names.end());
   // A listing taken soon after a change may miss a change within the same
   // stamp: only a settled folder's whole listing is kept for later calls.
-  const QDateTime now = QDateTime::currentDateTime();
-  const bool settled = modified_.isValid() && modified_.msecsTo(now) > settleMs_ && changed_.msecsTo(now) > settleMs_;
-  valid_ = settled && mask == "*.*";
+  valid_ = SettledSince(info, settleMs_) && mask == "*.*";
 }
 
 bool ThumbFolderIndex::Settled(const std::string& dir) const {
-  const QFileInfo info = FolderInfo(dir);
-  const QDateTime now = QDateTime::currentDateTime();
-  return info.lastModified().isValid() && info.lastModified().msecsTo(now) > settleMs_ &&
-         info.metadataChangeTime().msecsTo(now) > settleMs_;
+  return SettledSince(FolderInfo(dir), settleMs_);
 }
 
 ThumbFiles ThumbFolderIndex::Find(const std::string& dir, const std::string& title) {
@@ -75,10 +79,10 @@ ThumbFiles ThumbFolderIndex::Find(const std::string& dir, const std::string& tit
   bool any = false;
   for (int i = 0; i < 3; ++i) {
     const std::string exact = dir + title + kExts[i];
-    const QFileInfo info(QString::fromStdString(exact));
-    if (info.isFile()) *out[i] = exact;
+    const pf::EntryInfo info = pf::ExactEntry(exact);
+    if (info.isFile) *out[i] = exact;
     // An entry of exactly that name that is no file is not looked up again.
-    else if (!info.exists() && !info.isSymLink()) missing[i] = any = true;
+    else if (!info.exists && !info.isLink) missing[i] = any = true;
   }
   if (!any) return files;
   // A folder that changed a moment ago is searched for this title alone.

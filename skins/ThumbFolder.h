@@ -1,8 +1,8 @@
 #pragma once
 // Finding a game's thumbnail files by the file-name rules without reading
 // the thumbnail folder on every pointer move.
-#include <QDateTime>
 #include <QObject>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,7 +44,7 @@ class ThumbFolderIndex final : public QObject {
 
   std::string dir_;   // the folder as given
   std::string real_;  // the folder as stored on disk, ending in '/' (or empty)
-  QDateTime modified_, changed_;
+  std::int64_t modified_ = 0, changed_ = 0;  // the folder's stamps when read (ns)
   bool valid_ = false;
   qint64 settleMs_ = 2000;
   int reads_ = 0;

@@ -10,6 +10,7 @@
 #include "snapshots/KvbGif.h"
 #include "snapshots/KvbJpeg.h"
 #include "snapshots/SShot_U.h"
+#include "support/C_ActLab.h"
 
 namespace sk = zt::skins;
 
@@ -32,7 +33,8 @@ bool LoadThumbnail(QObject* owner, fw::TImage* image, const std::string& title) 
 
 void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) {
   const auto* label = qobject_cast<const QLabel*>(sender);
-  const std::string title = label ? label->text().toStdString() : std::string();
+  const auto* titleLabel = qobject_cast<const TKvbActiveLabel*>(sender);
+  const std::string title = titleLabel ? titleLabel->Caption() : label ? label->text().toStdString() : std::string();
   if (title == LastThumbGame) return;
   LastThumbGame = title;
   LastHotSpot = sender ? sender->objectName().toStdString() : std::string();

@@ -10,6 +10,7 @@
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
+#include "framework/NameText.h"
 #include "platform/FileNames.h"
 #include "snapshots/KvbGif.h"
 #include "snapshots/SShot_U.h"
@@ -98,7 +99,7 @@ void TF_PIC_SEL::Update(QObject*) {
     CB_GAME->setCurrentIndex(-1);
     if (!F_ZTMAN) return;
     for (const std::string& name : F_ZTMAN->FLB->Names()) {
-      CB_GAME->addItem(QString::fromStdString(GameTitle(name)));
+      fw::AddComboName(CB_GAME, GameTitle(name));
       CB_GAME->setItemData(CB_GAME->count() - 1, QSize(0, kItemHeight), Qt::SizeHintRole);
     }
     if (CB_GAME->count() > 0) CB_GAME->setCurrentIndex(0);
@@ -114,7 +115,7 @@ void TF_PIC_SEL::SaveThumb(QObject*) {
     HideProc(this);
     return;
   }
-  const std::string title = CB_GAME->currentText().toStdString();
+  const std::string title = fw::CurrentComboName(CB_GAME);
   fw::Guarded([&] {
     // The name is matched without regard to case, as the thumbnail display
     // finds it, so an existing thumbnail of another letter case is the one

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include "framework/NameText.h"
 #include "framework/Shell.h"
 
 TKvbActiveLabel::TKvbActiveLabel(QWidget* owner) : QLabel(owner), timer_(this) {
@@ -12,8 +13,14 @@ TKvbActiveLabel::TKvbActiveLabel(QWidget* owner) : QLabel(owner), timer_(this) {
   timer_.start();
 }
 
+std::string TKvbActiveLabel::Caption() const {
+  // Text set by other means than SetCaption is taken as it shows.
+  return text() == fw::NameText(caption_) ? caption_ : text().toStdString();
+}
+
 void TKvbActiveLabel::SetCaption(const std::string& caption) {
-  setText(QString::fromStdString(caption));
+  caption_ = caption;
+  setText(fw::NameText(caption));
   if (autoSize_) adjustSize();
 }
 

@@ -18,7 +18,8 @@ class TKvbActiveLabel : public QLabel {
   std::string CmdExec() const { return cmdExec_; }
   void SetCmdExec(const std::string& target) { cmdExec_ = target; }
 
-  std::string Caption() const { return text().toStdString(); }
+  /// The caption as set, byte for byte (a game title from a file name).
+  std::string Caption() const;
   /// Sets the text; with automatic sizing the label takes the text's size.
   void SetCaption(const std::string& caption);
   /// The hint carries data (an archive path); it is not shown as a tooltip.
@@ -54,6 +55,7 @@ class TKvbActiveLabel : public QLabel {
   QColor notActiveColor_;
   std::string cmdExec_;
   std::string hint_;
+  std::string caption_;
   int tag_ = 0;
   bool autoSize_ = false;
   bool clickReplaced_ = false;

@@ -9,7 +9,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, isolated_env, read_hive, stop  # noqa: E402
+from desktop import Checks, Desktop, demo_settings, isolated_env, read_hive, stop  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -34,12 +34,7 @@ def main():
     desk = Desktop(SHOTS)
     try:
         env = isolated_env(desk.env, root)
-        demo = os.path.join(root, "demo")
-        subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
-                        "--emulator", os.path.join(BIN, "zt-stand-in-emulator"), "--games", "20"],
-                       check=True, stdout=subprocess.DEVNULL)
-        shutil.rmtree(env["XDG_CONFIG_HOME"])
-        shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
+        demo = demo_settings(env, root, SRC, BIN, 20)
         program = os.path.join(BIN, "zentrox-manager")
 
         proc = subprocess.Popen([program], env=env)

@@ -25,7 +25,7 @@ inline fw::TApplication& TestApp() {
   static char* argv[] = {name, nullptr};
   static fw::TApplication* app = [] {
     auto* a = new fw::TApplication(argc, argv);
-    a->Title = "Zentrox Manager";
+    a->SetName("Zentrox Manager");
     return a;
   }();
   return *app;

@@ -1,12 +1,12 @@
 #include "tools/demo-skins/DemoSkins.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include "framework/ImageFiles.h"
+#include "platform/FileNames.h"
 
 namespace zt::demoskins {
 namespace {
@@ -305,9 +305,7 @@ void DrawAboutPicture(QPainter& p, const Scheme& s) {
 }
 
 bool SavePicture(const QImage& image, const std::string& path, bool jpeg, std::string& why) {
-  if (image.save(QString::fromStdString(path), jpeg ? "JPG" : "BMP", jpeg ? 92 : -1)) return true;
-  why = "cannot write " + path;
-  return false;
+  return fw::SaveImageFile(image, path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1, why);
 }
 
 } // namespace
@@ -402,20 +400,14 @@ QImage HighlightPicture(const Scheme& s) {
 
 bool WriteSkin(const std::string& dir, const Scheme& s, std::string& why) {
   const std::string folder = dir + "/" + s.name + "/";
-  if (!QDir().mkpath(QString::fromStdString(folder))) {
+  if (!zt::platform::CreateDirs(folder)) {
     why = "cannot create " + folder;
     return false;
   }
   const char* ext = s.jpeg ? ".jpg" : ".bmp";
   if (!SavePicture(NormalPicture(s), folder + "main" + ext, s.jpeg, why)) return false;
   if (!SavePicture(HighlightPicture(s), folder + "main_on" + ext, s.jpeg, why)) return false;
-  QFile text(QString::fromStdString(folder + "ztman.txt"));
-  if (!text.open(QIODevice::WriteOnly) ||
-      text.write(s.description.data(), qint64(s.description.size())) != qint64(s.description.size())) {
-    why = "cannot write " + folder + "ztman.txt";
-    return false;
-  }
-  return true;
+  return zt::platform::WriteWholeFile(folder + "ztman.txt", s.description, why);
 }
 
 } // namespace zt::demoskins

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <string>
+#include "framework/ImageFiles.h"
 #include "tools/demo-skins/DemoSkins.h"
 
 int main(int argc, char** argv) {
@@ -20,9 +21,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (argc == 4) {
-      const QString base = QString::fromLocal8Bit(argv[3]) + "/" + QString::fromStdString(scheme.name);
-      zt::demoskins::NormalPicture(scheme).save(base + " main.png");
-      zt::demoskins::HighlightPicture(scheme).save(base + " main_on.png");
+      const std::string base = std::string(argv[3]) + "/" + scheme.name;
+      if (!fw::SaveImageFile(zt::demoskins::NormalPicture(scheme), base + " main.png", "PNG", -1, why) ||
+          !fw::SaveImageFile(zt::demoskins::HighlightPicture(scheme), base + " main_on.png", "PNG", -1, why)) {
+        std::fprintf(stderr, "zt-demo-skins: %s\n", why.c_str());
+        return 1;
+      }
     }
   }
   return 0;

@@ -2,14 +2,15 @@
 //   zt_skin_art <resources-folder> [--preview <folder>]
 // writes GIF/DEFMAIN, GIF/DEFMAINO (640 x 434, 16 colours) and BITMAP/SnapMask
 // (320 x 224, 1 bit); --preview also writes PNG copies for looking at them.
-#include <QDir>
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "framework/Graphics.h"
+#include "framework/ImageFiles.h"
 #include "platform/FileNames.h"
 #include "snapshots/KvbGif.h"
 #include "tools/skin-art/SkinArt.h"
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const std::string out = argv[1];
-  QDir().mkpath(QString::fromStdString(out + "/GIF"));
-  QDir().mkpath(QString::fromStdString(out + "/BITMAP"));
+  zt::platform::CreateDirs(out + "/GIF");
+  zt::platform::CreateDirs(out + "/BITMAP");
 
   const QImage normal = skinart::PaintNormal();
   const QImage lit = skinart::PaintHighlighted();
@@ -63,12 +64,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc == 4) {
-    const QString preview = QString::fromLocal8Bit(argv[3]);
-    QDir().mkpath(preview);
-    normal.save(preview + "/DEFMAIN.png");
-    lit.save(preview + "/DEFMAINO.png");
-    mask.save(preview + "/SnapMask.png");
-    skinart::PreviewWindow(normal).save(preview + "/window.png");
+    const std::string preview = argv[3];
+    zt::platform::CreateDirs(preview);
+    std::string why;
+    const std::pair<QImage, const char*> pictures[] = {{normal, "/DEFMAIN.png"}, {lit, "/DEFMAINO.png"},
+                                                       {mask, "/SnapMask.png"},
+                                                       {skinart::PreviewWindow(normal), "/window.png"}};
+    for (const auto& [picture, name] : pictures)
+      if (!fw::SaveImageFile(picture, preview + name, "PNG", -1, why)) {
+        std::fprintf(stderr, "zt_skin_art: %s\n", why.c_str());
+        return 1;
+      }
   }
   return 0;
 }

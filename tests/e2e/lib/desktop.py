@@ -187,16 +187,23 @@ def isolated_env(base_env, root):
     return env
 
 
-def demo_env(base_env, root, src, bin_dir, games):
-    """An isolated environment (see isolated_env) whose settings are those of a
-    fresh demo under root/demo with `games` games."""
-    env = isolated_env(base_env, root)
+def demo_settings(env, root, src, bin_dir, games):
+    """Makes a demo of `games` games under <root>/demo and puts its settings in
+    the test's own XDG_CONFIG_HOME; the demo folder."""
     demo = os.path.join(root, "demo")
     subprocess.run([sys.executable, os.path.join(src, "tools/demo-data/make-demo.py"), "--out", demo,
                     "--emulator", os.path.join(bin_dir, "zt-stand-in-emulator"), "--games", str(games)],
                    check=True, stdout=subprocess.DEVNULL)
     shutil.rmtree(env["XDG_CONFIG_HOME"])
     shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
+    return demo
+
+
+def demo_env(base_env, root, src, bin_dir, games):
+    """An isolated environment (see isolated_env) whose settings are those of a
+    fresh demo under root/demo with `games` games."""
+    env = isolated_env(base_env, root)
+    demo_settings(env, root, src, bin_dir, games)
     return env
 
 

@@ -175,8 +175,8 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
   };
   EXPECT_EQ(names(F_ZTMAN->PM_Setup),
             (std::vector<std::string>{"M_S|&Setup ...|F10", "M_SSV|SnapShot &Viewer ...|F8", "M_SS|Select S&kin ...|Alt+S",
-                                      "m_N4|-|", "M_About_2|About|", "M_N3|-|", "M_Exit_2|E&xit|Alt+F4"}));
-  EXPECT_EQ(names(F_ZTMAN->Pop_Info), (std::vector<std::string>{"M_About|About|", "M_N1|-|", "M_Exit|E&xit|"}));
+                                      "m_N4||", "M_About_2|About|", "M_N3||", "M_Exit_2|E&xit|Alt+F4"}));
+  EXPECT_EQ(names(F_ZTMAN->Pop_Info), (std::vector<std::string>{"M_About|About|", "M_N1||", "M_Exit|E&xit|"}));
   EXPECT_EQ(names(F_ZTMAN->PopMain),
             (std::vector<std::string>{"M_Stop|Stop|Esc", "M_BMPV|BMP Viewer|F8", "M_SSW|Show Skin Window|Alt+S",
                                       "M_ShowSetup|Show Setup|F10", "M_UpdateRoms|Update Roms|F5"}));
@@ -191,6 +191,57 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
   EXPECT_EQ(names(F_ZTMAN->MO_SV->menu()),
             (std::vector<std::string>{"MO_SC0|No Scanlines|", "MO_SC1|Scanlines|", "MO_SC2|25% thinner scanlines|",
                                       "MO_SC3|50% thinner scanlines|"}));
+}
+
+// Each window's title is its caption alone: the program's name is not added
+// (no display name is pinned, so the application name is all Qt knows).
+TEST_F(MainWindow, WindowsShowTheirOwnCaptions) {
+  ProgramWindows windows;
+  EXPECT_EQ(QGuiApplication::applicationName().toStdString(), "Zentrox Manager");
+  EXPECT_EQ(TestApp().Title, "Zentrox Manager");
+  const QString name = QGuiApplication::applicationName();
+  QGuiApplication::setApplicationName("probe");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName().toStdString(), "probe");
+  QGuiApplication::setApplicationName(name);
+  const std::vector<std::string> captions = {"Zentrox Manager", "SnapShot", "About...", "Setup", "ZTMan",
+                                             "Select Skin"};
+  const auto& forms = TestApp().Forms();
+  ASSERT_EQ(forms.size(), captions.size());
+  for (size_t i = 0; i < forms.size(); ++i) {
+    forms[i]->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(forms[i]));
+    EXPECT_EQ(forms[i]->windowTitle().toStdString(), captions[i]);
+    ASSERT_NE(forms[i]->windowHandle(), nullptr);
+    EXPECT_EQ(forms[i]->windowHandle()->title().toStdString(), captions[i]);
+    forms[i]->hide();
+  }
+}
+
+// A separator has no caption for the style to draw: it lays out exactly as a
+// plain separator of the same menu, in the height of a line, not of text.
+TEST_F(MainWindow, SeparatorsAreBareLines) {
+  ProgramWindows windows;
+  for (fw::TPopupMenu* menu : {F_ZTMAN->PM_Setup, F_ZTMAN->Pop_Info}) {
+    menu->setSeparatorsCollapsible(false);
+    QAction* plain = menu->addSeparator();
+    menu->ensurePolished();
+    menu->adjustSize();
+    const int lineHeight = menu->actionGeometry(plain).height();
+    EXPECT_GT(lineHeight, 0);
+    EXPECT_LT(lineHeight, menu->fontMetrics().height()) << menu->objectName().toStdString();
+    int separators = 0;
+    for (QAction* a : menu->actions()) {
+      if (a == plain || !a->objectName().startsWith("m_N", Qt::CaseInsensitive)) continue;
+      ++separators;
+      EXPECT_TRUE(a->isSeparator()) << a->objectName().toStdString();
+      EXPECT_TRUE(a->text().isEmpty()) << a->objectName().toStdString();
+      EXPECT_EQ(menu->actionGeometry(a).height(), lineHeight) << a->objectName().toStdString();
+    }
+    EXPECT_GT(separators, 0);
+    menu->removeAction(plain);
+    delete plain;
+    menu->setSeparatorsCollapsible(true);
+  }
 }
 
 TEST_F(MainWindow, KeysOpenTheirWindowsAndEscDoesNothing) {

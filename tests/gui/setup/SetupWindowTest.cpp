@@ -2,6 +2,8 @@
 // the modal display at start-up, the fields, the dialogs, folder creation.
 #include <QFileDialog>
 #include <QFocusEvent>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -456,6 +458,29 @@ TEST_F(SetupWindow, OkWithAnEmptyOrBareFolderFailsAndKeepsTheWindowOpen) {
   }
 }
 
+// A folder of one or two characters (with or without its trailing '/') is
+// left alone: no error, no folder made, and OK goes on to close the window.
+TEST_F(SetupWindow, OkWithAOneOrTwoCharacterFolderDoesNothingForIt) {
+  struct Case { const char* romDir; const char* snapDir; const char* thumbDir; };
+  const Case cases[] = {{"a", nullptr, nullptr}, {"ab", nullptr, nullptr}, {"ab/", nullptr, nullptr},
+                        {nullptr, "x/", nullptr}, {nullptr, nullptr, "xy/"}, {"q", "qr/", "r"}};
+  for (const Case& c : cases) {
+    PresetValidPaths();
+    ProgramWindows windows;
+    F_Setup->show();
+    windows.dialogs->Clear();
+    if (c.romDir) RomDir = c.romDir;
+    if (c.snapDir) SnapShotDir = c.snapDir;
+    if (c.thumbDir) ThumbDir = c.thumbDir;
+    const std::string label = RomDir + " " + SnapShotDir + " " + ThumbDir;
+    F_Setup->B_CLOSE->click();
+    EXPECT_TRUE(windows.dialogs->Texts("error").empty()) << label;
+    EXPECT_EQ(Reports(*windows.dialogs).size(), 1u) << label;  // the short folder does not exist
+    EXPECT_FALSE(F_Setup->isVisible()) << label;
+    for (const char* name : {"a", "ab", "x", "xy", "q", "qr", "r"}) EXPECT_FALSE(pf::EntryExists(name)) << name;
+  }
+}
+
 TEST(FolderCreationRule, EmptyAndBareNamesFailOthersPassQuietly) {
   const std::string base = TempPath("force");
   EXPECT_THROW(ForceDirectories(""), fw::Exception);
@@ -463,6 +488,10 @@ TEST(FolderCreationRule, EmptyAndBareNamesFailOthersPassQuietly) {
   EXPECT_THROW(ForceDirectories("nowhere-relative/sub/"), fw::Exception);
   EXPECT_NO_THROW(ForceDirectories("/"));
   EXPECT_NO_THROW(ForceDirectories("//"));
+  for (const char* shortPath : {"a", "a/", "ab", "ab/"}) {
+    EXPECT_NO_THROW(ForceDirectories(shortPath)) << shortPath;
+    EXPECT_FALSE(pf::EntryExists(shortPath)) << shortPath;
+  }
   EXPECT_NO_THROW(ForceDirectories(base));
   ForceDirectories(base + "/x/y/z/");
   EXPECT_TRUE(pf::DirExists(base + "/x/y/z"));
@@ -506,6 +535,47 @@ TEST_F(SetupWindow, ClearAsksAndShowsTheAnswerOnly) {
     EXPECT_EQ(d.boxes[1].text, std::to_string(answer));
   }
   EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DATA", ""), "scrambled-init-data");
+}
+
+// With the real message boxes: the question lays out Abort, Retry, Ignore from
+// left to right, and the pressed one's number is shown.
+TEST_F(SetupWindow, ClearAsksWithAbortRetryIgnoreInThatOrder) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  struct Case { const char* press; std::string shown; };
+  for (const Case& c : {Case{"Abort", "3"}, Case{"Retry", "4"}, Case{"Ignore", "5"}}) {
+    std::unique_ptr<fw::DialogProvider> recording = fw::SetDialogProvider(nullptr);
+    std::vector<std::string> order;
+    std::string title, shown;
+    int step = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      if (step == 0) {
+        QList<QAbstractButton*> buttons = box->buttons();
+        std::sort(buttons.begin(), buttons.end(), [box](QAbstractButton* a, QAbstractButton* b) {
+          return a->mapTo(box, QPoint(0, 0)).x() < b->mapTo(box, QPoint(0, 0)).x();
+        });
+        for (QAbstractButton* b : buttons) order.push_back(b->text().remove('&').toStdString());
+        title = box->windowTitle().toStdString();
+        ++step;
+        for (QAbstractButton* b : buttons)
+          if (b->text().remove('&') == c.press) b->click();
+      } else if (step == 1) {
+        shown = box->text().toStdString();
+        ++step;
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    timer.start(10);
+    F_Setup->B_CD->click();
+    timer.stop();
+    fw::SetDialogProvider(std::move(recording));
+    EXPECT_EQ(title, "Zentrox Manager v1.0");
+    EXPECT_EQ(order, (std::vector<std::string>{"Abort", "Retry", "Ignore"}));
+    EXPECT_EQ(shown, c.shown) << c.press;
+  }
 }
 
 TEST_F(SetupWindow, EnterPressesTheFocusedButtonOnly) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 #include "app/VarConst.h"
+#include "framework/ImageFiles.h"
+#include "framework/NameText.h"
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
@@ -79,7 +81,8 @@ class SkinTest : public ::testing::Test {
   void AddPicture(const std::string& name, const std::string& file, const QImage& image) {
     const std::string folder = AddSkin(name);
     const bool jpeg = file.size() > 4 && (file.substr(file.size() - 4) == ".jpg" || file.substr(file.size() - 4) == ".JPG");
-    ASSERT_TRUE(image.save(QString::fromStdString(folder + file), jpeg ? "JPG" : "BMP", jpeg ? 95 : -1)) << file;
+    std::string why;
+    ASSERT_TRUE(fw::SaveImageFile(image, folder + file, jpeg ? "JPG" : "BMP", jpeg ? 95 : -1, why)) << why;
   }
   void AddDescription(const std::string& name, const std::string& text, const std::string& file = "ztman.txt") {
     WriteFile(AddSkin(name) + file, text);
@@ -124,9 +127,11 @@ class SkinTest : public ::testing::Test {
   /// Selects a skin in the list by name and applies it, as a click does.
   void Choose(const std::string& name) {
     F_Skin->Update(F_Skin);
-    const auto found = F_Skin->lb->findItems(QString::fromStdString(name), Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << name;
-    F_Skin->Select(F_Skin->lb->row(found.front()));
+    std::vector<int> found;
+    for (int row = 0; row < F_Skin->lb->count(); ++row)
+      if (fw::ItemName(F_Skin->lb->item(row)) == name) found.push_back(row);
+    ASSERT_EQ(found.size(), 1u) << name;
+    F_Skin->Select(found.front());
     F_Skin->ApplySkin(F_Skin->lb);
   }
 

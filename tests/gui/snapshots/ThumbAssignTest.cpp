@@ -2,7 +2,13 @@
 // GIF thumbnail it writes and its comment, and the empty ROM list.
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextLayout>
+#include <QTimer>
 #include "SnapshotFixture.h"
+#include "platform/ExactFiles.h"
 #include "support/Product.h"
 
 using namespace zt::test;
@@ -25,6 +31,18 @@ class ThumbAssign : public SnapshotTest {
     const int i = F_PIC_SEL->CB_GAME->findText(QString::fromStdString(title));
     ASSERT_GE(i, 0) << title;
     F_PIC_SEL->CB_GAME->setCurrentIndex(i);
+  }
+  /// Opens the thumbnail window from the viewer, assigns the snapshot to
+  /// each of `titles` in turn and closes the window.
+  static void AssignThumbs(const std::vector<std::string>& titles) {
+    WhenActive(F_PIC_SEL, [&] {
+      for (const std::string& title : titles) {
+        Choose(title);
+        F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+      }
+      F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
+    });
+    F_PIC->MakeThumb(F_PIC->M_AATFSG);
   }
   static std::string Comment(const std::string& title) {
     return std::string("Zentrox Manager v1.0 (") + zt::product::HomePage + ") - " + title + " SnapShot";
@@ -134,6 +152,104 @@ TEST_F(ThumbAssign, OpensCentredWithTheTitlesAndWritesTheThumbnail) {
   EXPECT_EQ(ThumbFiles(), (std::vector<std::string>{"Big Fight  2.GiF", "My Game.GiF"}));
 }
 
+// The text as it reads (no-break and zero-width spaces taken as what they show).
+QString Readable(QString text) {
+  return text.replace(QChar(0x00A0), ' ').remove(QChar(0x200B));
+}
+
+// The lines of the label's text as the label lays them out (word wrap), each
+// checked to fit into the label: nothing is cut off.
+std::vector<QString> LaidOutLines(const QLabel& label) {
+  const QString text = label.text();
+  QTextLayout layout(text, label.font());
+  QTextOption option;
+  option.setWrapMode(label.wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  std::vector<QString> lines;
+  const int width = label.contentsRect().width();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    EXPECT_LE(line.naturalTextWidth(), width) << "cut off: " << Readable(text.mid(line.textStart(), line.textLength())).toStdString();
+    lines.push_back(Readable(text.mid(line.textStart(), line.textLength())).trimmed());
+  }
+  layout.endLayout();
+  EXPECT_LE(int(lines.size()) * QFontMetrics(label.font()).lineSpacing(), label.contentsRect().height() + 1);
+  return lines;
+}
+
+// In the real message box, " Thumb for <title> Done!" reads as one paragraph:
+// a long title never stands on a line of its own.
+TEST_F(ThumbAssign, DoneMessageKeepsALongTitleInItsSentence) {
+  TestApp();
+  const QFontMetrics metrics(QApplication::font());
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  const int usual = std::min(screen / 2, 500);
+  auto titleOfWidth = [&](int width) {
+    std::string title = "Title";
+    while (metrics.horizontalAdvance(QString::fromStdString(title)) < width) title += 'M';
+    return title;
+  };
+  struct Case { std::string title; bool oneLine; };
+  const Case cases[] = {{"Title of a Game", true}, {titleOfWidth(usual * 95 / 100), true},
+                        {titleOfWidth(screen * 13 / 10), false}};
+  for (const Case& c : cases) {
+    AddRom(c.title + ".zip");
+    AddSnapshot("s.bmp", 8, 8);
+    ProgramWindows windows;
+    ShowSnapshot(0);
+    const QString message = QString::fromStdString(" Thumb for " + c.title + " Done!");
+    std::vector<QString> lines;
+    bool seen = false;
+    WhenActive(F_PIC_SEL, [&] {
+      Choose(c.title);
+      std::unique_ptr<fw::DialogProvider> recording = fw::SetDialogProvider(nullptr);
+      QTimer timer;
+      QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || seen) return;
+        seen = true;
+        for (QLabel* label : box->findChildren<QLabel*>())
+          if (Readable(label->text()) == message) {
+            lines = LaidOutLines(*label);
+            // A short message is shown exactly as it is.
+            if (c.title.size() < 20) EXPECT_EQ(label->text(), message);
+          }
+        box->button(QMessageBox::Ok)->click();
+      });
+      timer.start(10);
+      F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+      timer.stop();
+      fw::SetDialogProvider(std::move(recording));
+      F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
+    });
+    F_PIC->MakeThumb(F_PIC->M_AATFSG);
+    ASSERT_TRUE(seen) << c.title.size();
+    ASSERT_FALSE(lines.empty()) << "no label shows the message";
+    for (const QString& line : lines) EXPECT_NE(line.toStdString(), c.title);
+    EXPECT_TRUE(lines.front().startsWith("Thumb for Title")) << lines.front().toStdString();
+    if (c.oneLine) EXPECT_EQ(lines.size(), 1u) << c.title.size();
+    else EXPECT_GE(lines.size(), 2u) << c.title.size();
+    std::remove((romDir + "/" + c.title + ".zip").c_str());
+  }
+}
+
+// A title from an archive name that is not UTF-8 names its thumbnail by the
+// same bytes, so that hovering the title finds it.
+TEST_F(ThumbAssign, WritesTheThumbnailUnderTheTitlesExactBytes) {
+  for (const std::string& title : {std::string("caf\xE9"), std::string("bad\xFF")}) {
+    AddRom(title + ".zip");
+    AddSnapshot("s.bmp", 8, 8);
+    ProgramWindows windows;
+    ShowSnapshot(0);
+    AssignThumbs({title});
+    EXPECT_TRUE(zt::platform::ExactEntry(thumbDir + title + ".GiF").isFile) << title;
+    EXPECT_EQ(ThumbFiles(), std::vector<std::string>{title + ".GiF"});
+    std::remove((thumbDir + title + ".GiF").c_str());
+    std::remove((romDir + "/" + title + ".zip").c_str());
+  }
+}
+
 TEST_F(ThumbAssign, LongTitleMovesTheCommentBeforeTheImage) {
   const size_t room = 100 - std::string(zt::product::HomePage).size();  // address + title up to 100 fit
   const std::string fits(room, 'F');
@@ -143,14 +259,7 @@ TEST_F(ThumbAssign, LongTitleMovesTheCommentBeforeTheImage) {
   AddSnapshot("s.bmp", 8, 8);
   ProgramWindows windows;
   ShowSnapshot(0);
-  WhenActive(F_PIC_SEL, [&] {
-    Choose(fits);
-    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
-    Choose(over);
-    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
-    F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
-  });
-  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  AssignThumbs({fits, over});
   ASSERT_EQ(Comment(fits).size(), 135u);
 
   const std::string a = ReadFile(thumbDir + fits + ".GiF");

@@ -1,0 +1,43 @@
+#include "platform/ExactFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include "platform/PosixFiles.h"
+
+namespace zt::platform {
+namespace {
+
+std::int64_t Ns(const struct timespec& t) {
+  return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+EntryInfo ExactEntry(const std::string& path) {
+  EntryInfo info;
+  const std::string name = path.empty() ? std::string(".") : path;
+  struct stat st;
+  // A trailing '/' would make lstat follow a link to a folder.
+  if (::lstat(StripTrailingSlashes(name).c_str(), &st) == 0) info.isLink = S_ISLNK(st.st_mode);
+  if (::stat(name.c_str(), &st) != 0) return info;
+  info.exists = true;
+  info.isFile = S_ISREG(st.st_mode);
+  info.isDir = S_ISDIR(st.st_mode);
+  info.modifiedNs = Ns(st.st_mtim);
+  info.changedNs = Ns(st.st_ctim);
+  return info;
+}
+
+bool AppendToFile(const std::string& path, const std::string& data) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  return fd && WriteAll(fd.get(), data) && fd.Reset();
+}
+
+std::int64_t WallClockNs() {
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return Ns(now);
+}
+
+} // namespace zt::platform
