@@ -1,0 +1,60 @@
+#pragma once
+// New files written into one folder as a batch: each takes an exact name that
+// no entry holds (so two processes never take the same one), and the whole
+// batch is made durable with one sync instead of one per file.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zt::platform {
+
+/// Failures a test makes happen inside a FolderBatch (errno values; 0: none).
+struct BatchFaults {
+  int writeAt = -1;       // the write of this file of the batch (from 0) fails
+  int writeErrno = 0;     // ... with this error
+  int syncErrno = 0;      // the batch's sync fails with this error
+  std::function<void(const std::string& name)> beforeName;  // another process at work
+};
+
+class FolderBatch final {
+ public:
+  /// Opens the folder `dir` as given (no case lookup); ok() tells.
+  explicit FolderBatch(const std::string& dir, const BatchFaults* faults = nullptr);
+  ~FolderBatch();
+  FolderBatch(const FolderBatch&) = delete;
+  FolderBatch& operator=(const FolderBatch&) = delete;
+
+  bool ok() const { return dir_ >= 0; }
+  /// The system's reason for the last failure ("No space left on device").
+  const std::string& why() const { return why_; }
+
+  /// Names of every entry of the folder, hidden ones too, from one listing.
+  bool List(std::vector<std::string>& names);
+
+  /// Writes `data` to a new hidden file in the folder; the next Name() names it.
+  bool Write(const std::string& data);
+
+  enum class NameResult { Named, Taken, Failed };
+  /// Gives the file last written the exact `name` unless an entry holds it.
+  NameResult Name(const std::string& name);
+
+  /// Makes every file named so far durable under its name: one sync of the
+  /// folder's file system.
+  bool Sync();
+
+  /// Removes the files named since the last Sync() (their copies were not
+  /// made durable); the files written and not named go in any case.
+  void DiscardUnsynced();
+
+ private:
+  void DropPending();
+
+  int dir_ = -1;
+  const BatchFaults* faults_;
+  std::string why_;
+  std::string pending_;               // hidden name of the file written, not yet named
+  std::vector<std::string> unsynced_; // named since the last sync
+  int writes_ = 0;
+};
+
+} // namespace zt::platform
