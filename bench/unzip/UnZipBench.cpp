@@ -6,7 +6,11 @@
 // destination (emptied outside the timing); the extractors take turns in
 // every round, and each figure is the median of the rounds. Every
 // extractor's output is compared with bsdtar's once. The start-up cost of
-// the processes is measured on an archive without members.
+// the processes is measured on an archive without members. The floor is
+// libdeflate alone on one thread: each member's bytes read, inflated whole,
+// their CRC checked and written, with nothing else around it.
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,7 +23,9 @@
 #include <thread>
 #include <vector>
 
+#include "components/unzip/MemberNames.h"
 #include "components/unzip/VCLUnZip.h"
+#include "components/unzip/ZipDirectory.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +34,48 @@ namespace {
 struct Extractor {
   std::string label;
   std::string command; // with {zip} and {dest} filled in; empty: in process
-  int threads = 0;     // in process: worker count
+  int threads = 0;     // in process: worker count; kBareInflate: the libdeflate floor
   std::vector<double> ms;
 };
 
+constexpr int kBareInflate = -1;
+
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
+
+// The floor: every deflated member inflated whole by libdeflate on this thread.
+int BareInflate(const std::string& zip, const fs::path& dest) {
+  zt::unzip::CentralDirectory dir;
+  std::string why;
+  if (zt::unzip::ReadCentralDirectory(zip, dir, why) != zt::unzip::DirectoryStatus::Found) return 1;
+  std::FILE* in = std::fopen(zip.c_str(), "rb");
+  if (!in) return 1;
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::vector<char> packed, out;
+  int rc = 0;
+  for (const zt::unzip::CentralEntry& e : dir.entries) {
+    if (e.method != 8) continue;
+    unsigned char header[30];
+    std::fseek(in, long(e.localOffset), SEEK_SET);
+    if (std::fread(header, 1, 30, in) != 30) rc = 1;
+    std::fseek(in, long(Le16(header + 26) + Le16(header + 28)), SEEK_CUR);
+    packed.resize(e.compressedSize);
+    out.resize(e.size);
+    if (std::fread(packed.data(), 1, packed.size(), in) != packed.size()) rc = 1;
+    size_t got = 0;
+    if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), out.data(), out.size(), &got) !=
+            LIBDEFLATE_SUCCESS ||
+        libdeflate_crc32(0, out.data(), got) != e.crc32)
+      rc = 1;
+    std::FILE* f = std::fopen((dest / zt::unzip::FlatName(e.name)).c_str(), "wb");
+    if (!f || std::fwrite(out.data(), 1, got, f) != got) rc = 1;
+    if (f) std::fclose(f);
+  }
+  libdeflate_free_decompressor(d);
+  std::fclose(in);
+  return rc;
+}
 
 int InProcess(const std::string& zip, const fs::path& dest, int threads) {
   TVCLUnZip unzip;
@@ -55,7 +98,9 @@ double RunOnce(const Extractor& e, const std::string& zip, const fs::path& dest)
   fs::remove_all(dest);
   fs::create_directories(dest);
   const auto start = std::chrono::steady_clock::now();
-  const int rc = e.command.empty() ? InProcess(zip, dest, e.threads) : std::system(e.command.c_str());
+  const int rc = !e.command.empty()         ? std::system(e.command.c_str())
+                 : e.threads == kBareInflate ? BareInflate(zip, dest)
+                                             : InProcess(zip, dest, e.threads);
   const auto end = std::chrono::steady_clock::now();
   if (rc != 0) {
     std::fprintf(stderr, "failed (%d): %s\n", rc, e.label.c_str());
@@ -125,8 +170,10 @@ int main(int argc, char** argv) {
       {"zt_unzip_cli Threads=" + n, Quote(cli) + " {zip} {dest} " + n, 0, {}},
       {"bsdtar -xf", "bsdtar -xf {zip} -C {dest}", 0, {}},
       {"unzip -o -j", "unzip -qq -o -j {zip} -d {dest}", 0, {}},
+      {"libdeflate alone, 1 thread", "", kBareInflate, {}},
   };
   const std::size_t bsdtarAt = 4;
+  const std::size_t floorAt = 6;
   for (Extractor& e : all) e.command = Filled(e.command, zip, dest);
 
   // Warm-up, and the output check against bsdtar's.
@@ -164,6 +211,14 @@ int main(int argc, char** argv) {
     const double med = Median(e.ms);
     std::printf("%-26s %10.1f %10.1f %10.0f %11.2fx\n", e.label.c_str(), med,
                 *std::min_element(e.ms.begin(), e.ms.end()), mb / (med / 1000.0), bsdtar / med);
+  }
+  // Round by round: TVCLUnZip with one worker against bsdtar and the floor.
+  for (const std::size_t peer : {bsdtarAt, floorAt}) {
+    std::vector<double> ratio;
+    for (int r = 0; r < reps; ++r) ratio.push_back(all[0].ms[std::size_t(r)] / all[peer].ms[std::size_t(r)]);
+    std::sort(ratio.begin(), ratio.end());
+    std::printf("%s / %s per round: min %.2f median %.2f max %.2f\n", all[0].label.c_str(), all[peer].label.c_str(),
+                ratio.front(), Median(ratio), ratio.back());
   }
   std::printf("process start-up (empty archive): zt_unzip_cli %.1f ms, bsdtar %.1f ms\n", Median(startup[0].ms),
               Median(startup[1].ms));
