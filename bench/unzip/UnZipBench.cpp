@@ -26,6 +26,7 @@
 #include "components/unzip/MemberNames.h"
 #include "components/unzip/VCLUnZip.h"
 #include "components/unzip/ZipDirectory.h"
+#include "platform/Cores.h"
 
 namespace fs = std::filesystem;
 
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
   const fs::path work = fs::absolute(argv[2]);
   const std::string cli = fs::absolute(argv[3]).string();
   const int reps = argc == 5 ? std::max(1, std::atoi(argv[4])) : 9;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = unsigned(zt::platform::UsableCores());
   const fs::path dest = work / "out";
   const fs::path reference = work / "reference";
 
