@@ -21,8 +21,9 @@ struct HarvestResult {
 /// free SnapshotName of `snapShotDir`. The snapshot folder is listed once;
 /// each copy is written whole and takes its exact name only when no entry
 /// holds it (so two copies of the program never share one: a name found
-/// taken lists the folder again); one sync then makes the batch durable, and
-/// only then are the screenshots deleted. When no number up to 65535 is free
+/// taken lists the folder again); the batch is then made durable at once
+/// (the copies' data, then the folder), and only then are the screenshots
+/// deleted. When no number up to 65535 is free
 /// or a copy fails, the harvest stops and that screenshot and the rest stay;
 /// when the sync fails, every screenshot stays and the batch's copies go.
 /// Entries that are not files (a folder named "x.bmp") are left where they

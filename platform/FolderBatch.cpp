@@ -16,6 +16,8 @@ namespace zt::platform {
 namespace {
 
 constexpr const char* kPendingPrefix = ".zt-batch-";
+// Files kept open for the batch's sync; beyond this the oldest is synced at once.
+constexpr size_t kMaxOpenFiles = 256;
 
 // A file system that knows neither RENAME_NOREPLACE nor hard links.
 bool NoLinks(int err) {
@@ -31,6 +33,8 @@ FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : fa
 
 FolderBatch::~FolderBatch() {
   DropPending();
+  for (Unsynced& file : unsynced_)
+    if (file.fd >= 0) ::close(file.fd);
   if (dir_ >= 0) ::close(dir_);
 }
 
@@ -78,11 +82,14 @@ bool FolderBatch::Write(const std::string& data) {
     errno = faults_->writeErrno;
     written = false;
   }
-  if (!written || !fd.Reset()) {
+  if (!written) {
     why_ = std::strerror(errno);
     DropPending();
     return false;
   }
+  // The write-back starts now, while the next files are written.
+  ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  pendingFd_ = fd.Release();
   return true;
 }
 
@@ -111,7 +118,11 @@ FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
   }
   if (named) {
     pending_.clear();
-    unsynced_.push_back(name);
+    unsynced_.push_back(Unsynced{name, pendingFd_});
+    pendingFd_ = -1;
+    if (unsynced_.size() > kMaxOpenFiles && !SyncData(unsynced_[unsynced_.size() - kMaxOpenFiles - 1]) &&
+        syncError_ == 0)
+      syncError_ = errno;
     return NameResult::Named;
   }
   if (errno == EEXIST) return NameResult::Taken;
@@ -119,33 +130,50 @@ FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
   return NameResult::Failed;
 }
 
+bool FolderBatch::SyncData(Unsynced& file) {
+  if (file.fd < 0) return true;
+  bool ok = ::fdatasync(file.fd) == 0;
+  const int err = errno;
+  ok = ::close(file.fd) == 0 && ok;
+  file.fd = -1;
+  if (!ok && errno == 0) errno = err;
+  return ok;
+}
+
 bool FolderBatch::Sync() {
-  int err = 0;
-  if (faults_ && faults_->syncErrno != 0) {
-    err = faults_->syncErrno;
-  } else if (::syncfs(dir_) != 0) {
-    err = errno;
-  }
+  int err = syncError_;
+  // The files' data first (their write-back is under way since each was
+  // written), then the folder, which holds their names.
+  for (Unsynced& file : unsynced_)
+    if (!SyncData(file) && err == 0) err = errno;
+  if (err == 0 && faults_ && faults_->syncErrno != 0) err = faults_->syncErrno;
+  if (err == 0 && ::fsync(dir_) != 0) err = errno;
   if (err != 0) {
     why_ = std::strerror(err);
     return false;
   }
   unsynced_.clear();
+  syncError_ = 0;
   return true;
 }
 
 void FolderBatch::DiscardUnsynced() {
   DropPending();
-  for (const std::string& name : unsynced_) ::unlinkat(dir_, name.c_str(), 0);
+  for (Unsynced& file : unsynced_) {
+    if (file.fd >= 0) ::close(file.fd);
+    ::unlinkat(dir_, file.name.c_str(), 0);
+  }
   unsynced_.clear();
+  syncError_ = 0;
 }
 
 void FolderBatch::DropPending() {
-  if (pending_.empty()) return;
   const int saved = errno;
-  ::unlinkat(dir_, pending_.c_str(), 0);
-  errno = saved;
+  if (pendingFd_ >= 0) ::close(pendingFd_);
+  pendingFd_ = -1;
+  if (!pending_.empty()) ::unlinkat(dir_, pending_.c_str(), 0);
   pending_.clear();
+  errno = saved;
 }
 
 } // namespace zt::platform

@@ -1,7 +1,10 @@
 #pragma once
 // New files written into one folder as a batch: each takes an exact name that
 // no entry holds (so two processes never take the same one), and the whole
-// batch is made durable with one sync instead of one per file.
+// batch is made durable at its end: the write-back of each file starts as
+// soon as it is written, and the batch waits once for all of them (one
+// journal commit) instead of file by file. Other dirty data of the file
+// system (a game folder just unpacked) is not waited for.
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,8 +41,8 @@ class FolderBatch final {
   /// Gives the file last written the exact `name` unless an entry holds it.
   NameResult Name(const std::string& name);
 
-  /// Makes every file named so far durable under its name: one sync of the
-  /// folder's file system.
+  /// Makes every file named so far durable under its name: their data, then
+  /// the folder's entries.
   bool Sync();
 
   /// Removes the files named since the last Sync() (their copies were not
@@ -47,13 +50,20 @@ class FolderBatch final {
   void DiscardUnsynced();
 
  private:
+  struct Unsynced {
+    std::string name;
+    int fd = -1;  // open until its data is durable; -1 once it is
+  };
   void DropPending();
+  bool SyncData(Unsynced& file);
 
   int dir_ = -1;
   const BatchFaults* faults_;
   std::string why_;
-  std::string pending_;               // hidden name of the file written, not yet named
-  std::vector<std::string> unsynced_; // named since the last sync
+  std::string pending_;             // hidden name of the file written, not yet named
+  int pendingFd_ = -1;
+  std::vector<Unsynced> unsynced_;  // named since the last sync
+  int syncError_ = 0;               // of a file synced early, reported by Sync()
   int writes_ = 0;
 };
 
