@@ -9,8 +9,6 @@
 // the processes is measured on an archive without members. The floor is
 // libdeflate alone on one thread: each member's bytes read, inflated whole,
 // their CRC checked and written, with nothing else around it.
-#include <libdeflate.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,9 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "components/unzip/MemberNames.h"
+#include "bench/common/BareInflate.h"
 #include "components/unzip/VCLUnZip.h"
-#include "components/unzip/ZipDirectory.h"
 #include "platform/Cores.h"
 
 namespace fs = std::filesystem;
@@ -43,40 +40,6 @@ constexpr int kBareInflate = -1;
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
-unsigned Le16(const unsigned char* p) { return unsigned(p[0]) | unsigned(p[1]) << 8; }
-
-// The floor: every deflated member inflated whole by libdeflate on this thread.
-int BareInflate(const std::string& zip, const fs::path& dest) {
-  zt::unzip::CentralDirectory dir;
-  std::string why;
-  if (zt::unzip::ReadCentralDirectory(zip, dir, why) != zt::unzip::DirectoryStatus::Found) return 1;
-  std::FILE* in = std::fopen(zip.c_str(), "rb");
-  if (!in) return 1;
-  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
-  std::vector<char> packed, out;
-  int rc = 0;
-  for (const zt::unzip::CentralEntry& e : dir.entries) {
-    if (e.method != 8) continue;
-    unsigned char header[30];
-    std::fseek(in, long(e.localOffset), SEEK_SET);
-    if (std::fread(header, 1, 30, in) != 30) rc = 1;
-    std::fseek(in, long(Le16(header + 26) + Le16(header + 28)), SEEK_CUR);
-    packed.resize(e.compressedSize);
-    out.resize(e.size);
-    if (std::fread(packed.data(), 1, packed.size(), in) != packed.size()) rc = 1;
-    size_t got = 0;
-    if (libdeflate_deflate_decompress(d, packed.data(), packed.size(), out.data(), out.size(), &got) !=
-            LIBDEFLATE_SUCCESS ||
-        libdeflate_crc32(0, out.data(), got) != e.crc32)
-      rc = 1;
-    std::FILE* f = std::fopen((dest / zt::unzip::FlatName(e.name)).c_str(), "wb");
-    if (!f || std::fwrite(out.data(), 1, got, f) != got) rc = 1;
-    if (f) std::fclose(f);
-  }
-  libdeflate_free_decompressor(d);
-  std::fclose(in);
-  return rc;
-}
 
 int InProcess(const std::string& zip, const fs::path& dest, int threads) {
   TVCLUnZip unzip;
@@ -100,7 +63,7 @@ double RunOnce(const Extractor& e, const std::string& zip, const fs::path& dest)
   fs::create_directories(dest);
   const auto start = std::chrono::steady_clock::now();
   const int rc = !e.command.empty()         ? std::system(e.command.c_str())
-                 : e.threads == kBareInflate ? BareInflate(zip, dest)
+                 : e.threads == kBareInflate ? (zt::bench::BareInflate({{zip, dest.string()}}, 1) ? 0 : 1)
                                              : InProcess(zip, dest, e.threads);
   const auto end = std::chrono::steady_clock::now();
   if (rc != 0) {
