@@ -64,6 +64,14 @@ struct Figures {
   std::vector<double> ours, floor, ratio, after;
 };
 
+// Resident memory of this process, MiB.
+double RssMiB() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -151,7 +159,11 @@ int main(int argc, char** argv) {
 
   Figures f;
   double warmUp = 0;
+  QCoreApplication::processEvents();
+  const double idle = RssMiB();
   oursRun(warmUp);  // the page cache, the first paint
+  QCoreApplication::processEvents();
+  const double afterFirst = RssMiB();
   floorRun();
   for (int i = 0; i < reps; ++i) {
     double ours = 0, floor = 0, after = 0;
@@ -172,6 +184,8 @@ int main(int argc, char** argv) {
   Row("libdeflate with threads, then exec (ms)", f.floor);
   Row("ratio ours / floor", f.ratio);
   Row("emulator ends → window enabled, ours (ms)", f.after);
+  std::printf("\nresident memory: %.1f MiB before the first launch, %.1f MiB after it (%+.1f MiB)\n", idle, afterFirst,
+              afterFirst - idle);
   windows.Shutdown();
   fs::remove_all(root);
   return 0;

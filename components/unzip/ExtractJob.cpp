@@ -14,6 +14,7 @@
 
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
+#include "platform/Memory.h"
 
 namespace zt::unzip {
 namespace {
@@ -131,6 +132,8 @@ ExtractJob::~ExtractJob() {
   stop_ = true;
   for (std::thread& t : workers_) t.join();
   for (const std::string& path : temps_) RemoveTempFile(path);
+  // The workers' buffers went back to their arenas, which stay behind them.
+  if (!workers_.empty()) zt::platform::ReturnFreeMemory();
 }
 
 void ExtractJob::Start() {
