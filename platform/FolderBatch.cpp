@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kPendingPrefix = ".zt-batch-";
 // Files kept open for the batch's sync; beyond this the oldest is synced at once.
-constexpr size_t kMaxOpenFiles = 256;
+constexpr size_t kMaxOpenFiles = 64;
 
 // A file system that knows neither RENAME_NOREPLACE nor hard links.
 bool NoLinks(int err) {

@@ -3,10 +3,12 @@
 // folder, and folder names that are bytes.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -52,13 +54,15 @@ class HarvestFaults : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = Get(e.path().string());
     return out;
   }
-  // `count` screenshots "s00.bmp"... of `size` bytes, each with its own bytes.
+  // `count` screenshots "s000.bmp"... of `size` bytes, each with its own bytes.
   std::set<std::string> PutShots(int count, size_t size, const std::string& tag = "") {
     std::set<std::string> all;
     for (int i = 0; i < count; ++i) {
       std::string data = tag + "shot " + std::to_string(i) + " ";
       data.resize(size, static_cast<char>('a' + i % 26));
-      Put(shots + "s" + (i < 10 ? "0" : "") + std::to_string(i) + ".bmp", data);
+      char name[16];
+      std::snprintf(name, sizeof name, "s%03d.bmp", i);
+      Put(shots + name, data);
       all.insert(data);
     }
     return all;
@@ -178,6 +182,23 @@ TEST_F(HarvestFaults, TenThousandSnapshotsAreReadOnceAndTheirGapsFilled) {
   EXPECT_EQ(Get(SnapshotName(snaps, 10002)).substr(0, 7), "shot 2 ");
   EXPECT_EQ(Get(snaps + "ShOT010001.BmP"), "not the number 10001");
   EXPECT_EQ(Contents(snaps).size(), 10003u);
+}
+
+TEST_F(HarvestFaults, ABatchOfMoreScreenshotsThanOpenFilesAllowedIsStoredWhole) {
+  const std::set<std::string> all = PutShots(600, 32);
+  // A low limit of open files, as some desktops set.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 128);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const HarvestResult result = HarvestShots(shots, snaps);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(result.moved, 600);
+  EXPECT_TRUE(Contents(shots).empty());
+  ExpectNoneLostOrDoubled(all);
+  EXPECT_EQ(Get(SnapshotName(snaps, 600)).substr(0, 9), "shot 599 ");
 }
 
 TEST_F(HarvestFaults, FolderNamesAreBytes) {
