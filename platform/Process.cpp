@@ -188,7 +188,7 @@ pid_t SpawnChild(const ChildPlan& plan, int& err) {
   return err == 0 ? pid : -1;
 }
 
-// The child through fork(), for what posix_spawn cannot do (the nice value).
+// The child through fork(), for what posix_spawn cannot do (a higher nice value).
 pid_t ForkChild(const ChildPlan& plan, int& err) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -430,10 +430,22 @@ bool ChildProcess::Spawn(const SpawnOptions& options, ChildProcess& child, int& 
 
   plan.folder = options.folder.empty() ? nullptr : options.folder.c_str();
 
-  // posix_spawn starts the child without copying this process's page tables;
-  // only a change of the nice value, which it cannot make, needs fork().
-  const bool niceChanges = options.setNice && plan.nice != plan.currentNice;
-  const pid_t pid = niceChanges ? ForkChild(plan, err) : SpawnChild(plan, err);
+  // posix_spawn starts the child without copying this process's page tables.
+  // It cannot set a nice value, but Linux keeps one per thread and a child
+  // takes its creating thread's: a lower value (where this process may have
+  // it) is taken by this thread for the moment of the spawn, and given up
+  // again after, which is always allowed. A higher value could not be given
+  // up without privilege; that case forks and sets it in the child.
+  pid_t pid = -1;
+  if (options.setNice && plan.nice > plan.currentNice) {
+    pid = ForkChild(plan, err);
+  } else {
+    bool lowered = false;
+    for (int v = plan.nice; options.setNice && v < plan.currentNice && !lowered; ++v)
+      lowered = ::setpriority(PRIO_PROCESS, 0, v) == 0;
+    pid = SpawnChild(plan, err);
+    if (lowered) ::setpriority(PRIO_PROCESS, 0, plan.currentNice);
+  }
   if (pid < 0) return false;
 
   ChildProcess started;

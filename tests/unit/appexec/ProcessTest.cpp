@@ -289,9 +289,11 @@ TEST_P(ChildTest, ANiceValueThatMayNotBeSetFallsBackWithoutFailing) {
   SpawnOptions o = Probe({"report", report});
   o.setNice = true;
   o.nice = -10;  // only allowed to a privileged process
+  const int before = ::getpriority(PRIO_PROCESS, 0);
   ChildProcess child;
   int err = 0;
   ASSERT_TRUE(ChildProcess::Spawn(o, child, err));
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), before) << "the spawning thread keeps its own nice value";
   int exitCode = -1;
   ASSERT_TRUE(child.Wait(exitCode, err));
   EXPECT_EQ(exitCode, 0);
@@ -302,7 +304,7 @@ TEST_P(ChildTest, ANiceValueThatMayNotBeSetFallsBackWithoutFailing) {
 }
 
 TEST_P(ChildTest, BothWaysOfStartingGiveAFreshChildInItsOwnFolder) {
-  // posix_spawn when the nice value stays, fork() when it changes.
+  // posix_spawn when the nice value stays, fork() when it goes up.
   const std::string folder = dir / "child's folder";
   std::filesystem::create_directory(folder);
   sigset_t blocked, before;
