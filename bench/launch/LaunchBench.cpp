@@ -6,6 +6,7 @@
 // then the emulator started straight away. Ours and the floor alternate.
 //   QT_QPA_PLATFORM=offscreen scripts/run-isolated build/bin/zt-bench-launch [repetitions]
 #include <QProcess>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -116,6 +117,9 @@ int main(int argc, char** argv) {
   setenv("ZT_EMU_LOG", log.c_str(), 1);
   setenv("ZT_EMU_SHOTS", "20", 1);
   zt::test::ProgramWindows windows;
+  // The main window on the screen, as the user sees it during a launch.
+  F_ZTMAN->show();
+  QTest::qWaitForWindowExposed(F_ZTMAN);
 
   // The floor: the three archives inflated, then the emulator exec'd.
   const std::string floorDir = root + "/floor";
