@@ -168,6 +168,9 @@ int main(int argc, char** argv) {
   oursRun(warmUp);  // the page cache, the first paint
   QCoreApplication::processEvents();
   const double afterFirst = RssMiB();
+  oursRun(warmUp);
+  QCoreApplication::processEvents();
+  const double afterSecond = RssMiB();  // before the floor, whose threads keep their arenas
   floorRun();
   for (int i = 0; i < reps; ++i) {
     double ours = 0, floor = 0, after = 0;
@@ -188,8 +191,8 @@ int main(int argc, char** argv) {
   Row("libdeflate with threads, then exec (ms)", f.floor);
   Row("ratio ours / floor", f.ratio);
   Row("emulator ends → window enabled, ours (ms)", f.after);
-  std::printf("\nresident memory: %.1f MiB before the first launch, %.1f MiB after it (%+.1f MiB)\n", idle, afterFirst,
-              afterFirst - idle);
+  std::printf("\nresident memory: %.1f MiB before the first launch, %.1f MiB after it (%+.1f MiB), %.1f MiB after the second\n",
+              idle, afterFirst, afterFirst - idle, afterSecond);
   windows.Shutdown();
   fs::remove_all(root);
   return 0;
