@@ -29,6 +29,8 @@ bool NoLinks(int err) {
 FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : faults_(faults) {
   dir_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir_ < 0) why_ = std::strerror(errno);
+  // A file without a name is given one through /proc.
+  anonymous_ = !(faults && faults->namedCopies) && ::access("/proc/self/fd", X_OK) == 0;
 }
 
 FolderBatch::~FolderBatch() {
@@ -65,8 +67,18 @@ bool FolderBatch::List(std::vector<std::string>& names) {
 bool FolderBatch::Write(const std::string& data) {
   DropPending();
   const int index = writes_++;
+  // A file without a name where the file system has them: a run cut short
+  // leaves nothing behind. Else a hidden name of its own.
   UniqueFd fd;
   std::string name;
+  if (anonymous_) {
+    fd = UniqueFd(::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) anonymous_ = false;
+    if (!fd && anonymous_) {
+      why_ = std::strerror(errno);
+      return false;
+    }
+  }
   for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
     name = kPendingPrefix + RandomSuffix();
     fd = UniqueFd(::openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
@@ -77,7 +89,8 @@ bool FolderBatch::Write(const std::string& data) {
     return false;
   }
   pending_ = name;
-  bool written = WriteAll(fd.get(), data);
+  pendingFd_ = fd.Release();
+  bool written = WriteAll(pendingFd_, data);
   if (written && faults_ && faults_->writeAt == index) {
     errno = faults_->writeErrno;
     written = false;
@@ -88,17 +101,39 @@ bool FolderBatch::Write(const std::string& data) {
     return false;
   }
   // The write-back starts now, while the next files are written.
-  ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
-  pendingFd_ = fd.Release();
+  ::sync_file_range(pendingFd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   return true;
 }
 
 FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
-  if (pending_.empty()) {
+  if (pendingFd_ < 0) {
     why_ = std::strerror(ENOENT);
     return NameResult::Failed;
   }
   if (faults_ && faults_->beforeName) faults_->beforeName(name);
+  bool named = false;
+  if (pending_.empty()) {
+    // A link fails on an existing name: the no-replace step for a file without one.
+    const std::string self = "/proc/self/fd/" + std::to_string(pendingFd_);
+    named = ::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  } else {
+    named = NameHidden(name);
+  }
+  if (named) {
+    pending_.clear();
+    unsynced_.push_back(Unsynced{name, pendingFd_});
+    pendingFd_ = -1;
+    if (unsynced_.size() > kMaxOpenFiles && !SyncData(unsynced_[unsynced_.size() - kMaxOpenFiles - 1]) &&
+        syncError_ == 0)
+      syncError_ = errno;
+    return NameResult::Named;
+  }
+  if (errno == EEXIST) return NameResult::Taken;
+  why_ = std::strerror(errno);
+  return NameResult::Failed;
+}
+
+bool FolderBatch::NameHidden(const std::string& name) {
   const char* from = pending_.c_str();
   bool named = ::renameat2(dir_, from, dir_, name.c_str(), RENAME_NOREPLACE) == 0;
   if (!named && NoLinks(errno)) {
@@ -116,18 +151,7 @@ FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
       }
     }
   }
-  if (named) {
-    pending_.clear();
-    unsynced_.push_back(Unsynced{name, pendingFd_});
-    pendingFd_ = -1;
-    if (unsynced_.size() > kMaxOpenFiles && !SyncData(unsynced_[unsynced_.size() - kMaxOpenFiles - 1]) &&
-        syncError_ == 0)
-      syncError_ = errno;
-    return NameResult::Named;
-  }
-  if (errno == EEXIST) return NameResult::Taken;
-  why_ = std::strerror(errno);
-  return NameResult::Failed;
+  return named;
 }
 
 bool FolderBatch::SyncData(Unsynced& file) {

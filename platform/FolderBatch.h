@@ -4,7 +4,9 @@
 // batch is made durable at its end: the write-back of each file starts as
 // soon as it is written, and the batch waits once for all of them (one
 // journal commit) instead of file by file. Other dirty data of the file
-// system (a game folder just unpacked) is not waited for.
+// system (a game folder just unpacked) is not waited for. A file is written
+// without a name (O_TMPFILE) and linked to its name whole, so a run cut
+// short leaves nothing behind; where that is not known, under a hidden name.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@ struct BatchFaults {
   int writeErrno = 0;     // ... with this error
   int syncErrno = 0;      // the batch's sync fails with this error
   std::function<void(const std::string& name)> beforeName;  // another process at work
+  bool namedCopies = false;  // copies are written under hidden names, as without O_TMPFILE
 };
 
 class FolderBatch final {
@@ -34,7 +37,8 @@ class FolderBatch final {
   /// Names of every entry of the folder, hidden ones too, from one listing.
   bool List(std::vector<std::string>& names);
 
-  /// Writes `data` to a new hidden file in the folder; the next Name() names it.
+  /// Writes `data` to a new file in the folder, without a name or under a
+  /// hidden one; the next Name() names it.
   bool Write(const std::string& data);
 
   enum class NameResult { Named, Taken, Failed };
@@ -55,12 +59,14 @@ class FolderBatch final {
     int fd = -1;  // open until its data is durable; -1 once it is
   };
   void DropPending();
+  bool NameHidden(const std::string& name);
   bool SyncData(Unsynced& file);
 
   int dir_ = -1;
   const BatchFaults* faults_;
   std::string why_;
-  std::string pending_;             // hidden name of the file written, not yet named
+  bool anonymous_ = true;           // copies are written without a name (O_TMPFILE)
+  std::string pending_;             // hidden name of the file written, when it has one
   int pendingFd_ = -1;
   std::vector<Unsynced> unsynced_;  // named since the last sync
   int syncError_ = 0;               // of a file synced early, reported by Sync()

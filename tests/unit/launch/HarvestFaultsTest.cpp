@@ -88,6 +88,16 @@ struct FaultCase {
   const char* reason;  // in the message
 };
 
+// Each case with copies written without a name until they take theirs, and
+// with copies under hidden names (file systems without O_TMPFILE).
+template <size_t N>
+std::vector<std::pair<FaultCase, bool>> CasesInBothWays(const FaultCase (&cases)[N]) {
+  std::vector<std::pair<FaultCase, bool>> out;
+  for (const bool namedCopies : {false, true})
+    for (const FaultCase& c : cases) out.emplace_back(c, namedCopies);
+  return out;
+}
+
 TEST_F(HarvestFaults, AFailedWriteOrSyncInTheMiddleOfABatchLosesNoScreenshot) {
   const FaultCase cases[] = {
       {"disk full at the third copy", {2, ENOSPC, 0, {}}, 2, "No space left on device"},
@@ -95,11 +105,13 @@ TEST_F(HarvestFaults, AFailedWriteOrSyncInTheMiddleOfABatchLosesNoScreenshot) {
       {"sync fails after every copy was named", {-1, 0, EIO, {}}, 0, "Input/output error"},
       {"sync fails after a disk full", {3, ENOSPC, EIO, {}}, 0, "Input/output error"},
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const auto& [c, namedCopies] : CasesInBothWays(cases)) {
+    SCOPED_TRACE(std::string(c.what) + (namedCopies ? ", hidden names" : ", no names"));
     SetUp();
     const std::set<std::string> all = PutShots(5, 1000);
-    const HarvestResult result = HarvestShots(shots, snaps, &c.faults);
+    pf::BatchFaults faults = c.faults;
+    faults.namedCopies = namedCopies;
+    const HarvestResult result = HarvestShots(shots, snaps, &faults);
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(result.moved, c.moved);
     EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
@@ -128,19 +140,25 @@ TEST_F(HarvestFaults, AFullDiskStoresWhatFitsAndNamesTheCause) {
 }
 
 TEST_F(HarvestFaults, ANameTakenAfterTheListingIsNotReplaced) {
-  Put(snaps + "ShOT1.BmP", "old one");
-  PutShots(2, 10);
-  pf::BatchFaults faults;
-  // Another copy of the program takes the number this one is about to take.
-  faults.beforeName = [&](const std::string& name) {
-    if (name == "ShOT2.BmP" && !fs::exists(snaps + name)) Put(snaps + name, "the other copy's");
-  };
-  const HarvestResult result = HarvestShots(shots, snaps, &faults);
-  EXPECT_FALSE(result.stopped) << result.message;
-  EXPECT_EQ(result.moved, 2);
-  EXPECT_EQ(Get(snaps + "ShOT2.BmP"), "the other copy's");
-  EXPECT_EQ(Get(snaps + "ShOT3.BmP").substr(0, 7), "shot 0 ");
-  EXPECT_EQ(Get(snaps + "ShOT4.BmP").substr(0, 7), "shot 1 ");
+  for (const bool namedCopies : {false, true}) {
+    SCOPED_TRACE(namedCopies ? "hidden names" : "no names");
+    SetUp();
+    Put(snaps + "ShOT1.BmP", "old one");
+    PutShots(2, 10);
+    pf::BatchFaults faults;
+    faults.namedCopies = namedCopies;
+    // Another copy of the program takes the number this one is about to take.
+    faults.beforeName = [&](const std::string& name) {
+      if (name == "ShOT2.BmP" && !fs::exists(snaps + name)) Put(snaps + name, "the other copy's");
+    };
+    const HarvestResult result = HarvestShots(shots, snaps, &faults);
+    EXPECT_FALSE(result.stopped) << result.message;
+    EXPECT_EQ(result.moved, 2);
+    EXPECT_EQ(Get(snaps + "ShOT2.BmP"), "the other copy's");
+    EXPECT_EQ(Get(snaps + "ShOT3.BmP").substr(0, 7), "shot 0 ");
+    EXPECT_EQ(Get(snaps + "ShOT4.BmP").substr(0, 7), "shot 1 ");
+    EXPECT_EQ(Contents(snaps).size(), 4u) << "nothing else, no hidden copy";
+  }
 }
 
 TEST_F(HarvestFaults, TwoCopiesHarvestingAtOnceNeverTakeTheSameNumber) {
