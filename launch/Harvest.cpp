@@ -1,8 +1,9 @@
 #include "launch/Harvest.h"
 
-#include <QSaveFile>
-#include <QUuid>
-#include <set>
+#include <bitset>
+#include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/FileNames.h"
 #include "support/Kvbdelv1.h"
@@ -11,90 +12,128 @@ namespace pf = zt::platform;
 
 namespace {
 
-// The last component of a path.
-std::string FileNamePart(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+// "ShOT" + n + ".BmP" without the folder.
+std::string SnapshotFileName(int n) {
+  return "ShOT" + IntToText(n) + ".BmP";
 }
 
-// Names in the snapshot folder, upper-cased, as the file system's rules
-// compare them; read once so that finding a free number stays cheap.
-std::set<std::string> TakenNames(const std::string& snapShotDir) {
-  std::set<std::string> taken;
-  for (const pf::DirEntry& entry : pf::FindFiles(snapShotDir, "*", 63)) taken.insert(UpperText(entry.name));
-  return taken;
+// The number of a snapshot name in any letter case ("shot12.bmp" is 12), as
+// the file system's rules compare them; 0 for any other name.
+int SnapshotNumber(const std::string& name) {
+  const std::string upper = UpperText(name);
+  if (upper.size() < 9 || upper.compare(0, 4, "SHOT") != 0 || upper.compare(upper.size() - 4, 4, ".BMP") != 0)
+    return 0;
+  const std::string digits = upper.substr(4, upper.size() - 8);
+  if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
+  int n = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n <= kMaxSnapshotNumber ? n : 0;
 }
 
-// Writes `data` to a new hidden file beside the snapshots, flushed to disk
-// before it is closed; empty (with `why`) on failure.
-std::string WriteDurableCopy(const std::string& snapShotDir, const std::string& data, std::string& why) {
-  const std::string path =
-      snapShotDir + ".zt-harvest-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString() + ".part";
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) {
-    why = file.errorString().toStdString();
-    return {};
+// The snapshot numbers the folder's names hold, from one listing.
+class TakenNumbers final {
+ public:
+  bool Read(pf::FolderBatch& folder) {
+    std::vector<std::string> names;
+    if (!folder.List(names)) return false;
+    taken_.reset();
+    for (const std::string& name : names) taken_.set(static_cast<size_t>(SnapshotNumber(name)));
+    return true;
   }
-  if (file.write(data.data(), static_cast<qint64>(data.size())) != static_cast<qint64>(data.size())) {
-    why = file.errorString().toStdString();
-    file.cancelWriting();
-    return {};
+  void Take(int n) { taken_.set(static_cast<size_t>(n)); }
+  // The smallest free number from `from` on; 0 when none is left.
+  int FirstFree(int from) const {
+    for (int n = from; n <= kMaxSnapshotNumber; ++n)
+      if (!taken_.test(static_cast<size_t>(n))) return n;
+    return 0;
   }
-  if (!file.commit()) {  // flushes, syncs and renames the whole copy into place
-    why = file.errorString().toStdString();
-    return {};
-  }
-  return path;
-}
+
+ private:
+  std::bitset<kMaxSnapshotNumber + 1> taken_;
+};
 
 } // namespace
 
 std::string SnapshotName(const std::string& snapShotDir, int n) {
-  return snapShotDir + "ShOT" + IntToText(n) + ".BmP";
+  return snapShotDir + SnapshotFileName(n);
 }
 
-HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir) {
+HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir,
+                           const pf::BatchFaults* faults) {
   HarvestResult result;
-  std::set<std::string> taken = TakenNames(snapShotDir);
-  int next = 1;  // numbers below this one are known to be taken
+  // Both folders are named in messages as they exist on disk.
+  const std::string shotsHere = pf::ResolveCase(shotsDir);
+  const std::string snapsHere = pf::ResolveCase(snapShotDir);
   auto stop = [&](const std::string& why) {
     result.stopped = true;
-    result.message = why + "\nThe remaining screenshots stay in " + shotsDir + " for the next launch.";
+    result.message = why + "\nThe remaining screenshots stay in " + shotsHere + " for the next launch.";
     return result;
   };
 
-  for (const std::string& shot : ListFiles(shotsDir, "*.bmp", "N")) {
+  const TStringList shots = ListFiles(shotsDir, "*.bmp", "N");
+  if (shots.empty()) return result;
+  pf::FolderBatch folder(snapsHere, faults);
+  TakenNumbers taken;
+  if (!folder.ok() || !taken.Read(folder))
+    return stop("The snapshot folder " + snapsHere + " could not be read: " + folder.why());
+
+  std::vector<std::string> copied;  // screenshots whose copies hold their names
+  std::string failure;
+  int next = 1;  // numbers below this one are known to be taken
+  for (const std::string& shot : shots) {
     if (!pf::FileExists(shot)) continue;  // a folder or a dangling link: left alone
     std::string data;
-    if (!pf::ReadWholeFile(shot, data)) return stop("The screenshot " + shot + " could not be read.");
-
-    std::string why;
-    const std::string copy = WriteDurableCopy(snapShotDir, data, why);
-    if (copy.empty())
-      return stop("The screenshot " + shot + " could not be copied into the snapshot folder " + snapShotDir + ": " +
-                  why);
-
-    bool stored = false;
-    for (int n = next; n <= kMaxSnapshotNumber && !stored; ++n) {
-      const std::string name = SnapshotName(snapShotDir, n);
-      if (taken.count(UpperText(FileNamePart(name)))) continue;
-      // Taking the name fails when anything holds it by now (another copy of
-      // the program, say): that number is taken, the next one is tried.
-      if (pf::RenameNoReplace(copy, name)) {
-        stored = true;
-      } else if (!pf::FileExists(copy)) {
-        return stop("The screenshot " + shot + " could not be stored in the snapshot folder " + snapShotDir + ".");
+    if (!pf::ReadWholeFile(shot, data)) {
+      failure = "The screenshot " + shot + " could not be read: " + std::strerror(errno);
+      break;
+    }
+    if (!folder.Write(data)) {
+      failure = "The screenshot " + shot + " could not be copied into the snapshot folder " + snapsHere + ": " +
+                folder.why();
+      break;
+    }
+    for (;;) {
+      const int n = taken.FirstFree(next);
+      if (n == 0) {
+        failure = "The snapshot folder " + snapsHere + " has no free snapshot number up to " +
+                  IntToText(kMaxSnapshotNumber) + ".";
+        break;
       }
-      taken.insert(UpperText(FileNamePart(name)));
-      next = n + 1;
+      const pf::FolderBatch::NameResult named = folder.Name(SnapshotFileName(n));
+      if (named == pf::FolderBatch::NameResult::Named) {
+        taken.Take(n);
+        next = n + 1;
+        copied.push_back(shot);
+        break;
+      }
+      if (named == pf::FolderBatch::NameResult::Failed) {
+        failure = "The screenshot " + shot + " could not be stored in the snapshot folder " + snapsHere + ": " +
+                  folder.why();
+        break;
+      }
+      // Someone else took it since the listing: read the folder again.
+      if (!taken.Read(folder)) {
+        failure = "The snapshot folder " + snapsHere + " could not be read: " + folder.why();
+        break;
+      }
+      taken.Take(n);
+      next = 1;
     }
-    if (!stored) {
-      pf::DeleteFileNormal(copy);
-      return stop("The snapshot folder " + snapShotDir + " has no free snapshot number up to " +
-                  IntToText(kMaxSnapshotNumber) + ".");
-    }
-    pf::DeleteFileNormal(shot);
-    ++result.moved;
+    if (!failure.empty()) break;
   }
+
+  if (!copied.empty()) {
+    if (!folder.Sync()) {
+      folder.DiscardUnsynced();
+      return stop("The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": " +
+                  folder.why());
+    }
+    for (const std::string& shot : copied) pf::DeleteFileNormal(shot);
+    result.moved = static_cast<int>(copied.size());
+  }
+  if (!failure.empty()) return stop(failure);
   return result;
 }

@@ -3,6 +3,8 @@
 // folder's "Shots" into the snapshot folder under numbered names.
 #include <string>
 
+#include "platform/FolderBatch.h"
+
 /// Largest number a harvested screenshot can be stored under.
 inline constexpr int kMaxSnapshotNumber = 65535;
 
@@ -16,10 +18,15 @@ struct HarvestResult {
 };
 
 /// Moves every "*.bmp" file of `shotsDir`, in sorted order, to the smallest
-/// free SnapshotName of `snapShotDir`. Each copy is written whole and made
-/// durable before it takes its name, and the name is taken only when no
-/// entry holds it (so two copies of the program never share one); only then
-/// is the screenshot deleted. When no number up to 65535 is free or a copy
-/// fails, the harvest stops, and that screenshot and the rest stay. Entries
-/// that are not files (a folder named "x.bmp") are left where they are.
-HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir);
+/// free SnapshotName of `snapShotDir`. The snapshot folder is listed once;
+/// each copy is written whole and takes its exact name only when no entry
+/// holds it (so two copies of the program never share one: a name found
+/// taken lists the folder again); the batch is then made durable at once
+/// (the copies' data, then the folder), and only then are the screenshots
+/// deleted. When no number up to 65535 is free
+/// or a copy fails, the harvest stops and that screenshot and the rest stay;
+/// when the sync fails, every screenshot stays and the batch's copies go.
+/// Entries that are not files (a folder named "x.bmp") are left where they
+/// are. `faults` is for tests.
+HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir,
+                           const zt::platform::BatchFaults* faults = nullptr);

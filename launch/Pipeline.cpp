@@ -1,5 +1,4 @@
 // The launch of a game: from a click on a title to the end of the emulator's run.
-#include <QPointer>
 
 #include "app/VarConst.h"
 #include "app/ZtMan_U.h"
@@ -13,6 +12,7 @@
 #include "launch/Meter.h"
 #include "launch/Options.h"
 #include "launch/Vault.h"
+#include "launch/WindowDisabled.h"
 #include "launch/appexec.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
@@ -27,21 +27,6 @@ namespace {
 constexpr const char* kCommand = "command.com /C ZtMan.BaT";
 // Where command.com tells why it could not run a line of the batch file.
 constexpr const char* kReasonFile = "/ZtMan.ERR";
-
-// The main window takes no input while a launch runs, and gets it back on
-// every way out of the launch, an error included.
-class WindowDisabled final {
- public:
-  explicit WindowDisabled(QWidget* window) : window_(window) { window_->setEnabled(false); }
-  ~WindowDisabled() {
-    if (window_) window_->setEnabled(true);
-  }
-  WindowDisabled(const WindowDisabled&) = delete;
-  WindowDisabled& operator=(const WindowDisabled&) = delete;
-
- private:
-  QPointer<QWidget> window_;
-};
 
 // Runs one step; an error it raises is given the step's name.
 template <class F>

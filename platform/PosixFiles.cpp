@@ -48,8 +48,6 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
-namespace {
-
 std::string RandomSuffix() {
   static const char digits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[8];
@@ -62,8 +60,6 @@ std::string RandomSuffix() {
   for (unsigned char b : bytes) s += digits[b % (sizeof digits - 1)];
   return s;
 }
-
-} // namespace
 
 TempFile::TempFile(const std::string& dir, const std::string& base, unsigned mode) : dir_(dir) {
   for (int attempt = 0; attempt < 100 && !fd_; ++attempt) {

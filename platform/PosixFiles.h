@@ -42,6 +42,9 @@ bool ReadAll(int fd, std::string& data);
 /// Writes all of `data`, retrying short writes; false on an error.
 bool WriteAll(int fd, const std::string& data);
 
+/// Eight random letters and digits, for names no other process picks.
+std::string RandomSuffix();
+
 /// A new file with a unique hidden name in `dir`, removed again unless
 /// committed: the way to replace a file so that no reader sees it half-written.
 class TempFile final {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -97,6 +98,7 @@ struct ChildPlan {
   std::vector<char*> argv;
   std::vector<char*> envp;
   const char* program = nullptr;
+  const char* folder = nullptr;  // the child's current folder; null: this one's
   bool newSession = false;
   bool setNice = false;
   int nice = 0;
@@ -151,11 +153,72 @@ void CloseFrom(int first, int last, int maxFd) {
   if (errFd > 3) CloseFrom(3, errFd - 1, plan.maxFd);
   CloseFrom(errFd < 3 ? 3 : errFd + 1, INT_MAX, plan.maxFd);
 
-  ::execve(plan.program, plan.argv.data(), plan.envp.data());
+  if (!plan.folder || ::chdir(plan.folder) == 0) ::execve(plan.program, plan.argv.data(), plan.envp.data());
   const int e = errno;
   ssize_t ignored = ::write(errFd, &e, sizeof e);
   (void)ignored;
   ::_exit(127);
+}
+
+// The child through posix_spawn: default signal handling, nothing blocked, a
+// new session when asked, no descriptors besides the standard three. -1 with
+// `err` when the child could not be created or the program not executed.
+pid_t SpawnChild(const ChildPlan& plan, int& err) {
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t actions;
+  if ((err = ::posix_spawnattr_init(&attr)) != 0) return -1;
+  if ((err = ::posix_spawn_file_actions_init(&actions)) != 0) {
+    ::posix_spawnattr_destroy(&attr);
+    return -1;
+  }
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (plan.newSession) flags |= POSIX_SPAWN_SETSID;
+  err = ::posix_spawnattr_setflags(&attr, flags);
+  if (err == 0) err = ::posix_spawnattr_setsigdefault(&attr, &all);
+  if (err == 0) err = ::posix_spawnattr_setsigmask(&attr, &none);
+  if (err == 0) err = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (err == 0 && plan.folder) err = ::posix_spawn_file_actions_addchdir_np(&actions, plan.folder);
+  pid_t pid = -1;
+  if (err == 0) err = ::posix_spawn(&pid, plan.program, &actions, &attr, plan.argv.data(), plan.envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::posix_spawnattr_destroy(&attr);
+  return err == 0 ? pid : -1;
+}
+
+// The child through fork(), for what posix_spawn cannot do (a higher nice value).
+pid_t ForkChild(const ChildPlan& plan, int& err) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    err = errno;
+    return -1;
+  }
+  UniqueFd readEnd(fds[0]);
+  UniqueFd writeEnd(fds[1]);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    err = errno;
+    return -1;
+  }
+  if (pid == 0) RunChild(plan, writeEnd.get());
+
+  writeEnd = UniqueFd();
+  // The pipe closes on a successful exec; otherwise the child sends its errno.
+  int childErr = 0;
+  ssize_t got;
+  do {
+    got = ::read(readEnd.get(), &childErr, sizeof childErr);
+  } while (got < 0 && errno == EINTR);
+  if (got == static_cast<ssize_t>(sizeof childErr)) {
+    int status = 0;
+    WaitPid(pid, &status, 0);
+    err = childErr != 0 ? childErr : ENOEXEC;
+    return -1;
+  }
+  return pid;
 }
 
 int PidfdOpen(pid_t pid) {
@@ -365,34 +428,25 @@ bool ChildProcess::Spawn(const SpawnOptions& options, ChildProcess& child, int& 
   const long openMax = ::sysconf(_SC_OPEN_MAX);
   plan.maxFd = openMax > 0 && openMax < 65536 ? static_cast<int>(openMax) : 65536;
 
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    err = errno;
-    return false;
-  }
-  UniqueFd readEnd(fds[0]);
-  UniqueFd writeEnd(fds[1]);
+  plan.folder = options.folder.empty() ? nullptr : options.folder.c_str();
 
-  const pid_t pid = ::fork();
-  if (pid < 0) {
-    err = errno;
-    return false;
+  // posix_spawn starts the child without copying this process's page tables.
+  // It cannot set a nice value, but Linux keeps one per thread and a child
+  // takes its creating thread's: a lower value (where this process may have
+  // it) is taken by this thread for the moment of the spawn, and given up
+  // again after, which is always allowed. A higher value could not be given
+  // up without privilege; that case forks and sets it in the child.
+  pid_t pid = -1;
+  if (options.setNice && plan.nice > plan.currentNice) {
+    pid = ForkChild(plan, err);
+  } else {
+    bool lowered = false;
+    for (int v = plan.nice; options.setNice && v < plan.currentNice && !lowered; ++v)
+      lowered = ::setpriority(PRIO_PROCESS, 0, v) == 0;
+    pid = SpawnChild(plan, err);
+    if (lowered) ::setpriority(PRIO_PROCESS, 0, plan.currentNice);
   }
-  if (pid == 0) RunChild(plan, writeEnd.get());
-
-  writeEnd = UniqueFd();
-  // The pipe closes on a successful exec; otherwise the child sends its errno.
-  int childErr = 0;
-  ssize_t got;
-  do {
-    got = ::read(readEnd.get(), &childErr, sizeof childErr);
-  } while (got < 0 && errno == EINTR);
-  if (got == static_cast<ssize_t>(sizeof childErr)) {
-    int status = 0;
-    WaitPid(pid, &status, 0);
-    err = childErr != 0 ? childErr : ENOEXEC;
-    return false;
-  }
+  if (pid < 0) return false;
 
   ChildProcess started;
   started.pid_ = pid;

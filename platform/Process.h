@@ -45,6 +45,7 @@ int ExitCodeFromStatus(int status);
 struct SpawnOptions {
   std::string program;             // file to execute (FindProgram's result)
   std::vector<std::string> args;   // argv, args[0] included
+  std::string folder;              // the child's current folder (exact); empty: this process's
   bool setNice = false;            // apply `nice` in the child, best effort
   int nice = 0;                    // wanted nice value, clamped to what the child may
   bool newSession = false;         // setsid() in the child

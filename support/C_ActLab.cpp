@@ -4,13 +4,14 @@
 #include <QMouseEvent>
 #include "framework/NameText.h"
 #include "framework/Shell.h"
+#include "support/HoverTick.h"
 
-TKvbActiveLabel::TKvbActiveLabel(QWidget* owner) : QLabel(owner), timer_(this) {
+TKvbActiveLabel::TKvbActiveLabel(QWidget* owner) : QLabel(owner) {
   activeColor_ = notActiveColor_ = FontColor();
   setMouseTracking(true);
-  timer_.setInterval(100);
-  connect(&timer_, &QTimer::timeout, this, &TKvbActiveLabel::CheckHover);
-  timer_.start();
+  HoverTick& tick = HoverTick::Of();
+  connect(&tick, &HoverTick::Tick, this, &TKvbActiveLabel::HoverAt);
+  tick.Join(this);
 }
 
 std::string TKvbActiveLabel::Caption() const {
@@ -41,7 +42,11 @@ void TKvbActiveLabel::SetFontColor(const QColor& color) {
 }
 
 void TKvbActiveLabel::CheckHover() {
-  const QPoint p = mapFromGlobal(QCursor::pos());
+  HoverAt(QCursor::pos());
+}
+
+void TKvbActiveLabel::HoverAt(const QPoint& global) {
+  const QPoint p = mapFromGlobal(global);
   const bool over = p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height();
   SetFontColor(over ? activeColor_ : notActiveColor_);
 }

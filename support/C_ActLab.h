@@ -1,9 +1,10 @@
 #pragma once
-// A label that lights up while the pointer is over it (polled every 100 ms)
-// and, when clicked, has the desktop open its target.
+// A label that lights up while the pointer is over it (polled every 100 ms,
+// on the application's one hover tick) and, when clicked, has the desktop
+// open its target.
 #include <QColor>
 #include <QLabel>
-#include <QTimer>
+#include <QPoint>
 #include <string>
 
 class TKvbActiveLabel : public QLabel {
@@ -35,6 +36,8 @@ class TKvbActiveLabel : public QLabel {
 
   /// One hover check: the font colour follows the pointer (edges inclusive).
   void CheckHover();
+  /// The same with the pointer's place on the screen already known.
+  void HoverAt(const QPoint& global);
   /// Shows the resting colour at once, without asking where the pointer is.
   void ShowNotActive() { SetFontColor(notActiveColor_); }
   QColor FontColor() const;
@@ -60,5 +63,4 @@ class TKvbActiveLabel : public QLabel {
   bool autoSize_ = false;
   bool clickReplaced_ = false;
   bool pressed_ = false;
-  QTimer timer_;
 };

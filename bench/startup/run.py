@@ -18,6 +18,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from preset import preset_program  # noqa: E402
+
 
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as f:
@@ -71,21 +74,9 @@ def main():
 
     work = tempfile.mkdtemp(prefix="zt-bench-startup.")
     try:
-        roms = os.path.join(work, "roms")
-        os.makedirs(roms)
-        for i in range(args.archives):
-            open(os.path.join(roms, f"game_{i:05d}.zip"), "wb").close()
-        for d in ("snaps", "thumbs", "home", "tmp"):
+        for d in ("home", "tmp"):
             os.makedirs(os.path.join(work, d))
-        for f in ("emu.zip", "bios.zip"):
-            open(os.path.join(work, f), "wb").close()
-        config = os.path.join(work, "config", "zentrox-manager")
-        os.makedirs(config)
-        with open(os.path.join(config, "registry.reg"), "w") as f:
-            f.write("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\K.V.B.\\Zentrox Manager]\n")
-            for k, v in {"ZTzip": f"{work}/emu.zip", "BiosZip": f"{work}/bios.zip", "RomDir": roms,
-                         "SnapShotDir": f"{work}/snaps/", "ThumbDir": f"{work}/thumbs/"}.items():
-                f.write(f'"{k}"="{v}"\n')
+        preset_program(work, os.path.join(work, "config"), args.archives)
         env = dict(os.environ, QT_QPA_PLATFORM=args.platform, HOME=os.path.join(work, "home"),
                    XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"))
         # warm the file cache and the font cache once

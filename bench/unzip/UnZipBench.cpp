@@ -6,7 +6,9 @@
 // destination (emptied outside the timing); the extractors take turns in
 // every round, and each figure is the median of the rounds. Every
 // extractor's output is compared with bsdtar's once. The start-up cost of
-// the processes is measured on an archive without members.
+// the processes is measured on an archive without members. The floor is
+// libdeflate alone on one thread: each member's bytes read, inflated whole,
+// their CRC checked and written, with nothing else around it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,7 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "bench/common/BareInflate.h"
 #include "components/unzip/VCLUnZip.h"
+#include "platform/Cores.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +32,14 @@ namespace {
 struct Extractor {
   std::string label;
   std::string command; // with {zip} and {dest} filled in; empty: in process
-  int threads = 0;     // in process: worker count
+  int threads = 0;     // in process: worker count; kBareInflate: the libdeflate floor
   std::vector<double> ms;
 };
 
+constexpr int kBareInflate = -1;
+
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
 
 int InProcess(const std::string& zip, const fs::path& dest, int threads) {
   TVCLUnZip unzip;
@@ -55,7 +62,9 @@ double RunOnce(const Extractor& e, const std::string& zip, const fs::path& dest)
   fs::remove_all(dest);
   fs::create_directories(dest);
   const auto start = std::chrono::steady_clock::now();
-  const int rc = e.command.empty() ? InProcess(zip, dest, e.threads) : std::system(e.command.c_str());
+  const int rc = !e.command.empty()         ? std::system(e.command.c_str())
+                 : e.threads == kBareInflate ? (zt::bench::BareInflate({{zip, dest.string()}}, 1) ? 0 : 1)
+                                             : InProcess(zip, dest, e.threads);
   const auto end = std::chrono::steady_clock::now();
   if (rc != 0) {
     std::fprintf(stderr, "failed (%d): %s\n", rc, e.label.c_str());
@@ -113,7 +122,7 @@ int main(int argc, char** argv) {
   const fs::path work = fs::absolute(argv[2]);
   const std::string cli = fs::absolute(argv[3]).string();
   const int reps = argc == 5 ? std::max(1, std::atoi(argv[4])) : 9;
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = unsigned(zt::platform::UsableCores());
   const fs::path dest = work / "out";
   const fs::path reference = work / "reference";
 
@@ -125,8 +134,10 @@ int main(int argc, char** argv) {
       {"zt_unzip_cli Threads=" + n, Quote(cli) + " {zip} {dest} " + n, 0, {}},
       {"bsdtar -xf", "bsdtar -xf {zip} -C {dest}", 0, {}},
       {"unzip -o -j", "unzip -qq -o -j {zip} -d {dest}", 0, {}},
+      {"libdeflate alone, 1 thread", "", kBareInflate, {}},
   };
   const std::size_t bsdtarAt = 4;
+  const std::size_t floorAt = 6;
   for (Extractor& e : all) e.command = Filled(e.command, zip, dest);
 
   // Warm-up, and the output check against bsdtar's.
@@ -164,6 +175,14 @@ int main(int argc, char** argv) {
     const double med = Median(e.ms);
     std::printf("%-26s %10.1f %10.1f %10.0f %11.2fx\n", e.label.c_str(), med,
                 *std::min_element(e.ms.begin(), e.ms.end()), mb / (med / 1000.0), bsdtar / med);
+  }
+  // Round by round: TVCLUnZip with one worker against bsdtar and the floor.
+  for (const std::size_t peer : {bsdtarAt, floorAt}) {
+    std::vector<double> ratio;
+    for (int r = 0; r < reps; ++r) ratio.push_back(all[0].ms[std::size_t(r)] / all[peer].ms[std::size_t(r)]);
+    std::sort(ratio.begin(), ratio.end());
+    std::printf("%s / %s per round: min %.2f median %.2f max %.2f\n", all[0].label.c_str(), all[peer].label.c_str(),
+                ratio.front(), Median(ratio), ratio.back());
   }
   std::printf("process start-up (empty archive): zt_unzip_cli %.1f ms, bsdtar %.1f ms\n", Median(startup[0].ms),
               Median(startup[1].ms));

@@ -1,8 +1,7 @@
 #pragma once
-// The zip CRC-32 of the extracted bytes. libarchive's own check runs the
-// bytes through a generic table routine; on x86-64 processors with
-// carry-less multiplication this one folds 64 bytes at a time instead,
-// which takes a tenth of the time and lets extraction outrun bsdtar on one core.
+// The zip CRC-32 of the extracted bytes, by libdeflate: libarchive's own
+// check runs the bytes through a generic table routine, libdeflate's folds
+// them with carry-less multiplication where the processor has it.
 #include <cstddef>
 #include <cstdint>
 

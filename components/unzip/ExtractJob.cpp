@@ -14,12 +14,13 @@
 
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
-#include "components/unzip/TempFile.h"
+#include "platform/Memory.h"
 
 namespace zt::unzip {
 namespace {
 
 constexpr std::size_t kReadBlock = 512 * 1024;
+constexpr std::size_t kWriteBlock = 1024 * 1024;
 constexpr std::uint16_t kFlagEncrypted = 1;
 
 struct FileCloser {
@@ -107,7 +108,8 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir, const CentralDi
       continue;
     }
     slot.member.flatName = flat;
-    tasks_.push_back(Task{int(i), e.name, flat, e.localOffset, e.size, e.flags, e.crc32, FileMode(e)});
+    tasks_.push_back(
+        Task{int(i), e.name, flat, e.localOffset, e.compressedSize, e.size, e.flags, e.method, e.crc32, FileMode(e)});
     total_ += e.size;
   }
   // Largest members first: the longest jobs start early and the small ones
@@ -130,6 +132,8 @@ ExtractJob::~ExtractJob() {
   stop_ = true;
   for (std::thread& t : workers_) t.join();
   for (const std::string& path : temps_) RemoveTempFile(path);
+  // The workers' buffers went back to their arenas, which stay behind them.
+  if (!workers_.empty()) zt::platform::ReturnFreeMemory();
 }
 
 void ExtractJob::Start() {
@@ -235,13 +239,14 @@ void ExtractJob::RunWorker() {
 void ExtractJob::RunIndexed() {
   File archive(std::fopen(zipPath_.c_str(), "rbe"));
   std::vector<char> buffer(kReadBlock);
+  WholeInflater inflater;
   if (!archive) {
     Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
   } else {
     while (!stop_) {
       const std::size_t k = nextTask_.fetch_add(1);
       if (k >= order_.size()) break;
-      if (!ExtractIndexed(archive.get(), buffer, tasks_[order_[k]])) break;
+      if (!ExtractIndexed(archive.get(), buffer, inflater, tasks_[order_[k]])) break;
     }
   }
   std::lock_guard lock(mutex_);
@@ -250,19 +255,35 @@ void ExtractJob::RunIndexed() {
   changed_.notify_one();
 }
 
-// One member of an archive with a central directory: libarchive reads it from
-// its local header on and inflates it; the bytes are checked against the CRC
+// One member of an archive with a central directory: a deflated one is
+// inflated whole when it can be; else libarchive reads it from its local
+// header on and inflates it; the bytes are checked against the CRC
 // and the size the directory declares, which also bounds what is written.
-bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, const Task& task) {
+bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, WholeInflater& inflater,
+                                const Task& task) {
   auto fail = [&](const std::string& why) {
     Fail(MemberError(task.storedName, why));
     return false;
   };
   if (task.flags & kFlagEncrypted) return fail("the member is encrypted");
+  std::string why;
+  if (WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
+      inflater.Inflate(archive, WholeMember{task.offset, task.compressedSize, task.size, task.crc32})) {
+    TempFile out;
+    if (!out.Create(destDir_, why)) return fail(why);
+    // Written in pieces, so that progress moves and a stop is heard within a member.
+    for (std::uint64_t done = 0; done < task.size;) {
+      if (stop_) return false;
+      const std::size_t n = std::size_t(std::min<std::uint64_t>(kWriteBlock, task.size - done));
+      if (!out.Write(inflater.data() + done, n, why)) return fail(why);
+      done += n;
+      AddProgress(n);
+    }
+    return StoreMember(task, out);
+  }
   if (std::fseek(archive, long(task.offset), SEEK_SET) != 0) return fail(std::strerror(errno));
 
   Source src{archive, &buffer};
-  std::string why;
   bool ownCrc = true; // the directory's CRC is checked here, with the faster routine
   Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) return fail(why);
@@ -298,8 +319,17 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, c
     std::snprintf(text, sizeof text, "bad CRC 0x%08x, should be 0x%08x", unsigned(crc), unsigned(task.crc32));
     return fail(text);
   }
-  if (!out.Finish(task.mode, why)) return fail(why);
+  return StoreMember(task, out);
+}
 
+// The member's bytes are all in `out`: closed with the member's mode and
+// handed to the calling thread.
+bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
+  std::string why;
+  if (!out.Finish(task.mode, why)) {
+    Fail(MemberError(task.storedName, why));
+    return false;
+  }
   FinishedMember member{task.index, task.storedName, task.flatName, out.Path()};
   out.Release();
   Publish(task.index, std::move(member));

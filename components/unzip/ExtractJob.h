@@ -1,6 +1,6 @@
 #pragma once
-// The worker side of an extraction: threads that decompress members through
-// libarchive into temporary files in the destination folder, and the state
+// The worker side of an extraction: threads that decompress members (whole
+// with libdeflate where they can, else through libarchive) into temporary files in the destination folder, and the state
 // the calling thread polls to raise events in member order. Members of an
 // archive with a central directory are spread over the workers, each with its
 // own file handle; an archive read by its local headers goes through one
@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "components/unzip/TempFile.h"
+#include "components/unzip/WholeInflate.h"
 #include "components/unzip/ZipDirectory.h"
 
 namespace zt::unzip {
@@ -68,8 +70,10 @@ class ExtractJob final {
     std::string storedName;
     std::string flatName;
     std::uint64_t offset = 0; // local header
+    std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
     std::uint16_t flags = 0;
+    std::uint16_t method = 0;
     std::uint32_t crc32 = 0;
     unsigned mode = 0;
   };
@@ -82,7 +86,8 @@ class ExtractJob final {
   void RunWorker();
   void RunIndexed();
   void RunSequential();
-  bool ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, const Task& task);
+  bool ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, WholeInflater& inflater, const Task& task);
+  bool StoreMember(const Task& task, TempFile& out);
   void Publish(int index, FinishedMember member);
   void Fail(const std::string& message);
   std::string MemberError(const std::string& member, const std::string& why) const;

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
-#include <thread>
 
 #include "components/unzip/ExtractJob.h"
 #include "components/unzip/TempFile.h"
 #include "components/unzip/ZipDirectory.h"
 #include "framework/Application.h"
+#include "platform/Cores.h"
 #include "platform/FileNames.h"
 
 namespace {
@@ -39,8 +39,7 @@ class BusyScope final {
 
 int WorkerCount(int setting) {
   if (setting > 0) return setting;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores > 0 ? int(cores) : 1;
+  return zt::platform::UsableCores();
 }
 
 } // namespace

@@ -67,7 +67,8 @@ class TVCLUnZip final : public QObject {
   void setDoProcessMessages(bool on) { doProcessMessages_ = on; }
   bool DoProcessMessages() const { return doProcessMessages_; }
 
-  /// Worker threads for decompression; 0 (the default) means one per core.
+  /// Worker threads for decompression; 0 (the default) means one per core
+  /// this process may run on.
   void setThreads(int count) { threads_ = count < 0 ? 0 : count; }
   int Threads() const { return threads_; }
 

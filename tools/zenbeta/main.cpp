@@ -59,7 +59,13 @@ std::string OwnNice() {
   return "?";
 }
 
-void AppendLog(int argc, char** argv, int result, const std::string& error, int runsBefore = -1) {
+// Nanoseconds on the monotonic clock, which every process of the machine shares.
+long long MonotonicNs(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+void AppendLog(std::chrono::steady_clock::time_point started, int argc, char** argv, int result,
+               const std::string& error, int runsBefore = -1) {
   const std::string path = Env("ZT_EMU_LOG", "");
   if (path.empty()) return;
   std::string line = "zenbeta\tcwd=" + zt::platform::CurrentFolder() + "\targc=" + std::to_string(argc);
@@ -68,6 +74,9 @@ void AppendLog(int argc, char** argv, int result, const std::string& error, int 
   if (runsBefore >= 0) line += "\truns_before=" + std::to_string(runsBefore);
   line += "\tresult=" + std::to_string(result);
   if (!error.empty()) line += "\terror=" + error;
+  // When the process began and ended, for the launch benchmark.
+  line += "\tstarted_ns=" + std::to_string(MonotonicNs(started)) +
+          "\tended_ns=" + std::to_string(MonotonicNs(std::chrono::steady_clock::now()));
   std::ofstream out(path, std::ios::app | std::ios::binary);
   out << line << '\n';
 }
@@ -127,19 +136,21 @@ bool WriteShots(const zenbeta::RunSetup& setup, int count, std::string& why) {
   return true;
 }
 
-int Finish(int argc, char** argv, int code, const std::string& error, int runsBefore = -1) {
+int Finish(std::chrono::steady_clock::time_point started, int argc, char** argv, int code, const std::string& error,
+           int runsBefore = -1) {
   if (!error.empty()) std::cerr << "zenbeta: " << error << std::endl;
-  AppendLog(argc, argv, code, error, runsBefore);
+  AppendLog(started, argc, argv, code, error, runsBefore);
   return code;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   zenbeta::RunSetup setup;
   std::string why;
   if (!zenbeta::CheckRun(argc, argv, Env("ZT_EMU_BIOS", "neo-geo.rom"), setup, why))
-    return Finish(argc, argv, kCheckFailed, why);
+    return Finish(started, argc, argv, kCheckFailed, why);
 
   const std::string game = fs::path(setup.romFiles.front()).stem().string();
   std::cout << "Zentrox stand-in emulator: " << game << " from " << setup.gameFolder << std::endl;
@@ -151,7 +162,7 @@ int main(int argc, char** argv) {
 
   int runsBefore = -1;
   if (!WriteShots(setup, EnvInt("ZT_EMU_SHOTS", 2, 0, 9999), why) || !UpdateInitData(setup, runsBefore, why))
-    return Finish(argc, argv, kCheckFailed, why);
+    return Finish(started, argc, argv, kCheckFailed, why);
   // The log tells how many runs the init data counted before this one.
-  return Finish(argc, argv, EnvInt("ZT_EMU_EXIT", 0, 0, 255), "", runsBefore);
+  return Finish(started, argc, argv, EnvInt("ZT_EMU_EXIT", 0, 0, 255), "", runsBefore);
 }

@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <pthread.h>
+#include <sys/resource.h>
 
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -286,9 +289,11 @@ TEST_P(ChildTest, ANiceValueThatMayNotBeSetFallsBackWithoutFailing) {
   SpawnOptions o = Probe({"report", report});
   o.setNice = true;
   o.nice = -10;  // only allowed to a privileged process
+  const int before = ::getpriority(PRIO_PROCESS, 0);
   ChildProcess child;
   int err = 0;
   ASSERT_TRUE(ChildProcess::Spawn(o, child, err));
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), before) << "the spawning thread keeps its own nice value";
   int exitCode = -1;
   ASSERT_TRUE(child.Wait(exitCode, err));
   EXPECT_EQ(exitCode, 0);
@@ -296,6 +301,62 @@ TEST_P(ChildTest, ANiceValueThatMayNotBeSetFallsBackWithoutFailing) {
   ASSERT_EQ(r["nice"].size(), 1u);
   const int nice = std::stoi(r["nice"][0]);
   EXPECT_TRUE(nice == -10 || (nice > -10 && nice <= 0)) << nice;
+}
+
+TEST_P(ChildTest, BothWaysOfStartingGiveAFreshChildInItsOwnFolder) {
+  // posix_spawn when the nice value stays, fork() when it goes up.
+  const std::string folder = dir / "child's folder";
+  std::filesystem::create_directory(folder);
+  sigset_t blocked, before;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGUSR1);
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGUSR2, &ignore, &previous), 0);
+  FILE* leaked = std::fopen("/dev/null", "r");
+  const std::filesystem::path here = std::filesystem::current_path();
+  for (const bool changeNice : {false, true}) {
+    SCOPED_TRACE(changeNice ? "fork" : "posix_spawn");
+    const std::string report = dir / (changeNice ? "report-fork" : "report-spawn");
+    SpawnOptions o = Probe({"report", report});
+    o.newSession = true;
+    o.setNice = true;
+    o.nice = changeNice ? 19 : ::getpriority(PRIO_PROCESS, 0);
+    o.folder = folder;
+    ChildProcess child;
+    int err = 0;
+    ASSERT_TRUE(ChildProcess::Spawn(o, child, err)) << err;
+    int exitCode = -1;
+    ASSERT_TRUE(child.Wait(exitCode, err));
+    ASSERT_EQ(exitCode, 0);
+    auto r = ReadReport(report);
+    EXPECT_EQ(r["cwd"], std::vector<std::string>{folder});
+    EXPECT_EQ(r["session"], r["pid"]);
+    EXPECT_EQ(r["blocked"], std::vector<std::string>{"0000000000000000"});
+    // Of the classic signals none is ignored (the C library's own two real-time
+    // signals above them are its business).
+    ASSERT_EQ(r["ignored"].size(), 1u);
+    EXPECT_EQ(std::stoull(r["ignored"][0], nullptr, 16) & 0x7fffffffull, 0u) << r["ignored"][0];
+    EXPECT_EQ(r["fds"], std::vector<std::string>{"0 1 2 3 4 "});
+  }
+  std::fclose(leaked);
+  ::sigaction(SIGUSR2, &previous, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  EXPECT_EQ(std::filesystem::current_path(), here) << "only the child changes its folder";
+}
+
+TEST_P(ChildTest, AChildFolderThatIsMissingIsAStartFailure) {
+  for (const bool changeNice : {false, true}) {
+    SpawnOptions o = Probe({"exit", "0"});
+    o.setNice = true;
+    o.nice = changeNice ? 19 : ::getpriority(PRIO_PROCESS, 0);
+    o.folder = dir / "missing";
+    ChildProcess child;
+    int err = 0;
+    EXPECT_FALSE(ChildProcess::Spawn(o, child, err));
+    EXPECT_EQ(err, ENOENT) << (changeNice ? "fork" : "posix_spawn");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Wait, ChildTest, ::testing::Values(true, false),

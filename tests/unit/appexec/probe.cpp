@@ -64,6 +64,13 @@ int main(int argc, char** argv) {
     out << "window=" << (state ? state : "") << '\n';
     const std::vector<std::string> stat = StatFields();
     out << "pid=" << stat[0] << '\n' << "session=" << stat[5] << '\n' << "nice=" << stat[18] << '\n';
+    // Blocked and ignored signals, as hexadecimal masks.
+    for (std::ifstream status("/proc/self/status"); status;) {
+      std::string line;
+      std::getline(status, line);
+      if (line.rfind("SigBlk:", 0) == 0) out << "blocked=" << line.substr(line.find_first_not_of(" \t", 7)) << '\n';
+      if (line.rfind("SigIgn:", 0) == 0) out << "ignored=" << line.substr(line.find_first_not_of(" \t", 7)) << '\n';
+    }
     out << "fds=";
     std::vector<int> fds;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec))

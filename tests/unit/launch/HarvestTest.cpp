@@ -116,11 +116,15 @@ TEST_F(Harvest, NoFreeNumberUpTo65535StopsAndLeavesTheRestInShots) {
   Put(shots + "a.bmp", "fits");
   Put(shots + "b.bmp", "no room");
   Put(shots + "c.bmp", "no room either");
-  const HarvestResult result = HarvestShots(shots, snaps);
+  // The launch names the folder "ShOtS"; the message names it as it exists.
+  std::string misCased = shots;
+  misCased.replace(misCased.size() - 6, 5, "ShOtS");
+  const HarvestResult result = HarvestShots(misCased, snaps);
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(result.moved, 1);
   EXPECT_EQ(Get(SnapshotName(snaps, 65534)), "fits");
   EXPECT_NE(result.message.find(snaps), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("stay in " + shots + " for"), std::string::npos) << result.message;
   EXPECT_NE(result.message.find("65535"), std::string::npos) << result.message;
   EXPECT_EQ(Names(shots), (std::vector<std::string>{"b.bmp", "c.bmp"}));
   EXPECT_FALSE(fs::exists(SnapshotName(snaps, 65536)));

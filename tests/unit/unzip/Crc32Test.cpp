@@ -49,3 +49,13 @@ TEST(Crc32, EveryLengthAlignmentAndSplit) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Crc32, AnEmptyBlockWithoutABufferKeepsTheValue) {
+  const std::uint32_t crc = Crc32(0, "123456789", 9);
+  EXPECT_EQ(Crc32(crc, nullptr, 0), crc);
+  EXPECT_EQ(Crc32(crc, "x", 0), crc);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "components/unzip/WholeInflate.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+
+namespace zt::unzip {
+namespace {
+
+constexpr std::uint16_t kMethodDeflate = 8;
+constexpr std::uint16_t kFlagEncrypted = 1;
+constexpr std::size_t kLocalHeaderSize = 30;
+
+unsigned Le16(const unsigned char* p) {
+  return unsigned(p[0]) | unsigned(p[1]) << 8;
+}
+
+} // namespace
+
+WholeInflater::WholeInflater() : decompressor_(libdeflate_alloc_decompressor()) {}
+
+WholeInflater::~WholeInflater() {
+  if (decompressor_) libdeflate_free_decompressor(decompressor_);
+}
+
+bool WholeInflater::Takes(std::uint16_t method, std::uint16_t flags, std::uint64_t compressedSize,
+                          std::uint64_t size) {
+  return method == kMethodDeflate && (flags & kFlagEncrypted) == 0 && compressedSize <= kWholeInflateLimit &&
+         size <= kWholeInflateLimit;
+}
+
+bool WholeInflater::Inflate(std::FILE* archive, const WholeMember& member) {
+  if (!decompressor_) return false;
+  unsigned char header[kLocalHeaderSize];
+  if (std::fseek(archive, long(member.offset), SEEK_SET) != 0 ||
+      std::fread(header, 1, sizeof header, archive) != sizeof header || std::memcmp(header, "PK\3\4", 4) != 0)
+    return false;
+  const long skip = long(Le16(header + 26)) + long(Le16(header + 28));  // name and extra field
+  if (std::fseek(archive, skip, SEEK_CUR) != 0) return false;
+
+  const std::size_t packed = std::size_t(member.compressedSize);
+  const std::size_t size = std::size_t(member.size);
+  if (!in_.Reserve(packed) || !out_.Reserve(size)) return false;
+  if (std::fread(in_.data(), 1, packed, archive) != packed) return false;
+  std::size_t got = 0;
+  if (libdeflate_deflate_decompress(decompressor_, in_.data(), packed, out_.data(), size, &got) !=
+          LIBDEFLATE_SUCCESS ||
+      got != size)
+    return false;
+  return libdeflate_crc32(0, out_.data(), size) == member.crc32;
+}
+
+} // namespace zt::unzip

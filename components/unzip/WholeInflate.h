@@ -1,0 +1,51 @@
+#pragma once
+// A deflated member inflated whole: its compressed bytes read in one go and
+// decoded by libdeflate straight into memory, which is several times faster
+// than a streaming inflate. Anything out of the ordinary (a damaged header,
+// data that does not decode to the declared size) is left to the streaming
+// reader, which knows the odd cases and says what is wrong.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "platform/PageBuffer.h"
+
+struct libdeflate_decompressor;
+
+namespace zt::unzip {
+
+/// Members larger than this are streamed instead, so that memory stays bounded.
+inline constexpr std::uint64_t kWholeInflateLimit = 256u << 20;
+
+/// What the central directory says of a member.
+struct WholeMember {
+  std::uint64_t offset = 0;  // local header
+  std::uint64_t compressedSize = 0;
+  std::uint64_t size = 0;
+  std::uint32_t crc32 = 0;
+};
+
+/// One worker's decompressor and buffers, kept from member to member.
+class WholeInflater final {
+ public:
+  WholeInflater();
+  ~WholeInflater();
+  WholeInflater(const WholeInflater&) = delete;
+  WholeInflater& operator=(const WholeInflater&) = delete;
+
+  /// True for a member this class can take (deflated, within the limit).
+  static bool Takes(std::uint16_t method, std::uint16_t flags, std::uint64_t compressedSize, std::uint64_t size);
+
+  /// Inflates the member from `archive`; true when its bytes (at data(),
+  /// `size` of them) decoded to the declared size and CRC. False: leave the
+  /// member to the streaming reader.
+  bool Inflate(std::FILE* archive, const WholeMember& member);
+  const char* data() const { return out_.data(); }
+
+ private:
+  libdeflate_decompressor* decompressor_ = nullptr;
+  platform::PageBuffer in_;
+  platform::PageBuffer out_;
+};
+
+} // namespace zt::unzip

@@ -1,0 +1,203 @@
+#include "platform/FolderBatch.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/PosixFiles.h"
+
+namespace zt::platform {
+
+namespace {
+
+constexpr const char* kPendingPrefix = ".zt-batch-";
+// Files kept open for the batch's sync; beyond this the oldest is synced at once.
+constexpr size_t kMaxOpenFiles = 64;
+
+// A file system that knows neither RENAME_NOREPLACE nor hard links.
+bool NoLinks(int err) {
+  return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL;
+}
+
+} // namespace
+
+FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : faults_(faults) {
+  dir_ = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_ < 0) why_ = std::strerror(errno);
+  // A file without a name is given one through /proc.
+  anonymous_ = !(faults && faults->namedCopies) && ::access("/proc/self/fd", X_OK) == 0;
+}
+
+FolderBatch::~FolderBatch() {
+  DropPending();
+  for (Unsynced& file : unsynced_)
+    if (file.fd >= 0) ::close(file.fd);
+  if (dir_ >= 0) ::close(dir_);
+}
+
+bool FolderBatch::List(std::vector<std::string>& names) {
+  names.clear();
+  // A descriptor of its own: the listing's position is not shared.
+  const int fd = ::openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    why_ = std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    errno = 0;
+  }
+  const int err = errno;
+  ::closedir(d);
+  if (err != 0) {
+    why_ = std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+bool FolderBatch::Write(const std::string& data) {
+  DropPending();
+  const int index = writes_++;
+  // A file without a name where the file system has them: a run cut short
+  // leaves nothing behind. Else a hidden name of its own.
+  UniqueFd fd;
+  std::string name;
+  if (anonymous_) {
+    fd = UniqueFd(::openat(dir_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) anonymous_ = false;
+    if (!fd && anonymous_) {
+      why_ = std::strerror(errno);
+      return false;
+    }
+  }
+  for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
+    name = kPendingPrefix + RandomSuffix();
+    fd = UniqueFd(::openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!fd && errno != EEXIST) break;
+  }
+  if (!fd) {
+    why_ = std::strerror(errno);
+    return false;
+  }
+  pending_ = name;
+  pendingFd_ = fd.Release();
+  bool written = WriteAll(pendingFd_, data);
+  if (written && faults_ && faults_->writeAt == index) {
+    errno = faults_->writeErrno;
+    written = false;
+  }
+  if (!written) {
+    why_ = std::strerror(errno);
+    DropPending();
+    return false;
+  }
+  // The write-back starts now, while the next files are written.
+  ::sync_file_range(pendingFd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  return true;
+}
+
+FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
+  if (pendingFd_ < 0) {
+    why_ = std::strerror(ENOENT);
+    return NameResult::Failed;
+  }
+  if (faults_ && faults_->beforeName) faults_->beforeName(name);
+  bool named = false;
+  if (pending_.empty()) {
+    // A link fails on an existing name: the no-replace step for a file without one.
+    const std::string self = "/proc/self/fd/" + std::to_string(pendingFd_);
+    named = ::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  } else {
+    named = NameHidden(name);
+  }
+  if (named) {
+    pending_.clear();
+    unsynced_.push_back(Unsynced{name, pendingFd_});
+    pendingFd_ = -1;
+    if (unsynced_.size() > kMaxOpenFiles && !SyncData(unsynced_[unsynced_.size() - kMaxOpenFiles - 1]) &&
+        syncError_ == 0)
+      syncError_ = errno;
+    return NameResult::Named;
+  }
+  if (errno == EEXIST) return NameResult::Taken;
+  why_ = std::strerror(errno);
+  return NameResult::Failed;
+}
+
+bool FolderBatch::NameHidden(const std::string& name) {
+  const char* from = pending_.c_str();
+  bool named = ::renameat2(dir_, from, dir_, name.c_str(), RENAME_NOREPLACE) == 0;
+  if (!named && NoLinks(errno)) {
+    // A link fails on an existing name as well; then the hidden name goes.
+    named = ::linkat(dir_, from, dir_, name.c_str(), 0) == 0;
+    if (named) {
+      ::unlinkat(dir_, from, 0);
+    } else if (NoLinks(errno)) {
+      // Neither is known here: a look first, with a short window for a race.
+      struct stat st;
+      if (::fstatat(dir_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+      } else {
+        named = ::renameat(dir_, from, dir_, name.c_str()) == 0;
+      }
+    }
+  }
+  return named;
+}
+
+bool FolderBatch::SyncData(Unsynced& file) {
+  if (file.fd < 0) return true;
+  bool ok = ::fdatasync(file.fd) == 0;
+  const int err = errno;
+  ok = ::close(file.fd) == 0 && ok;
+  file.fd = -1;
+  if (!ok && errno == 0) errno = err;
+  return ok;
+}
+
+bool FolderBatch::Sync() {
+  int err = syncError_;
+  // The files' data first (their write-back is under way since each was
+  // written), then the folder, which holds their names.
+  for (Unsynced& file : unsynced_)
+    if (!SyncData(file) && err == 0) err = errno;
+  if (err == 0 && faults_ && faults_->syncErrno != 0) err = faults_->syncErrno;
+  if (err == 0 && ::fsync(dir_) != 0) err = errno;
+  if (err != 0) {
+    why_ = std::strerror(err);
+    return false;
+  }
+  unsynced_.clear();
+  syncError_ = 0;
+  return true;
+}
+
+void FolderBatch::DiscardUnsynced() {
+  DropPending();
+  for (Unsynced& file : unsynced_) {
+    if (file.fd >= 0) ::close(file.fd);
+    ::unlinkat(dir_, file.name.c_str(), 0);
+  }
+  unsynced_.clear();
+  syncError_ = 0;
+}
+
+void FolderBatch::DropPending() {
+  const int saved = errno;
+  if (pendingFd_ >= 0) ::close(pendingFd_);
+  pendingFd_ = -1;
+  if (!pending_.empty()) ::unlinkat(dir_, pending_.c_str(), 0);
+  pending_.clear();
+  errno = saved;
+}
+
+} // namespace zt::platform

@@ -1,0 +1,29 @@
+#pragma once
+// A large buffer taken from the system in whole pages and given back when it
+// goes, so a passing buffer of many megabytes leaves nothing behind in the
+// allocator's arenas.
+#include <cstddef>
+
+namespace zt::platform {
+
+class PageBuffer final {
+ public:
+  PageBuffer() = default;
+  ~PageBuffer() { Release(); }
+  PageBuffer(const PageBuffer&) = delete;
+  PageBuffer& operator=(const PageBuffer&) = delete;
+
+  /// Holds at least `size` bytes (zeroed when new); false when the memory
+  /// cannot be had. The contents are not kept.
+  bool Reserve(std::size_t size);
+  char* data() const { return data_; }
+  std::size_t capacity() const { return capacity_; }
+  /// Gives the pages back.
+  void Release();
+
+ private:
+  char* data_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+} // namespace zt::platform

@@ -1,0 +1,242 @@
+// The harvest under faults and load: a full disk, a failed sync, a second
+// copy of the program taking numbers at the same time, a large snapshot
+// folder, and folder names that are bytes.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "launch/Harvest.h"
+#include "platform/FileNames.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pf = zt::platform;
+
+class HarvestFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::string(std::getenv("TMPDIR")) + "/harvest-faults";
+    fs::remove_all(root);
+    shots = root + "/Shots/";
+    snaps = root + "/snaps/";
+    fs::create_directories(shots);
+    fs::create_directories(snaps);
+  }
+  void TearDown() override {
+    if (!mounted.empty()) ::umount2(mounted.c_str(), MNT_DETACH);
+    fs::remove_all(root);
+  }
+  static void Put(const std::string& path, const std::string& data) {
+    std::ofstream out(path, std::ios::binary);
+    out << data;
+  }
+  static std::string Get(const std::string& path) {
+    std::string data;
+    EXPECT_TRUE(pf::ReadWholeFile(path, data)) << path;
+    return data;
+  }
+  // Name → content of every entry of `dir`.
+  static std::map<std::string, std::string> Contents(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = Get(e.path().string());
+    return out;
+  }
+  // `count` screenshots "s000.bmp"... of `size` bytes, each with its own bytes.
+  std::set<std::string> PutShots(int count, size_t size, const std::string& tag = "") {
+    std::set<std::string> all;
+    for (int i = 0; i < count; ++i) {
+      std::string data = tag + "shot " + std::to_string(i) + " ";
+      data.resize(size, static_cast<char>('a' + i % 26));
+      char name[16];
+      std::snprintf(name, sizeof name, "s%03d.bmp", i);
+      Put(shots + name, data);
+      all.insert(data);
+    }
+    return all;
+  }
+  // Every screenshot is in exactly one place: still in Shots or stored once.
+  void ExpectNoneLostOrDoubled(const std::set<std::string>& all) {
+    std::multiset<std::string> seen;
+    for (const auto& [name, data] : Contents(shots)) seen.insert(data);
+    for (const auto& [name, data] : Contents(snaps)) {
+      EXPECT_NE(name[0], '.') << "a hidden copy was left behind: " << name;
+      seen.insert(data);
+    }
+    EXPECT_EQ(seen.size(), all.size());
+    for (const std::string& data : all) EXPECT_EQ(seen.count(data), 1u) << data.substr(0, 12);
+  }
+  std::string root, shots, snaps, mounted;
+};
+
+struct FaultCase {
+  const char* what;
+  pf::BatchFaults faults;
+  int moved;           // screenshots stored and deleted
+  const char* reason;  // in the message
+};
+
+// Each case with copies written without a name until they take theirs, and
+// with copies under hidden names (file systems without O_TMPFILE).
+template <size_t N>
+std::vector<std::pair<FaultCase, bool>> CasesInBothWays(const FaultCase (&cases)[N]) {
+  std::vector<std::pair<FaultCase, bool>> out;
+  for (const bool namedCopies : {false, true})
+    for (const FaultCase& c : cases) out.emplace_back(c, namedCopies);
+  return out;
+}
+
+TEST_F(HarvestFaults, AFailedWriteOrSyncInTheMiddleOfABatchLosesNoScreenshot) {
+  const FaultCase cases[] = {
+      {"disk full at the third copy", {2, ENOSPC, 0, {}}, 2, "No space left on device"},
+      {"quota exceeded at the first copy", {0, EDQUOT, 0, {}}, 0, "Disk quota exceeded"},
+      {"sync fails after every copy was named", {-1, 0, EIO, {}}, 0, "Input/output error"},
+      {"sync fails after a disk full", {3, ENOSPC, EIO, {}}, 0, "Input/output error"},
+  };
+  for (const auto& [c, namedCopies] : CasesInBothWays(cases)) {
+    SCOPED_TRACE(std::string(c.what) + (namedCopies ? ", hidden names" : ", no names"));
+    SetUp();
+    const std::set<std::string> all = PutShots(5, 1000);
+    pf::BatchFaults faults = c.faults;
+    faults.namedCopies = namedCopies;
+    const HarvestResult result = HarvestShots(shots, snaps, &faults);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.moved, c.moved);
+    EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find(snaps), std::string::npos) << result.message;
+    EXPECT_EQ(Contents(snaps).size(), static_cast<size_t>(c.moved));
+    EXPECT_EQ(Contents(shots).size(), static_cast<size_t>(5 - c.moved));
+    ExpectNoneLostOrDoubled(all);
+  }
+}
+
+TEST_F(HarvestFaults, AFullDiskStoresWhatFitsAndNamesTheCause) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a small tmpfs as the snapshot folder";
+  if (::mount("tmpfs", snaps.c_str(), "tmpfs", 0, "size=1m") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  mounted = snaps;
+  const std::set<std::string> all = PutShots(6, 300 * 1024);
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_GE(result.moved, 1);
+  EXPECT_LT(result.moved, 6);
+  EXPECT_NE(result.message.find("No space left on device"), std::string::npos) << result.message;
+  EXPECT_EQ(Contents(shots).size(), static_cast<size_t>(6 - result.moved));
+  ExpectNoneLostOrDoubled(all);
+  // The first ones went in sorted order to the first numbers.
+  EXPECT_EQ(Get(SnapshotName(snaps, 1)).substr(0, 7), "shot 0 ");
+}
+
+TEST_F(HarvestFaults, ANameTakenAfterTheListingIsNotReplaced) {
+  for (const bool namedCopies : {false, true}) {
+    SCOPED_TRACE(namedCopies ? "hidden names" : "no names");
+    SetUp();
+    Put(snaps + "ShOT1.BmP", "old one");
+    PutShots(2, 10);
+    pf::BatchFaults faults;
+    faults.namedCopies = namedCopies;
+    // Another copy of the program takes the number this one is about to take.
+    faults.beforeName = [&](const std::string& name) {
+      if (name == "ShOT2.BmP" && !fs::exists(snaps + name)) Put(snaps + name, "the other copy's");
+    };
+    const HarvestResult result = HarvestShots(shots, snaps, &faults);
+    EXPECT_FALSE(result.stopped) << result.message;
+    EXPECT_EQ(result.moved, 2);
+    EXPECT_EQ(Get(snaps + "ShOT2.BmP"), "the other copy's");
+    EXPECT_EQ(Get(snaps + "ShOT3.BmP").substr(0, 7), "shot 0 ");
+    EXPECT_EQ(Get(snaps + "ShOT4.BmP").substr(0, 7), "shot 1 ");
+    EXPECT_EQ(Contents(snaps).size(), 4u) << "nothing else, no hidden copy";
+  }
+}
+
+TEST_F(HarvestFaults, TwoCopiesHarvestingAtOnceNeverTakeTheSameNumber) {
+  const std::string otherShots = root + "/OtherShots/";
+  fs::create_directories(otherShots);
+  std::set<std::string> all = PutShots(60, 64, "first ");
+  for (int i = 0; i < 60; ++i) {
+    const std::string data = "second shot " + std::to_string(i);
+    Put(otherShots + "t" + std::to_string(i) + ".bmp", data);
+    all.insert(data);
+  }
+  HarvestResult a, b;
+  std::thread other([&] { b = HarvestShots(otherShots, snaps); });
+  a = HarvestShots(shots, snaps);
+  other.join();
+  EXPECT_FALSE(a.stopped) << a.message;
+  EXPECT_FALSE(b.stopped) << b.message;
+  EXPECT_EQ(a.moved + b.moved, 120);
+  std::set<std::string> stored;
+  for (const auto& [name, data] : Contents(snaps)) stored.insert(data);
+  EXPECT_EQ(stored, all);
+  for (int n = 1; n <= 120; ++n) EXPECT_TRUE(fs::exists(SnapshotName(snaps, n))) << n;
+}
+
+TEST_F(HarvestFaults, TenThousandSnapshotsAreReadOnceAndTheirGapsFilled) {
+  for (int n = 1; n <= 10000; ++n) {
+    if (n == 4321) continue;
+    // Every spelling a user or an older program may have left.
+    std::ofstream(snaps + (n % 3 == 0 ? "shot" : n % 3 == 1 ? "SHOT" : "ShOT") + std::to_string(n) +
+                  (n % 2 ? ".bmp" : ".BMP"));
+  }
+  Put(snaps + "ShOT010001.BmP", "not the number 10001");
+  PutShots(3, 10);
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(result.moved, 3);
+  EXPECT_EQ(Get(SnapshotName(snaps, 4321)).substr(0, 7), "shot 0 ");
+  EXPECT_EQ(Get(SnapshotName(snaps, 10001)).substr(0, 7), "shot 1 ");
+  EXPECT_EQ(Get(SnapshotName(snaps, 10002)).substr(0, 7), "shot 2 ");
+  EXPECT_EQ(Get(snaps + "ShOT010001.BmP"), "not the number 10001");
+  EXPECT_EQ(Contents(snaps).size(), 10003u);
+}
+
+TEST_F(HarvestFaults, ABatchOfMoreScreenshotsThanOpenFilesAllowedIsStoredWhole) {
+  const std::set<std::string> all = PutShots(600, 32);
+  // A low limit of open files, as some desktops set.
+  struct rlimit saved;
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 128);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const HarvestResult result = HarvestShots(shots, snaps);
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(result.moved, 600);
+  EXPECT_TRUE(Contents(shots).empty());
+  ExpectNoneLostOrDoubled(all);
+  EXPECT_EQ(Get(SnapshotName(snaps, 600)).substr(0, 9), "shot 599 ");
+}
+
+TEST_F(HarvestFaults, FolderNamesAreBytes) {
+  const std::string odd = root + "/snaps \xff\xfe/";
+  fs::create_directories(odd);
+  PutShots(2, 100);
+  const HarvestResult result = HarvestShots(shots, odd);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(result.moved, 2);
+  EXPECT_EQ(Get(SnapshotName(odd, 2)).substr(0, 7), "shot 1 ");
+}
+
+TEST_F(HarvestFaults, MessagesNameTheFoldersAsTheyExist) {
+  PutShots(2, 10);
+  pf::BatchFaults faults{0, ENOSPC, 0, {}};
+  const HarvestResult result = HarvestShots(root + "/ShOtS/", root + "/SNAPS/", &faults);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_NE(result.message.find("stay in " + shots + " for"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find("folder " + snaps + ":"), std::string::npos) << result.message;
+  EXPECT_EQ(result.message.find("ShOtS"), std::string::npos) << result.message;
+}
+
+} // namespace
