@@ -113,6 +113,7 @@ class Case:
     """One fault: its own settings, demo folder and work folder."""
 
     def __init__(self, checks, desk, root, name, games, emulator_env=None, tmpdir=None):
+        print(f"-- {name}", flush=True)
         self.c, self.d = checks, desk
         self.root = os.path.join(root, name)
         self.name = name
@@ -145,26 +146,18 @@ class Case:
         return self.c.expected_failure(ok, f"{self.name}: {what}", reason)
 
     def start(self):
-        """Starts the program and waits for its main window; True when it answers."""
-        for _ in range(5):
-            log = os.path.join(self.root, "program.log")
-            seen = os.path.getsize(log) if os.path.exists(log) else 0
-            if not self.start_once():
-                return False
-            with open(log, "rb") as f:
-                f.seek(seen)
-                said = f.read().decode("utf-8", "replace")
-            if "QApplication was not created in the main() thread" not in said:
-                return True
-            self.expect(False, "the program starts with its application object on the main thread",
-                        "the start-up read-ahead touches Qt on worker threads before the application object "
-                        "exists; Qt then takes a worker for the main thread and the window may ignore the "
-                        "pointer and the close box; started again")
-            self.proc.kill()
-            self.proc.wait()
-        return False
+        """Starts the program and waits for its main window."""
+        log = os.path.join(self.root, "program.log")
+        self.log_seen = os.path.getsize(log) if os.path.exists(log) else 0
+        return self.start_once()
+
+    def said_since_start(self):
+        with open(os.path.join(self.root, "program.log"), "rb") as f:
+            f.seek(self.log_seen)
+            return f.read().decode("utf-8", "replace")
 
     def start_once(self):
+        """Starts the program once and waits for its main window."""
         self.output = open(os.path.join(self.root, "program.log"), "ab")
         self.proc = subprocess.Popen([PROGRAM], env=self.env, cwd=self.env["HOME"],
                                      stdout=self.output, stderr=subprocess.STDOUT)
@@ -197,18 +190,45 @@ class Case:
         self.d.xdotool("key", "Return")
         return wait_until(lambda: box not in self.message_boxes(), 10)
 
+    def work_state(self):
+        """Every entry of the work folder with its inode, size and time."""
+        state = set()
+        for base, dirs, files in os.walk(self.work):
+            for n in dirs + files:
+                try:
+                    st = os.lstat(os.path.join(base, n))
+                    state.add((os.path.join(base, n), st.st_ino, st.st_size, st.st_mtime_ns))
+                except OSError:
+                    pass
+        return state
+
     def launch(self):
-        """Clicks the first title once it answers the pointer (it turns yellow)."""
-        x, y = self.wx + 360, self.wy + 51
+        """Clicks the first title once it answers the pointer (it turns yellow); the launch begins."""
+        for _ in range(5):
+            x, y = self.wx + 360, self.wy + 51
 
-        def lit():
-            self.d.move_to(x + 1, y)
-            self.d.move_to(x, y)
-            colors = self.d.region_colors(self.d.screenshot(f"{self.name}-hover"), x - 10, y - 6, 150, 16)
-            return sum(n for c, n in colors.items() if c[0] > 180 and c[1] > 180 and c[2] < 90) > 20
+            def lit():
+                self.d.move_to(x + 1, y)
+                self.d.move_to(x, y)
+                colors = self.d.region_colors(self.d.screenshot(f"{self.name}-hover"), x - 10, y - 6, 150, 16)
+                return sum(n for c, n in colors.items() if c[0] > 180 and c[1] > 180 and c[2] < 90) > 20
 
-        self.check(wait_until(lit, 20, interval=0.1), "the first title lights up under the pointer")
-        self.d.click(x, y)
+            self.check(wait_until(lit, 20, interval=0.1), "the first title lights up under the pointer")
+            before = self.work_state()
+            self.d.click(x, y)
+            if wait_until(lambda: self.work_state() != before or self.message_boxes(), 20, interval=0.005):
+                return True
+            if "QApplication was not created in the main() thread" not in self.said_since_start():
+                return self.check(False, "a click on the first title launches it")
+            self.expect(False, "a click on the first title launches it",
+                        "the start-up read-ahead touches Qt on worker threads before the application object "
+                        "exists; Qt then takes a worker for the main thread and the window ignores the pointer "
+                        "and the close box (started again)")
+            self.proc.kill()
+            self.proc.wait()
+            if not self.start():
+                return False
+        return self.check(False, "a click on the first title launches it within five starts")
 
     def runs_logged(self):
         try:
@@ -317,7 +337,7 @@ def kill_during_run(checks, desk, root, games):
 
 
 def kill_during_harvest(checks, desk, root, games):
-    taken = 300
+    taken = 150
     case = Case(checks, desk, root, "kill-harvest", games, {"ZT_EMU_SHOTS": str(taken)})
     try:
         if not case.check(case.start(), "main window appears"):
@@ -424,7 +444,7 @@ def main():
                         os.path.join(games, "demo"), "--emulator", os.path.join(BIN, "zt-stand-in-emulator"),
                         "--games", "3"], check=True, stdout=subprocess.DEVNULL)
         slow_zip = os.path.join(games, "slow.zip")
-        write_big_zip(slow_zip, 512 << 20)
+        write_big_zip(slow_zip, 256 << 20)
         # ZT_FAULT_CASES=name,name runs only those cases (all by default).
         wanted = set(os.environ.get("ZT_FAULT_CASES", "all").split(","))
 

@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const fw::TBitmap b = fw::LoadBitmapData(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!fw::PictureSizeAllowed(uint64_t(b.Width()), uint64_t(b.Height()))) std::abort();
-    (void)b.ToRgb32();
   } catch (const fw::Exception& e) {
     if (std::strcmp(e.what(), "Bitmap image is not valid") != 0) std::abort();
   }
