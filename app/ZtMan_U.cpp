@@ -18,6 +18,7 @@
 #include "support/C_ActLab.h"
 #include "support/C_MovLab.h"
 #include "support/Kvbdelv1.h"
+#include "support/RegSave.h"
 
 TF_ZTMAN* F_ZTMAN = nullptr;
 
@@ -285,21 +286,22 @@ void TF_ZTMAN::LoadReg() {
 }
 
 void TF_ZTMAN::SAveReg() {
-  const std::string key = ZtRegKey;
-  RegWriteInt(HKEY_CURRENT_USER, key, "CurRom", CurRom);
-  RegWriteInt(HKEY_CURRENT_USER, key, "X", Left());
-  RegWriteInt(HKEY_CURRENT_USER, key, "Y", Top());
-  RegWriteStr(HKEY_CURRENT_USER, key, "ZTzip", ZTzip);
-  RegWriteStr(HKEY_CURRENT_USER, key, "RomDir", RomDir);
-  RegWriteStr(HKEY_CURRENT_USER, key, "BiosZip", BiosZip);
-  RegWriteStr(HKEY_CURRENT_USER, key, "SnapShotDir", SnapShotDir);
-  RegWriteStr(HKEY_CURRENT_USER, key, "ThumbDir", ThumbDir);
-  RegWriteBool(HKEY_CURRENT_USER, key, "MO_vsync", MO_vsync->Checked());
-  RegWriteBool(HKEY_CURRENT_USER, key, "MO_STCA", MO_STCA->Checked());
-  RegWriteBool(HKEY_CURRENT_USER, key, "MO_MX", MO_MX->Checked());
-  RegWriteInt(HKEY_CURRENT_USER, key, "FrameSkipVal", FrameSkipVal);
-  RegWriteInt(HKEY_CURRENT_USER, key, "ScanlinesVal", ScanlinesVal);
-  RegWriteBool(HKEY_CURRENT_USER, key, "MO_VGA", MO_VGA->Checked());
+  TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
+  save.Int("CurRom", CurRom);
+  save.Int("X", Left());
+  save.Int("Y", Top());
+  save.Str("ZTzip", ZTzip);
+  save.Str("RomDir", RomDir);
+  save.Str("BiosZip", BiosZip);
+  save.Str("SnapShotDir", SnapShotDir);
+  save.Str("ThumbDir", ThumbDir);
+  save.Bool("MO_vsync", MO_vsync->Checked());
+  save.Bool("MO_STCA", MO_STCA->Checked());
+  save.Bool("MO_MX", MO_MX->Checked());
+  save.Int("FrameSkipVal", FrameSkipVal);
+  save.Int("ScanlinesVal", ScanlinesVal);
+  save.Bool("MO_VGA", MO_VGA->Checked());
+  save.Write();
 }
 
 void TF_ZTMAN::MoveWinON(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {

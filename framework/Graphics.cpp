@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "framework/Exceptions.h"
+#include "framework/PictureLimits.h"
 #include "platform/FileNames.h"
 
 namespace fw {
@@ -504,6 +505,7 @@ BmpInfo ReadInfo(const Bytes& b) {
   if (info.width <= 0 || rawHeight == 0 || rawHeight == INT32_MIN) NotValid();
   info.topDown = rawHeight < 0;
   info.height = info.topDown ? -rawHeight : rawHeight;
+  if (!PictureSizeAllowed(uint64_t(info.width), uint64_t(info.height))) NotValid();
   switch (info.compression) {
     case kRgb:
       if (info.bits != 1 && info.bits != 4 && info.bits != 8 && info.bits != 16 && info.bits != 24 && info.bits != 32)
@@ -610,7 +612,6 @@ TBitmap LoadBitmapData(const QByteArray& data) {
   auto row = [&](int fileRow) { return info.topDown ? fileRow : h - 1 - fileRow; };
 
   if (info.compression == kRle8 || info.compression == kRle4) {
-    if (uint64_t(w) * h > (uint64_t{1} << 27)) NotValid();
     QImage image = NewOrFail(w, h, QImage::Format_Indexed8);
     image.fill(0u);
     DecodeRle(b, pixelsAt, info, image);

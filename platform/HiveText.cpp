@@ -33,6 +33,26 @@ std::string TrimRight(const std::string& s) {
   return s.substr(0, end);
 }
 
+// Appends one line as read back by SplitLines: a CR that belongs to the line
+// (CR CR LF in the file read) gets a second one, as the reader drops one.
+// Without it a backslash before that CR would continue into the next line.
+void AppendLine(std::string& out, const std::string& line) {
+  out += line;
+  if (!line.empty() && line.back() == '\r') out += '\r';
+  out += '\n';
+}
+
+// Appends lines joined by LF (an entry kept as it was read).
+void AppendLines(std::string& out, const std::string& lines) {
+  size_t start = 0;
+  for (;;) {
+    const size_t end = lines.find('\n', start);
+    AppendLine(out, lines.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return;
+    start = end + 1;
+  }
+}
+
 std::string TrimLeft(const std::string& s) {
   size_t start = 0;
   while (start < s.size() && IsBlank(s[start])) ++start;
@@ -183,13 +203,19 @@ bool Parse(const std::string& bytes, Hive& hive) {
     // Continuation lines (a trailing backslash) belong to hex and other data.
     std::string data = line.substr(pos);
     std::string raw = line;
+    // Each physical line that ends in a backslash continues into the next
+    // one; at the end of the file it continues into the empty line a writer
+    // puts after it, so the entry reads the same once written back.
     if (!(entry.named && !data.empty() && data[0] == '"')) {
-      while (!data.empty() && data.back() == '\\' && i + 1 < lines.size()) {
+      bool more = !data.empty() && data.back() == '\\';
+      while (more) {
         data.pop_back();
+        raw += '\n';
+        if (i + 1 >= lines.size()) break;
         const std::string next = TrimRight(lines[++i]);
         data += TrimLeft(next);
-        raw += '\n';
         raw += next;
+        more = !next.empty() && next.back() == '\\';
       }
     }
     if (entry.named && !data.empty() && data[0] == '"') {
@@ -210,7 +236,7 @@ bool Parse(const std::string& bytes, Hive& hive) {
 
 std::string Format(const Hive& hive) {
   std::string out = "REGEDIT4\n\n";
-  for (const std::string& line : hive.preamble) out += line + "\n";
+  for (const std::string& line : hive.preamble) AppendLine(out, line);
   if (!hive.preamble.empty()) out += "\n";
   for (const Key& key : hive.keys) {
     out += "[" + key.name + "]\n";
@@ -218,7 +244,7 @@ std::string Format(const Hive& hive) {
       if (e.isText)
         out += Quote(e.name) + "=" + (HasControl(e.text) ? HexText(e.text) : Quote(e.text)) + "\n";
       else
-        out += e.raw + "\n";
+        AppendLines(out, e.raw);
     }
     out += "\n";
   }

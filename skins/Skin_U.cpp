@@ -18,6 +18,7 @@
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
 #include "support/Kvbdelv1.h"
+#include "support/RegSave.h"
 
 TF_Skin* F_Skin = nullptr;
 
@@ -147,11 +148,13 @@ void TF_Skin::Update(QObject*) {
 }
 
 void TF_Skin::ExitProc(QObject*) {
-  RegWriteBool(HKEY_CURRENT_USER, ZtRegKey, CB_ROP->objectName().toStdString(), CB_ROP->isChecked());
-  RegWriteBool(HKEY_CURRENT_USER, ZtRegKey, CB_ROS->objectName().toStdString(), CB_ROS->isChecked());
-  RegWriteInt(HKEY_CURRENT_USER, ZtRegKey, "SX", Left());
-  RegWriteInt(HKEY_CURRENT_USER, ZtRegKey, "SY", Top());
-  RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, "Skin", SkinName);
+  TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
+  save.Bool(CB_ROP->objectName().toStdString(), CB_ROP->isChecked());
+  save.Bool(CB_ROS->objectName().toStdString(), CB_ROS->isChecked());
+  save.Int("SX", Left());
+  save.Int("SY", Top());
+  save.Str("Skin", SkinName);
+  save.Write();
 }
 
 void TF_Skin::CloseSkin(QObject*) {

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "framework/Exceptions.h"
+#include "framework/PictureLimits.h"
 #include "platform/FileNames.h"
 
 namespace {
@@ -42,7 +44,16 @@ void InstallTrap(ErrorTrap& trap) {
 
 // ---- compression --------------------------------------------------------
 
+// libjpeg's compressor and its output buffer, released with the object.
 struct Compression {
+  Compression() = default;
+  ~Compression() {
+    if (created) jpeg_destroy_compress(&cinfo);
+    std::free(out);
+  }
+  Compression(const Compression&) = delete;
+  Compression& operator=(const Compression&) = delete;
+
   jpeg_compress_struct cinfo;
   ErrorTrap trap;
   bool created = false;
@@ -75,10 +86,6 @@ int Compress(Compression* c, JSAMPROW* rows, int width, int height, J_COLOR_SPAC
 class Compressor {
  public:
   Compressor() { InstallTrap(state_.trap); }
-  ~Compressor() {
-    if (state_.created) jpeg_destroy_compress(&state_.cinfo);
-    std::free(state_.out);
-  }
   Compressor(const Compressor&) = delete;
   Compressor& operator=(const Compressor&) = delete;
 
@@ -100,7 +107,16 @@ class Compressor {
 
 // ---- decompression ------------------------------------------------------
 
+// libjpeg's decompressor, released with the object: a member of its own, so
+// that it is released also when the owner's constructor throws.
 struct Decompression {
+  Decompression() = default;
+  ~Decompression() {
+    if (created) jpeg_destroy_decompress(&cinfo);
+  }
+  Decompression(const Decompression&) = delete;
+  Decompression& operator=(const Decompression&) = delete;
+
   jpeg_decompress_struct cinfo;
   ErrorTrap trap;
   bool created = false;
@@ -146,9 +162,9 @@ class Decompressor {
     const int code =
         ReadHeader(&state_, reinterpret_cast<const unsigned char*>(data_.data()), data_.size());
     if (code) RaiseJpegError(code);
-  }
-  ~Decompressor() {
-    if (state_.created) jpeg_destroy_decompress(&state_.cinfo);
+    // A few header bytes can claim any size: refused before memory is taken.
+    if (!fw::PictureSizeAllowed(state_.cinfo.image_width, state_.cinfo.image_height))
+      RaiseJpegError(JERR_IMAGE_TOO_BIG);
   }
   Decompressor(const Decompressor&) = delete;
   Decompressor& operator=(const Decompressor&) = delete;

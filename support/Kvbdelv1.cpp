@@ -1,4 +1,5 @@
 #include "support/Kvbdelv1.h"
+#include "support/RegSave.h"
 
 #include <algorithm>
 #include <functional>
@@ -389,6 +390,10 @@ std::string RegReadStr(HKEY, const std::string& key, const std::string& name, co
 
 bool RegWriteStr(HKEY, const std::string& key, const std::string& name, const std::string& value) {
   return pf::HiveWrite(HiveKey(key), name, value);
+}
+
+bool TRegSave::Write() const {
+  return pf::HiveWriteValues(HiveKey(key_), values_);
 }
 
 int32_t RegReadInt(HKEY, const std::string& key, const std::string& name, int32_t def) {

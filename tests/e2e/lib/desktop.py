@@ -177,6 +177,18 @@ def wait_for_file(path, timeout=30.0):
     return False
 
 
+def wait_until(condition, timeout=30.0, interval=0.05):
+    """Polls `condition` until it gives a true value (returned) or `timeout` seconds pass (None)."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(interval)
+
+
 def isolated_env(base_env, root):
     """HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR of the test's own."""
     env = dict(base_env)
@@ -226,6 +238,7 @@ class Checks:
     def __init__(self):
         self.passed = 0
         self.failed = 0
+        self.expected = 0
 
     def check(self, ok, what):
         if ok:
@@ -236,6 +249,18 @@ class Checks:
             print(f"FAIL {what}", flush=True)
         return ok
 
+    def expected_failure(self, ok, what, reason):
+        """A check of a known fault outside the code under test: reported, not counted as failed."""
+        if ok:
+            self.passed += 1
+            print(f"XPASS {what} (expected to fail: {reason})", flush=True)
+        else:
+            self.expected += 1
+            print(f"XFAIL {what}: {reason}", flush=True)
+        return ok
+
     def finish(self):
+        if self.expected:
+            print(f"{self.expected} expected failures")
         print(f"{self.passed} passed, {self.failed} failed")
         return 0 if self.failed == 0 else 1

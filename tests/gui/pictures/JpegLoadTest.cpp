@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <malloc.h>
 #include <jpeglib.h>
 #include <jerror.h>
 
@@ -222,4 +223,72 @@ TEST_F(JpegLoad, SavedSnapshotsLoadBack) {
   LoadJpegIntoImage(file, &image);
   EXPECT_EQ(image.size(), QSize(320, 240));
   EXPECT_EQ(zt::test::CompareRgb(image.Picture().Bitmap().ToRgb32(), Djpeg(file)), "");
+}
+
+namespace {
+
+// The file with its frame header's height and width replaced.
+std::string WithClaimedSize(std::string jpeg, int width, int height) {
+  for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
+    const auto marker = uint8_t(jpeg[i + 1]);
+    if (uint8_t(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC1 || marker == 0xC2)) {
+      jpeg[i + 5] = char(height >> 8), jpeg[i + 6] = char(height);
+      jpeg[i + 7] = char(width >> 8), jpeg[i + 8] = char(width);
+      return jpeg;
+    }
+  }
+  throw std::runtime_error("no frame header");
+}
+
+}  // namespace
+
+TEST_F(JpegLoad, ClaimedSizesOverTheLimitAreRefusedBeforeDecoding) {
+  const std::string base = zt::test::ReadBytes(Cjpeg("small.jpg", "-quality 80 -progressive"));
+  struct Case {
+    int width, height;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {60000, 12000, false},  // a few hundred bytes asking for gigabytes
+      {8193, 4096, false},
+      {4096, 8193, false},
+      {8192, 4096, true},
+      {65500, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::string file = dir_ + "/claimed.jpg";
+    zt::test::WriteBytes(file, WithClaimedSize(base, c.width, c.height));
+    if (c.allowed) {
+      EXPECT_NO_THROW(LoadJpegIntoImage(file, nullptr));
+      continue;
+    }
+    ExpectJpegError(file, nullptr, JERR_IMAGE_TOO_BIG);
+    fw::TImage image;
+    ExpectJpegError(file, &image, JERR_IMAGE_TOO_BIG);
+    EXPECT_FALSE(image.Picture().HasGraphic());
+  }
+}
+
+TEST_F(JpegLoad, DamagedFilesDoNotLeakTheDecompressor) {
+  const std::string broken = dir_ + "/broken.jpg";
+  zt::test::WriteBytes(broken, std::string("\xFF\xD8\xFF\xC0\x00\x03", 6));
+  const std::string cut = dir_ + "/cut.jpg";
+  const std::string whole = zt::test::ReadBytes(Cjpeg("whole.jpg", "-quality 90"));
+  zt::test::WriteBytes(cut, whole.substr(0, 200));
+  auto loadAll = [&](int times) {
+    for (int i = 0; i < times; ++i)
+      for (const std::string& file : {broken, cut}) {
+        try {
+          LoadJpegIntoImage(file, nullptr);
+        } catch (const fw::Exception&) {
+        }
+      }
+  };
+  loadAll(50);  // the allocator's own first growth
+  const size_t before = mallinfo2().uordblks;
+  loadAll(2000);
+  const size_t after = mallinfo2().uordblks;
+  // A leaked decompressor holds several kilobytes: 4000 of them would be megabytes.
+  EXPECT_LT(after, before + 256 * 1024) << "grew by " << (after - before) << " bytes";
 }

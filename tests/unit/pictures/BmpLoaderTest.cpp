@@ -243,6 +243,9 @@ TEST_F(BmpFiles, DamagedFilesAreNotValidBitmaps) {
       {"RLE8 at 24 bits", with(b24, 30, 1, 4)},
       {"header size 200", with(b24, 14, 200, 4)},
       {"top-down RLE", with(r8, 22, uint32_t(-23), 4)},
+      {"RLE of 8192 x 8192", with(with(r8, 18, 8192, 4), 22, 8192, 4)},
+      {"RLE of 40000 x 1000", with(with(r8, 18, 40000, 4), 22, 1000, 4)},
+      {"RLE of 1 x 40000000", with(with(r8, 18, 1, 4), 22, 40000000, 4)},
   };
   for (const auto& [what, data] : damaged) {
     SCOPED_TRACE(what);
@@ -304,4 +307,14 @@ TEST_F(BmpFiles, PaletteIndexesBeyondTheTableAreBlack) {
   const fw::TBitmap b = fw::LoadBitmapData(QByteArray(d.data(), qsizetype(d.size())));
   EXPECT_EQ(b.ToRgb32().pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
   EXPECT_EQ(b.ToRgb32().pixel(1, 0) & 0xFFFFFFu, 0x000000u);
+}
+
+TEST_F(BmpFiles, TinyRleFilesUpToTheSizeLimitDecode) {
+  // An RLE file of a few bytes may rightly cover a large picture: up to the limit it is read.
+  std::string r8 = zt::test::ReadBytes(Make("r8.bmp", "-colors 200 -type Palette -compress RLE"));
+  PutU32(r8, 18, 8192);
+  PutU32(r8, 22, 4096);
+  const fw::TBitmap b = fw::LoadBitmapData(QByteArray(r8.data(), qsizetype(r8.size())));
+  EXPECT_EQ(b.Width(), 8192);
+  EXPECT_EQ(b.Height(), 4096);
 }

@@ -1,11 +1,13 @@
 #include "platform/SettingsHive.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/HiveText.h"
@@ -189,3 +191,131 @@ TEST_F(HiveTest, TwoProcessesWritingAtOnceLoseNothing) {
 }
 
 } // namespace
+
+// Bytes this process has read from files so far.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  long long value = 0;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return -1;
+}
+
+TEST_F(HiveTest, ALargeFileIsReadOnceForManyValues) {
+  fs::create_directories(Dir());
+  std::string big = "REGEDIT4\n\n[" + kKey + "]\n\"CurRom\"=\"7\"\n";
+  for (int i = 0; big.size() < 2'000'000; ++i) big += "\"Pad" + std::to_string(i) + "\"=\"" + std::string(200, 'p') + "\"\n";
+  WriteFile(Hive(), big);
+  struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};  // written long ago
+  ASSERT_EQ(::utimensat(AT_FDCWD, Hive().c_str(), old, 0), 0);
+  ASSERT_EQ(HiveRead(kKey, "CurRom"), "7");
+  const long long before = BytesRead();
+  ASSERT_GE(before, 0);
+  for (int i = 0; i < 50; ++i) ASSERT_EQ(HiveRead(kKey, "Pad" + std::to_string(i)), std::string(200, 'p'));
+  ASSERT_TRUE(HiveWriteValues(kKey, {{"CurRom", "8"}, {"X", "1"}, {"Y", "2"}}));
+  EXPECT_LT(BytesRead() - before, 1'000'000);
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "8");
+  EXPECT_EQ(HiveRead(kKey, "Y"), "2");
+}
+
+TEST_F(HiveTest, ReadsSeeEveryChangeOfTheFile) {
+  fs::create_directories(Dir());
+  struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  const std::string head = "REGEDIT4\n\n[" + kKey + "]\n\"CurRom\"=";
+  WriteFile(Hive(), head + "\"1\"\n");
+  ASSERT_EQ(::utimensat(AT_FDCWD, Hive().c_str(), old, 0), 0);
+  ASSERT_EQ(HiveRead(kKey, "CurRom"), "1");
+  // Changed in place, same size, the same times put back: the change time tells.
+  WriteFile(Hive(), head + "\"2\"\n");
+  ASSERT_EQ(::utimensat(AT_FDCWD, Hive().c_str(), old, 0), 0);
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "2");
+  // Changed in place at once, within one tick of the clock.
+  WriteFile(Hive(), head + "\"3\"\n");
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "3");
+  WriteFile(Hive(), head + "\"4\"\n");
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "4");
+  // Replaced by another writer.
+  WriteFile(Hive() + ".new", head + "\"55\"\n");
+  fs::rename(Hive() + ".new", Hive());
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "55");
+  fs::remove(Hive());
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), std::nullopt);
+  ASSERT_TRUE(HiveWrite(kKey, "CurRom", "6"));
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "6");
+}
+
+TEST_F(HiveTest, ALinkedFileIsWrittenThroughToItsTarget) {
+  struct Case {
+    const char* what;
+    std::string target;  // as the link holds it
+    std::string real;    // where the file is
+  };
+  const std::string dots = config.path() + "/dotfiles";
+  const Case cases[] = {
+      {"absolute", dots + "/zentrox.reg", dots + "/zentrox.reg"},
+      {"relative", "../../dotfiles/rel.reg", dots + "/rel.reg"},
+      {"link to a link", dots + "/second-link", dots + "/chained.reg"},
+      {"target not made yet", dots + "/later.reg", dots + "/later.reg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Dir());
+    fs::remove_all(dots);
+    fs::create_directories(Dir());
+    fs::create_directories(dots);
+    if (std::string(c.what) == "link to a link") fs::create_symlink(c.real, dots + "/second-link");
+    if (std::string(c.what) != "target not made yet")
+      WriteFile(c.real, "REGEDIT4\n\n[" + kKey + "]\n\"Keep\"=\"me\"\n");
+    fs::create_symlink(c.target, Hive());
+    ASSERT_TRUE(HiveWrite(kKey, "CurRom", "9"));
+    EXPECT_TRUE(fs::is_symlink(Hive()));
+    EXPECT_EQ(fs::read_symlink(Hive()), c.target);
+    const std::string text = ReadFile(c.real);
+    EXPECT_NE(text.find("\"CurRom\"=\"9\""), std::string::npos) << text;
+    if (std::string(c.what) != "target not made yet") EXPECT_NE(text.find("\"Keep\"=\"me\""), std::string::npos);
+    EXPECT_EQ(HiveRead(kKey, "CurRom"), "9");
+    size_t files = 0;
+    for (const auto& e : fs::directory_iterator(dots)) files += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(files, 0u) << "a temporary file stayed beside the target";
+  }
+}
+
+TEST_F(HiveTest, ABackslashBeforeCrCrLfKeepsTheNextLineAfterAWrite) {
+  fs::create_directories(Dir());
+  WriteFile(Hive(), "REGEDIT4\r\n\r\n[" + kKey + "]\r\n\"Old\"=hex(2):43,3a,5c,\\\r\r\n\"DATA\"=\"vault\"\r\n");
+  ASSERT_EQ(HiveRead(kKey, "DATA"), "vault");
+  ASSERT_TRUE(HiveWrite(kKey, "CurRom", "1"));
+  EXPECT_EQ(HiveRead(kKey, "DATA"), "vault");
+  ASSERT_TRUE(HiveWrite(kKey, "CurRom", "2"));
+  EXPECT_EQ(HiveRead(kKey, "DATA"), "vault");
+}
+
+TEST(HiveText, WritingBackIsAStableRoundTrip) {
+  const std::string head = "REGEDIT4\n\n[K]\n";
+  const std::pair<const char*, std::string> files[] = {
+      {"backslash before CR CR LF", "REGEDIT4\r\n\r\n[K]\r\n@=hex:41,\\\r\r\n\"V\"=\"1\"\r\n"},
+      {"continuation at the end of the file", head + "\"V\"=\"1\"\n@=hex:41,\\"},
+      {"two backslashes at the end of the file", "REGEDIT4\n\n[K]\n\"V\"=\"1\"\n[L]\n\"W\"=\"2\"\n[K]\n@=x\\\\"},
+      {"two backslashes before a blank line", head + "@=x\\\\\n\n[L]\n\"W\"=\"2\"\n"},
+      {"comment ending in CR", "REGEDIT4\r\n; note\r\r\n[K]\r\n; inside\\\r\r\n\"V\"=\"1\"\r\n"},
+      {"hex text continued", head + "\"T\"=hex(1):41,\\\n  42,00\n\"V\"=\"1\"\n"},
+  };
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    hive::Hive read, again;
+    ASSERT_TRUE(hive::Parse(bytes, read));
+    const std::string written = hive::Format(read);
+    ASSERT_TRUE(hive::Parse(written, again)) << written;
+    EXPECT_EQ(hive::Format(again), written);
+    for (const hive::Key& k : read.keys)
+      for (const hive::Entry& e : k.entries) {
+        if (!e.named) continue;
+        const std::string* a = hive::FindText(read, k.name, e.name);
+        const std::string* b = hive::FindText(again, k.name, e.name);
+        EXPECT_EQ(a == nullptr, b == nullptr) << e.name;
+        if (a && b) EXPECT_EQ(*a, *b) << e.name;
+      }
+    EXPECT_EQ(read.keys.size(), again.keys.size()) << written;
+  }
+}

@@ -3,9 +3,11 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/SettingsHive.h"
 #include "support/Kvbdelv1.h"
+#include "support/RegSave.h"
 #include "unit/platform/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -127,3 +129,41 @@ TEST_F(SettingsTest, PlaceAxisUsesAStoredPositionOnlyWhenTheWindowStaysOnScreen)
 }
 
 } // namespace
+
+namespace {
+
+// Bytes this process has written to files so far.
+long long BytesWritten() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  long long value = 0;
+  while (io >> field >> value)
+    if (field == "wchar:") return value;
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(SettingsTest, OneSaveWritesItsValuesAsTheSingleWritersDoInOneWrite) {
+  Store("Pad", std::string(500000, 'p'));  // a large file makes every extra write show
+  const std::string other = config.path() + "/other";
+  TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
+  save.Int("CurRom", -12);
+  save.Bool("MO_vsync", true);
+  save.Bool("MO_MX", false);
+  save.Str("ZTzip", "/games/zt \"1\".zip");
+  const long long before = BytesWritten();
+  ASSERT_TRUE(save.Write());
+  const long long written = BytesWritten() - before;
+  EXPECT_LT(written, 2 * 500000) << "more than one write of the settings file";
+  const std::string saved = ReadFile(zt::platform::HivePath());
+
+  ::setenv("XDG_CONFIG_HOME", other.c_str(), 1);
+  Store("Pad", std::string(500000, 'p'));
+  ASSERT_TRUE(RegWriteInt(HKEY_CURRENT_USER, ZtRegKey, "CurRom", -12));
+  ASSERT_TRUE(RegWriteBool(HKEY_CURRENT_USER, ZtRegKey, "MO_vsync", true));
+  ASSERT_TRUE(RegWriteBool(HKEY_CURRENT_USER, ZtRegKey, "MO_MX", false));
+  ASSERT_TRUE(RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, "ZTzip", "/games/zt \"1\".zip"));
+  EXPECT_EQ(saved, ReadFile(zt::platform::HivePath()));
+  EXPECT_EQ(RegReadInt(HKEY_CURRENT_USER, ZtRegKey, "CurRom", 0), -12);
+}

@@ -1,0 +1,42 @@
+// The zip extractor: any archive is extracted or refused with the component's
+// error, and either way nothing is written outside the destination folder,
+// only plain files are made there, and no temporary file is left.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "components/unzip/VCLUnZip.h"
+#include "tests/fuzz/FuzzScratch.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const zt::fuzz::Scratch& scratch = zt::fuzz::ScratchFolder();
+  const std::string zip = scratch.Put("in.zip", data, size);
+  const std::string dest = scratch.path() + "/dest";
+  fs::create_directory(dest);
+  TVCLUnZip unzip;
+  unzip.setZipName(zip);
+  unzip.setDestDir(dest);
+  unzip.setOverwriteMode(TUZOverwriteMode::Always);
+  unzip.setDoAll(true);
+  unzip.setIncompleteZipMode(size % 2 ? TIncompleteZipMode::izAssumeBad : TIncompleteZipMode::izAssumeMulti);
+  unzip.setDoProcessMessages(false);
+  unzip.setThreads(1 + int(size % 3));
+  try {
+    unzip.UnZip();
+  } catch (const EVCLUnZip&) {
+  }
+  // Only the archive and the destination folder are in the scratch folder.
+  for (const auto& entry : fs::directory_iterator(scratch.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "in.zip" && name != "dest") std::abort();
+  }
+  for (const auto& entry : fs::directory_iterator(dest)) {
+    if (entry.is_symlink() || !entry.is_regular_file()) std::abort();
+    if (entry.path().filename().string().rfind(".zt-unzip-", 0) == 0) std::abort();  // a temporary file
+  }
+  fs::remove_all(dest);
+  return 0;
+}

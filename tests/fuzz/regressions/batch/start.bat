@@ -1,0 +1,6 @@
+@echo off
+echo.
+echo Starting
+ZENBETA.EXE -vsync GAME.ZIP
+echo on
+echo
