@@ -9,12 +9,14 @@
 #include "framework/Exceptions.h"
 #include "framework/Resources.h"
 #include "launch/BatchFile.h"
+#include "launch/Extender.h"
 #include "launch/Harvest.h"
 #include "launch/Meter.h"
 #include "launch/Options.h"
 #include "launch/Vault.h"
 #include "launch/appexec.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "skins/Skin_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
@@ -134,8 +136,7 @@ bool Launch::ExtractAndRun(const std::string& romPath) {
   Extract(unzip, romPath, WorkDir + "/Jashugan", "ROM archive");
 
   Step("Writing the DOS extender failed", [] {
-    const QByteArray extender = fw::LoadResource("EXE", "DOS4GW");
-    WriteFile(WorkDir + "/DoS4gW.ExE", extender.toStdString(), "extender " + WorkDir + "/DoS4gW.ExE");
+    WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LoadResource("EXE", "DOS4GW").toStdString());
   });
   RestoreInitData(WorkDir);
   const std::string title = label_ ? label_->Caption() : std::string();
