@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""A click on a demo title in the real program opens a real DOSBox window
+running the DOS stand-in emulator: the main window is disabled while it runs
+and enabled after, a key ends the DOS program, and its screenshot arrives in
+the snapshot folder byte for byte."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from desktop import Checks, Desktop, close_window, isolated_env, stop, wait_for_file  # noqa: E402
+
+BIN = os.environ["ZT_BIN_DIR"]
+SRC = os.environ["ZT_SOURCE_DIR"]
+BUILD = os.environ.get("ZT_BUILD_DIR", os.path.dirname(BIN))
+SHOTS = os.environ.get("ZT_SHOTS_DIR", os.path.join(BUILD, "e2e-shots", "dosbox_launch"))
+
+MAIN = "Zentrox Manager"
+SCREEN_BYTES = 14 + 40 + 1024 + 320 * 200
+DOS_BLUE = (0, 0, 170)
+
+
+def wait_until(done, timeout=30.0, every=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = done()
+        if value:
+            return value
+        time.sleep(every)
+    return None
+
+
+def find_windows(desk, pattern):
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=desk.env,
+                         capture_output=True, text=True).stdout.split()
+    return out
+
+
+def main_window(desk):
+    for w in find_windows(desk, f"^{MAIN}$"):
+        x, y, width, height = desk.geometry(w)
+        if (width, height) == (640, 430):
+            return w, x, y
+    return None
+
+
+def titles(desk, x, y, label):
+    return desk.region_colors(desk.screenshot(label), x + 350, y + 45, 250, 260)
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def main():
+    checks = Checks()
+    root = tempfile.mkdtemp(prefix="zt-e2e-dosbox.")
+    desk = Desktop(SHOTS)
+    proc = None
+    try:
+        env = isolated_env(desk.env, root)
+        env["SDL_AUDIODRIVER"] = "dummy"
+        demo = os.path.join(root, "demo")
+        subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
+                        "--emulator", os.path.join(BIN, "zentrox-dos.exe"), "--games", "20"],
+                       check=True, stdout=subprocess.DEVNULL)
+        shutil.rmtree(env["XDG_CONFIG_HOME"])
+        shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
+        # The demo's own DOSBox settings (a window), and a run that lasts until a key.
+        with open(os.path.join(env["XDG_CONFIG_HOME"], "zentrox-manager", "dosbox.conf"), "a") as f:
+            f.write("[autoexec]\nSET ZT_EMU_RUN_MS=60000\nSET ZT_EMU_LOG=C:\\EMU.LOG\n")
+        work = os.path.join(env["TMPDIR"], "Zentrox.Man")
+        snaps = os.path.join(demo, "snapshots")
+
+        proc = subprocess.Popen([os.path.join(BIN, "zentrox-manager")], env=env, cwd=env["HOME"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found = wait_until(lambda: main_window(desk), timeout=30)
+        checks.check(found is not None, "the main window appears")
+        if not found:
+            return checks.finish()
+        win, wx, wy = found
+        desk.move_to(wx + 200, wy + 300)
+        idle = titles(desk, wx, wy, "idle")
+
+        # The first title; a click that came before the window took input is given again.
+        batch = os.path.join(work, "ZtMan.BaT")
+        started = wait_until(lambda: (desk.click(wx + 360, wy + 51), wait_for_file(batch, timeout=3))[1],
+                             timeout=30, every=0)
+        checks.check(bool(started), "a click on the first title starts a launch")
+        dosbox = wait_until(lambda: find_windows(desk, "^DOSBox"), timeout=60)
+        checks.check(bool(dosbox), "a click on a title opens a DOSBox window")
+        if not dosbox:
+            desk.screenshot("no-dosbox")
+            return checks.finish()
+        dosbox = dosbox[-1]
+        shot_file = os.path.join(work, "SHOTS", "SHOT0001.BMP")
+        drawn = wait_until(lambda: os.path.exists(shot_file) and os.path.getsize(shot_file) == SCREEN_BYTES,
+                           timeout=60)
+        checks.check(bool(drawn), "the DOS program wrote its screenshot")
+        screen = read(shot_file) if drawn else b""
+        dx, dy, dw, dh = desk.geometry(dosbox)
+        inside = wait_until(lambda: desk.region_colors(desk.screenshot("dosbox-window"), dx, dy, dw, dh)
+                            .get(DOS_BLUE, 0) > dw * dh // 4 and True, timeout=20, every=0.3)
+        checks.check(bool(inside), f"the DOSBox window ({dw} x {dh}) shows the DOS program's blue screen")
+
+        # The down arrow, while the window is disabled: the titles below DOSBox's window stay.
+        top = max(wy + 45, dy + dh)
+        below = (wx + 350, top, 250, wy + 305 - top)
+        before = desk.region_colors(desk.screenshot("before-click"), *below)
+        desk.click(wx + 522, wy + 327)
+        checks.check(desk.region_colors(desk.screenshot("click-while-running"), *below) == before,
+                     "the main window takes no click while DOSBox runs")
+
+        desk.xdotool("windowfocus", "--sync", dosbox)
+        desk.xdotool("key", "space")
+        checks.check(desk.wait_gone("DOSBox.*", timeout=30), "a key ends the DOS program and DOSBox closes")
+        harvested = os.path.join(snaps, "ShOT3.BmP")
+        checks.check(wait_for_file(harvested, timeout=30), "the screenshot arrives as ShOT3.BmP")
+        checks.check(os.path.exists(harvested) and read(harvested) == screen, "byte for byte")
+        log = wait_until(lambda: os.path.exists(os.path.join(work, "EMU.LOG")) and
+                         "end\t" in read(os.path.join(work, "EMU.LOG")).decode("latin-1") and
+                         read(os.path.join(work, "EMU.LOG")).decode("latin-1"), timeout=10) or ""
+        checks.check("tail= C:\\JASHUGAN\t" in log, "the DOS program got the game folder as C:\\JASHUGAN")
+        checks.check("result=0" in log and "title=Blue Moon" in log, "it showed the title from title.txt")
+        if "result=0" not in log:
+            print(log)
+
+        # Enabled again: the same arrow now scrolls the titles.
+        scrolled = wait_until(lambda: (desk.click(wx + 522, wy + 327),
+                                       titles(desk, wx, wy, "after") != idle)[1], timeout=20, every=0.5)
+        checks.check(bool(scrolled), "the main window is enabled again after DOSBox ends")
+        close_window(desk.display, win)
+        checks.check(stop(proc, 20) == 0, "the program exits")
+        proc = None
+    finally:
+        if proc:
+            proc.kill()
+            proc.wait()
+        desk.close()
+        shutil.rmtree(root, ignore_errors=True)
+    return checks.finish()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
