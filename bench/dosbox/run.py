@@ -22,7 +22,8 @@ import time
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(TOP, "tests", "e2e", "lib"))
-from desktop import Desktop, close_window, isolated_env, stop  # noqa: E402
+from desktop import Desktop, close_window, stop  # noqa: E402
+from dosdemo import dos_demo, main_window, start_program, work_folder  # noqa: E402
 
 
 def log_text(path):
@@ -39,16 +40,6 @@ def wait_for(done, timeout, every=0.001):
         if done():
             return time.monotonic()
         time.sleep(every)
-    return None
-
-
-def main_window(desk):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zentrox Manager$"], env=desk.env,
-                         capture_output=True, text=True).stdout.split()
-    for w in out:
-        x, y, width, height = desk.geometry(w)
-        if (width, height) == (640, 430):
-            return w, x, y
     return None
 
 
@@ -92,21 +83,10 @@ def main():
     desk = Desktop(os.path.join(root, "shots"))
     proc = None
     try:
-        env = isolated_env(desk.env, root)
-        env["SDL_AUDIODRIVER"] = "dummy"
-        demo = os.path.join(root, "demo")
-        subprocess.run([sys.executable, os.path.join(TOP, "tools/demo-data/make-demo.py"), "--out", demo,
-                        "--emulator", os.path.join(bin_dir, "zentrox-dos.exe"), "--games", "5"],
-                       check=True, stdout=subprocess.DEVNULL)
-        shutil.rmtree(env["XDG_CONFIG_HOME"])
-        shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
-        with open(os.path.join(env["XDG_CONFIG_HOME"], "zentrox-manager", "dosbox.conf"), "a") as f:
-            f.write("[autoexec]\nSET ZT_EMU_RUN_MS=0\nSET ZT_EMU_LOG=C:\\EMU.LOG\n")
-        log = os.path.join(env["TMPDIR"], "Zentrox.Man", "EMU.LOG")
+        env, demo = dos_demo(desk, root, TOP, bin_dir, games=5, run_ms=0)
+        log = os.path.join(work_folder(env), "EMU.LOG")
         snaps = os.path.join(demo, "snapshots")
-
-        proc = subprocess.Popen([os.path.join(bin_dir, "zentrox-manager")], env=env, cwd=env["HOME"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = start_program(bin_dir, env)
         found = wait_for(lambda: main_window(desk), timeout=30, every=0.1)
         if not found:
             raise RuntimeError("the main window did not appear")

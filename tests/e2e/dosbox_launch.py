@@ -5,20 +5,19 @@ and enabled after, a key ends the DOS program, and its screenshot arrives in
 the snapshot folder byte for byte."""
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, close_window, isolated_env, stop, wait_for_file  # noqa: E402
+from desktop import Checks, Desktop, close_window, stop, wait_for_file  # noqa: E402
+from dosdemo import dos_demo, find_windows, main_window, start_program, work_folder  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
 BUILD = os.environ.get("ZT_BUILD_DIR", os.path.dirname(BIN))
 SHOTS = os.environ.get("ZT_SHOTS_DIR", os.path.join(BUILD, "e2e-shots", "dosbox_launch"))
 
-MAIN = "Zentrox Manager"
 SCREEN_BYTES = 14 + 40 + 1024 + 320 * 200
 DOS_BLUE = (0, 0, 170)
 
@@ -30,20 +29,6 @@ def wait_until(done, timeout=30.0, every=0.1):
         if value:
             return value
         time.sleep(every)
-    return None
-
-
-def find_windows(desk, pattern):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=desk.env,
-                         capture_output=True, text=True).stdout.split()
-    return out
-
-
-def main_window(desk):
-    for w in find_windows(desk, f"^{MAIN}$"):
-        x, y, width, height = desk.geometry(w)
-        if (width, height) == (640, 430):
-            return w, x, y
     return None
 
 
@@ -62,22 +47,10 @@ def main():
     desk = Desktop(SHOTS)
     proc = None
     try:
-        env = isolated_env(desk.env, root)
-        env["SDL_AUDIODRIVER"] = "dummy"
-        demo = os.path.join(root, "demo")
-        subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
-                        "--emulator", os.path.join(BIN, "zentrox-dos.exe"), "--games", "20"],
-                       check=True, stdout=subprocess.DEVNULL)
-        shutil.rmtree(env["XDG_CONFIG_HOME"])
-        shutil.copytree(os.path.join(demo, "config"), env["XDG_CONFIG_HOME"])
-        # The demo's own DOSBox settings (a window), and a run that lasts until a key.
-        with open(os.path.join(env["XDG_CONFIG_HOME"], "zentrox-manager", "dosbox.conf"), "a") as f:
-            f.write("[autoexec]\nSET ZT_EMU_RUN_MS=60000\nSET ZT_EMU_LOG=C:\\EMU.LOG\n")
-        work = os.path.join(env["TMPDIR"], "Zentrox.Man")
+        env, demo = dos_demo(desk, root, SRC, BIN, games=20, run_ms=60000)  # the run lasts until a key
+        work = work_folder(env)
         snaps = os.path.join(demo, "snapshots")
-
-        proc = subprocess.Popen([os.path.join(BIN, "zentrox-manager")], env=env, cwd=env["HOME"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        proc = start_program(BIN, env)
         found = wait_until(lambda: main_window(desk), timeout=30)
         checks.check(found is not None, "the main window appears")
         if not found:
