@@ -58,3 +58,11 @@ void WriteExtender(const std::string& workDir, const std::string& emulatorZip, c
   if (!pf::WriteWholeFile(workDir + "/" + keep, data, why))
     throw fw::Exception("The extender " + workDir + "/" + keep + " could not be written: " + why);
 }
+
+std::string ExtenderNote(const std::string& emulatorZip, const std::string& configDir) {
+  const std::string archive = pf::FileExists(emulatorZip) ? ExtenderInArchive(emulatorZip) : std::string();
+  if (!archive.empty()) return "DOS extender: " + archive + " from the emulator archive";
+  const std::string user = UserExtender(configDir);
+  if (!user.empty()) return "DOS extender: " + user;
+  return "DOS extender: the built-in stand-in; put the real DOS4GW.EXE into " + configDir + "/ to use it";
+}

@@ -18,3 +18,7 @@ std::string UserExtender(const std::string& configDir);
 /// program finds just one. Raises fw::Exception naming the file that failed.
 void WriteExtender(const std::string& workDir, const std::string& emulatorZip, const std::string& configDir,
                    const std::string& builtIn);
+
+/// Which extender a launch with the emulator archive `emulatorZip` writes, in
+/// words for the setup window.
+std::string ExtenderNote(const std::string& emulatorZip, const std::string& configDir);

@@ -10,7 +10,9 @@
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
+#include "launch/Extender.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "setup/BrowseFolder.h"
 #include "setup/ForceDirs.h"
 #include "support/Kvbdelv1.h"
@@ -213,6 +215,7 @@ std::string TF_Setup::PathReport() {
 void TF_Setup::InitAll(QObject*) {
   SetColor(Qt::black);
   E_FNE->setText(QString::fromStdString(ZTzip));
+  ShowExtender();
   E_FNB->setText(QString::fromStdString(BiosZip));
   E_SRF->setText(QString::fromStdString(RomDir));
   E_SSF->setText(QString::fromStdString(SnapShotDir));
@@ -291,6 +294,13 @@ bool TF_Setup::ReadRomsAgain() {
 
 void TF_Setup::UpdateEmu(QObject*) {
   ZTzip = E_FNE->text().toStdString();
+  ShowExtender();
+}
+
+void TF_Setup::ShowExtender() {
+  const QString note = QString::fromStdString(ExtenderNote(ZTzip, pf::ConfigDir()));
+  E_FNE->setToolTip(note);
+  L_1->setToolTip(note);
 }
 
 void TF_Setup::UpdateBios(QObject*) {
@@ -320,6 +330,7 @@ void TF_Setup::FindEmu(QObject*) {
   if (!OD.Execute()) return;
   ZTzip = OD.FileName;
   E_FNE->setText(QString::fromStdString(ZTzip));
+  ShowExtender();
 }
 
 void TF_Setup::FindBios(QObject*) {
