@@ -8,6 +8,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Resources.h"
 #include "launch/BatchFile.h"
+#include "launch/Extender.h"
 #include "launch/Harvest.h"
 #include "launch/Meter.h"
 #include "launch/Options.h"
@@ -138,8 +139,7 @@ bool Launch::ExtractAndRun(const std::string& romPath) {
   Extract(unzip, romPath, WorkDir + "/Jashugan", "ROM archive");
 
   Step("Writing the DOS extender failed", [] {
-    const QByteArray extender = fw::LoadResource("EXE", "DOS4GW");
-    WriteFile(WorkDir + "/DoS4gW.ExE", extender.toStdString(), "extender " + WorkDir + "/DoS4gW.ExE");
+    WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LoadResource("EXE", "DOS4GW").toStdString());
   });
   RestoreInitData(WorkDir);
   const std::string title = label_ ? label_->Caption() : std::string();

@@ -11,7 +11,9 @@
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "framework/NameText.h"
+#include "launch/Extender.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "setup/BrowseFolder.h"
 #include "setup/ForceDirs.h"
 #include "support/Kvbdelv1.h"
@@ -214,6 +216,7 @@ std::string TF_Setup::PathReport() {
 void TF_Setup::InitAll(QObject*) {
   SetColor(Qt::black);
   fw::SetPathField(E_FNE, ZTzip);
+  ShowExtender();
   fw::SetPathField(E_FNB, BiosZip);
   fw::SetPathField(E_SRF, RomDir);
   fw::SetPathField(E_SSF, SnapShotDir);
@@ -292,6 +295,13 @@ bool TF_Setup::ReadRomsAgain() {
 
 void TF_Setup::UpdateEmu(QObject*) {
   ZTzip = fw::PathField(E_FNE);
+  ShowExtender();
+}
+
+void TF_Setup::ShowExtender() {
+  const QString note = QString::fromStdString(ExtenderNote(ZTzip, pf::ConfigDir()));
+  E_FNE->setToolTip(note);
+  L_1->setToolTip(note);
 }
 
 void TF_Setup::UpdateBios(QObject*) {
@@ -321,6 +331,7 @@ void TF_Setup::FindEmu(QObject*) {
   if (!OD.Execute()) return;
   ZTzip = OD.FileName;
   fw::SetPathField(E_FNE, ZTzip);
+  ShowExtender();
 }
 
 void TF_Setup::FindBios(QObject*) {

@@ -76,6 +76,8 @@ class TF_Setup final : public fw::TForm {
   void FindRoms(QObject* sender);
   void FindSnapShot(QObject* sender);
   void FindThumb(QObject* sender);
+  /// Tells, on the emulator field, which DOS extender a launch will write.
+  void ShowExtender();
   /// The Clear button: asks, then shows the number of the answer; changes nothing.
   void ClearNGData(QObject* sender);
   /// OK: creates the three folders (raises "Unable to create directory"),

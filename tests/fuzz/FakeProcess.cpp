@@ -1,6 +1,7 @@
 // Process handling for the batch reader's fuzz target: a program line is
 // recorded as run with exit code 0, and nothing is ever started, whatever
 // the fuzzed batch file names.
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -24,6 +25,14 @@ bool ChildProcess::Wait(int& exitCode, int& err) {
   exitCode = 0, err = 0;
   pid_ = -1;
   return true;
+}
+
+// No program is ever found on the search path (DOSBox among them), so a DOS
+// line ends in its "not found" message instead of a start.
+std::string FindProgram(const std::string& name, int& err) {
+  (void)name;
+  err = ENOENT;
+  return {};
 }
 
 std::string ErrnoText(int err) { return std::strerror(err); }

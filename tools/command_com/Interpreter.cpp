@@ -1,13 +1,19 @@
 #include "tools/command_com/Interpreter.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
 #include <vector>
 
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "platform/Process.h"
+#include "tools/command_com/DosBox.h"
+#include "tools/command_com/DosProgram.h"
+#include "tools/command_com/LineWords.h"
 
 namespace command_com {
 
@@ -83,6 +89,10 @@ int Interpreter::RunCommand(const std::string& command) {
 int Interpreter::RunBatch(const std::string& path) {
   batch_ = path;
   zt::platform::DeleteFileNormal(ReasonFile(path));  // a reason of an earlier run is not this run's
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec).lexically_normal();
+  batchFolder_ = full.parent_path().string();
+  batchBase_ = full.stem().string();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     Fail(path, "cannot read the batch file");
@@ -133,14 +143,42 @@ bool Interpreter::RunEcho(const std::string& rest, const std::string& where) {
 }
 
 bool Interpreter::RunProgram(const std::string& line, const std::string& where) {
-  std::vector<std::string> args = SplitAtBlanks(line);
-  const std::string& name = args.front();
+  const std::string folder = batchFolder_.empty() ? zt::platform::CurrentFolder() : batchFolder_;
+  const std::vector<LineWord> words = ProgramWords(line, folder);
+  const std::string& name = words.front().text;
   const std::string program = zt::platform::ResolveCase(name);
   if (!zt::platform::FileExists(program)) {
     Fail(where, "not a command and no such program: \"" + name + "\"");
     return false;
   }
+  if (IsDosProgram(program)) return RunDosProgram(line, words, folder, where);
+  std::vector<std::string> args;
+  for (const LineWord& word : words) args.push_back(word.text);
   args.front() = program;
+  return SpawnAndWait(args, where);
+}
+
+bool Interpreter::RunDosProgram(const std::string& line, const std::vector<LineWord>& words,
+                                const std::string& folder, const std::string& where) {
+  const std::string program = zt::platform::ResolveCase(words.front().text);
+  const char* named = std::getenv("ZT_DOSBOX");
+  DosBoxJob job;
+  std::string why;
+  job.dosbox = FindDosBox(named ? named : "", std::filesystem::path(program).filename().string(), why);
+  job.root = folder;
+  job.config = folder + "/" + batchBase_ + ".dosbox.conf";
+  job.userConfig = UserDosBoxConfig(zt::platform::ConfigDir());
+  std::vector<std::string> args;
+  if (job.dosbox.empty() || !DosCommandLine(line, words, folder, job.dosLine, why) ||
+      !DosBoxArguments(job, args, why) || !zt::platform::WriteWholeFile(job.config, DosBoxConfig(), why)) {
+    Fail(where, why);
+    return false;
+  }
+  return SpawnAndWait(args, where);
+}
+
+bool Interpreter::SpawnAndWait(const std::vector<std::string>& args, const std::string& where) {
+  const std::string& program = args.front();
   zt::platform::SpawnOptions options;
   options.program = program;
   options.args = args;

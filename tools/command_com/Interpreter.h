@@ -1,8 +1,12 @@
 #pragma once
 // The batch language of the stand-in command interpreter: "@", "echo off",
-// "echo on", "echo.", "echo <text>", empty lines, and program lines.
+// "echo on", "echo.", "echo <text>", empty lines, and program lines. A DOS
+// program runs in DOSBox, with the batch file's folder as drive C:.
 #include <iosfwd>
 #include <string>
+#include <vector>
+
+#include "tools/command_com/LineWords.h"
 
 namespace command_com {
 
@@ -28,6 +32,11 @@ class Interpreter final {
   bool RunLine(const std::string& line, const std::string& where);
   bool RunEcho(const std::string& rest, const std::string& where);
   bool RunProgram(const std::string& line, const std::string& where);
+  // A DOS program's line, run in DOSBox with `folder` as drive C:.
+  bool RunDosProgram(const std::string& line, const std::vector<LineWord>& words, const std::string& folder,
+                     const std::string& where);
+  // Starts args[0] with `args` and waits for it; its exit code becomes ours.
+  bool SpawnAndWait(const std::vector<std::string>& args, const std::string& where);
   void Fail(const std::string& where, const std::string& why);
   // The batch file `name` names, or empty when it names none.
   static std::string FindBatch(const std::string& name);
@@ -35,6 +44,8 @@ class Interpreter final {
   std::ostream& out_;
   std::ostream& err_;
   std::string batch_;  // the batch file being run, or empty
+  std::string batchFolder_;          // the running batch file's folder (empty for a single line)
+  std::string batchBase_ = "command"; // its name without the extension
   bool echoOn_ = true;
   int exitCode_ = 0;
 };

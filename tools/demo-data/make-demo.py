@@ -3,12 +3,14 @@
 
 Layout made under OUT (nothing that already exists is replaced, so a user's
 changes survive a second run):
-  OUT/archives/zentrox.zip   emulator archive (the stand-in emulator as zenbeta.exe)
+  OUT/archives/zentrox.zip   emulator archive (the stand-in emulator as zenbeta.exe: the
+                             DOS one runs in DOSBox, the native one directly)
   OUT/archives/neogeo.zip    BIOS archive
-  OUT/roms/*.zip             about thirty demo games
+  OUT/roms/*.zip             about thirty demo games, each with its title in title.txt
   OUT/thumbs/                thumbnails for half of them (JPEG, GIF, BMP)
   OUT/snapshots/             snapshot folder (starts with two screenshots)
   OUT/config/zentrox-manager/registry.reg   settings pointing at all of it
+  OUT/config/zentrox-manager/dosbox.conf    DOSBox in a window rather than full screen
 """
 import argparse
 import os
@@ -113,10 +115,22 @@ def write_hive(config, values):
     log(f"made settings {path}")
 
 
+def write_dosbox_conf(config):
+    path = os.path.join(config, "zentrox-manager", "dosbox.conf")
+    if os.path.exists(path):
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("# Read by DOSBox after the launcher's own settings: the demo runs in a window.\n"
+                "[sdl]\nfullscreen=false\n")
+    log(f"made {path}")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--out", required=True, help="demo folder")
-    ap.add_argument("--emulator", required=True, help="the stand-in emulator program to pack as zenbeta.exe")
+    ap.add_argument("--emulator", required=True,
+                    help="the stand-in emulator to pack as zenbeta.exe (zentrox-dos.exe or zt-stand-in-emulator)")
     ap.add_argument("--games", type=int, default=len(GAMES), help="how many demo games")
     args = ap.parse_args()
     out = os.path.abspath(args.out)
@@ -139,10 +153,12 @@ def main():
         os.makedirs(d, exist_ok=True)
     for i, game in enumerate(GAMES[: args.games]):
         ext = ".ZIP" if game == UPPER_EXT else ".zip"
-        short = game.lower().replace("_", "")[:8]
+        # Member names fit DOS's 8.3 names, as a DOS emulator sees them.
+        short = game.lower().replace("_", "")[:5]
         write_zip(os.path.join(roms, game + ext),
                   [(f"{short}-p1.p1", rom_bytes(10 + i, 64 * 1024), 0o100644),
-                   (f"{short}-c1.c1", rom_bytes(100 + i, 96 * 1024), 0o100644)])
+                   (f"{short}-c1.c1", rom_bytes(100 + i, 96 * 1024), 0o100644),
+                   ("title.txt", game.replace("_", " ").encode() + b"\r\n", 0o100644)])
         if i % 2 == 0:
             fmt = THUMB_FORMATS[(i // 2) % 3]
             make_thumb(os.path.join(thumbs, game.replace("_", " ") + "." + fmt), game, i, fmt)
@@ -159,6 +175,7 @@ def main():
         "SnapShotDir": snaps + "/",
         "ThumbDir": thumbs + "/",
     })
+    write_dosbox_conf(os.path.join(out, "config"))
     return 0
 
 

@@ -3,11 +3,13 @@
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "platform/SettingsHive.h"
 #include "setup/BrowseFolder.h"
 #include "setup/ForceDirs.h"
@@ -604,6 +606,38 @@ TEST_F(SetupWindow, LaterShowingsAreCentredAndNotModal) {
   EXPECT_EQ(F_Setup->Left(), (screen.width() - F_Setup->OuterWidth()) / 2);
   EXPECT_EQ(F_Setup->Top(), (screen.height() - F_Setup->OuterHeight()) / 2);
   F_Setup->hide();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SetupWindow, TheEmulatorFieldTellsWhichDosExtenderALaunchWrites) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  const std::string config = pf::ConfigDir();
+  auto note = [] { return F_Setup->E_FNE->toolTip().toStdString(); };
+  EXPECT_EQ(note(), "DOS extender: the built-in stand-in; put the real DOS4GW.EXE into " + config + "/ to use it");
+  EXPECT_EQ(F_Setup->L_1->toolTip().toStdString(), note());
+
+  ASSERT_TRUE(pf::CreateDirs(config));
+  WriteFile(config + "/Dos4gw.exe", "MZ");
+  F_Setup->E_FNE->setText(QString::fromStdString(emu));
+  LeaveField(F_Setup->E_FNE);
+  EXPECT_EQ(note(), "DOS extender: " + config + "/Dos4gw.exe");
+
+  // An emulator archive with its own extender: that one is used.
+  const std::string stage = base + "/stage";
+  ASSERT_TRUE(pf::CreateDirs(stage + "/bin"));
+  WriteFile(stage + "/bin/DOS4GW.EXE", "MZ");
+  const std::string withExtender = base + "/with-extender.zip";
+  ASSERT_EQ(QProcess::execute("sh", {"-c", QString::fromStdString("cd '" + stage + "' && zip -q '" + withExtender +
+                                                                   "' bin/DOS4GW.EXE")}),
+            0);
+  F_Setup->E_FNE->setText(QString::fromStdString(withExtender));
+  LeaveField(F_Setup->E_FNE);
+  EXPECT_EQ(note(), "DOS extender: DOS4GW.EXE from the emulator archive");
+  pf::DeleteFileNormal(config + "/Dos4gw.exe");
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "launch/Extender.h"
+
+#include <filesystem>
+
+#include "components/unzip/MemberNames.h"
+#include "components/unzip/ZipDirectory.h"
+#include "framework/Exceptions.h"
+#include "platform/FileNames.h"
+
+namespace pf = zt::platform;
+
+namespace {
+
+constexpr const char* kExtenderName = "DoS4gW.ExE";
+
+bool IsExtenderName(std::string name) {
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name == "dos4gw.exe";
+}
+
+} // namespace
+
+std::string ExtenderInArchive(const std::string& zip) {
+  zt::unzip::CentralDirectory dir;
+  std::string why;
+  if (zt::unzip::ReadCentralDirectory(zip, dir, why) != zt::unzip::DirectoryStatus::Found) return {};
+  std::string found;
+  // Members are extracted in directory order: the last one of a name is the one left.
+  for (const zt::unzip::CentralEntry& entry : dir.entries) {
+    const std::string name = zt::unzip::FlatName(entry.name);
+    if (!zt::unzip::IsFolderEntry(entry) && IsExtenderName(name)) found = name;
+  }
+  return found;
+}
+
+std::string UserExtender(const std::string& configDir) {
+  for (const pf::DirEntry& entry : pf::FindFiles(configDir, "dos4gw.exe", 0))
+    if (IsExtenderName(entry.name) && pf::FileExists(configDir + "/" + entry.name)) return configDir + "/" + entry.name;
+  return {};
+}
+
+void WriteExtender(const std::string& workDir, const std::string& emulatorZip, const std::string& configDir,
+                   const std::string& builtIn) {
+  // The extraction wrote the archive's extender over any file of its name in another case.
+  const std::string archive = ExtenderInArchive(emulatorZip);
+  const bool fromArchive = !archive.empty() && pf::FileExists(workDir + "/" + archive);
+  const std::string keep =
+      fromArchive ? std::filesystem::path(pf::ResolveCase(workDir + "/" + archive)).filename().string() : kExtenderName;
+  for (const pf::DirEntry& entry : pf::FindFiles(workDir, "dos4gw.exe", 0))
+    if (entry.name != keep && IsExtenderName(entry.name)) pf::DeleteFileNormal(workDir + "/" + entry.name);
+  if (fromArchive) return;
+
+  std::string data = builtIn;
+  const std::string user = UserExtender(configDir);
+  if (!user.empty() && !pf::ReadWholeFile(user, data)) throw fw::Exception("The extender " + user + " could not be read");
+  std::string why;
+  if (!pf::WriteWholeFile(workDir + "/" + keep, data, why))
+    throw fw::Exception("The extender " + workDir + "/" + keep + " could not be written: " + why);
+}
+
+std::string ExtenderNote(const std::string& emulatorZip, const std::string& configDir) {
+  const std::string archive = pf::FileExists(emulatorZip) ? ExtenderInArchive(emulatorZip) : std::string();
+  if (!archive.empty()) return "DOS extender: " + archive + " from the emulator archive";
+  const std::string user = UserExtender(configDir);
+  if (!user.empty()) return "DOS extender: " + user;
+  return "DOS extender: the built-in stand-in; put the real DOS4GW.EXE into " + configDir + "/ to use it";
+}

@@ -1,0 +1,30 @@
+#include "tools/command_com/DosProgram.h"
+
+#include <fstream>
+
+namespace command_com {
+
+namespace {
+
+bool EndsWithDotCom(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return tail == ".com";
+}
+
+} // namespace
+
+bool IsDosProgram(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  in.read(head, sizeof head);
+  const std::streamsize got = in.gcount();
+  if (got >= 2 && ((head[0] == 'M' && head[1] == 'Z') || (head[0] == 'Z' && head[1] == 'M'))) return true;
+  if (got >= 4 && head[0] == '\x7f' && head[1] == 'E' && head[2] == 'L' && head[3] == 'F') return false;
+  if (got >= 2 && head[0] == '#' && head[1] == '!') return false;
+  return EndsWithDotCom(path);
+}
+
+} // namespace command_com
