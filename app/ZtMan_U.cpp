@@ -45,6 +45,7 @@ TF_ZTMAN::TF_ZTMAN() {
   CreateControls();
   CreateMenus();
   CreateLaunchComponents();
+  CreatePads();
 }
 
 TF_ZTMAN::~TF_ZTMAN() {

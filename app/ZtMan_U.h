@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include "app/TypeAhead.h"
+#include "gamepad/GamePads.h"
 #include "framework/FileListBox.h"
 #include "framework/Form.h"
 #include "framework/Image.h"
@@ -130,6 +131,11 @@ class TF_ZTMAN final : public fw::TForm {
   void TypeAhead(QChar typed, int64_t nowMs);
   /// Gives the main window the keyboard again, when it is shown and enabled.
   void TakeKeys();
+  /// A game controller's action: taken only while this window is active and
+  /// enabled; an open menu is driven by it, and Back closes a menu or window.
+  void PadPressed(zt::gamepad::GamePads::Action action);
+  /// The game controllers (null when SDL could not start).
+  zt::gamepad::GamePads* Pads() const { return pads_.get(); }
 
   /// The option items of both groups, value 0 to 4.
   std::array<fw::TMenuItem*, 5> FrameSkipItems() const { return {MO_FS0, MO_FS1, MO_FS2, MO_FS3, MO_FS4}; }
@@ -150,6 +156,8 @@ class TF_ZTMAN final : public fw::TForm {
   /// Creates AE and UNZIP with the main window's settings and binds their events.
   void CreateLaunchComponents();
   void CreateMenus();
+  /// Starts the game controllers; without them the window works as before.
+  void CreatePads();
   void FillPage();
   /// Draws the selected slot in the active colour.
   void ShowSelection();
@@ -162,6 +170,7 @@ class TF_ZTMAN final : public fw::TForm {
   int storedSel_ = -1;  // the selection's list index from the settings
   int wheelRest_ = 0;   // wheel movement short of a whole notch
   TypeAheadBuffer typeAhead_;
+  std::unique_ptr<zt::gamepad::GamePads> pads_;
   QElapsedTimer typeClock_;
 };
 

@@ -2,6 +2,8 @@
 // window has the keyboard again afterwards.
 #include <QTest>
 
+#include <QSignalSpy>
+#include "gamepad/VirtualPad.h"
 #include "support/C_ActLab.h"
 #include "tests/gui/launch/LaunchFixture.h"
 
@@ -34,6 +36,27 @@ TEST_F(LaunchTest, EnterLaunchesTheSelectedGameAndTheKeysComeBack) {
   QTest::keyClick(F_ZTMAN, Qt::Key_Return);
   ASSERT_EQ(Runs().size(), 2u);
   EXPECT_NE(FileText(Work() + "/ZtMan.BaT").find("echo  Big Fight 2\r\n"), std::string::npos);
+  F_ZTMAN->hide();
+}
+
+TEST_F(LaunchTest, PadButtonALaunchesTheSelectedGame) {
+  PutFile(stage + "/rom/cr-p1.rom", "racer");
+  MakeZip(romDir + "/Cool_Racer.zip", stage + "/rom", {"cr-p1.rom"});
+  StartWindows();
+  zt::gamepad::VirtualPad pad;
+  ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+  F_ZTMAN->show();
+  F_ZTMAN->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
+  ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->Pads()->Connected() == 1; }, 5000));
+  F_ZTMAN->SelectSlot(1, false);
+
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Runs().size() == 1; }, 10000));
+  pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_NE(FileText(Work() + "/ZtMan.BaT").find("echo  Cool Racer\r\n"), std::string::npos);
+  EXPECT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->isEnabled(); }, 10000));
+  EXPECT_TRUE(dialogs->boxes.empty()) << dialogs->boxes.front().text;
   F_ZTMAN->hide();
 }
 
