@@ -85,6 +85,12 @@ void TF_ZTMAN::ShowAndReturn(QWidget* window) {
   window->activateWindow();
 }
 
+void TF_ZTMAN::showEvent(QShowEvent* event) {
+  fw::TForm::showEvent(event);
+  // Shown, the window asks for the keyboard (granted once it is on the screen).
+  TakeKeys();
+}
+
 bool TF_ZTMAN::eventFilter(QObject* watched, QEvent* event) {
   // A window of ours that held the keyboard hands it back when it goes.
   if (event->type() == QEvent::Hide && watched->isWidgetType()) {

@@ -1,13 +1,9 @@
 // Program entry: the application object, the six windows in order, the loop.
-#include "about/About_U.h"
+#include "app/ProgramWindows.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/FileListBox.h"
-#include "setup/Setup_U.h"
-#include "skins/Skin_U.h"
-#include "snapshots/SSSel_U.h"
 #include "snapshots/KvbGif.h"
-#include "snapshots/SShot_U.h"
 #include "support/Kvbdelv1.h"
 
 int main(int argc, char** argv) {
@@ -24,11 +20,6 @@ int main(int argc, char** argv) {
   app.Title = "Zentrox Manager";
   app.setApplicationName("Zentrox Manager");
   app.setApplicationDisplayName("Zentrox Manager");
-  app.CreateForm(F_ZTMAN);
-  app.CreateForm(F_PIC);
-  app.CreateForm(F_About);
-  app.CreateForm(F_Setup);
-  app.CreateForm(F_PIC_SEL);
-  app.CreateForm(F_Skin);
+  CreateProgramWindows(app);
   return app.Run();
 }

@@ -12,7 +12,7 @@ namespace {
 
 // How often SDL is asked for news: often while a pad is open, rarely while
 // only a new pad could come.
-constexpr int64_t kPadOpenMs = 16;
+constexpr int64_t kPadOpenMs = 30;
 constexpr int64_t kNoPadMs = 250;
 
 int64_t NowMs() {
