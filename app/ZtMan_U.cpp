@@ -234,7 +234,10 @@ void TF_ZTMAN::InitAll(QObject*) {
     connect(label, &TKvbActiveLabel::MouseMove, this, &TF_ZTMAN::ShowThumb4Game);
     // The pointer on a title makes it the selection, so mouse and keys agree.
     connect(label, &TKvbActiveLabel::MouseMove, this, [this, i] { SelectSlot(i, false); });
-    connect(label, &TKvbActiveLabel::Hot, this, [this, i] { SelectSlot(i, false); });
+    // The polling check runs also while a game has the window disabled.
+    connect(label, &TKvbActiveLabel::Hot, this, [this, i] {
+      if (isEnabled()) SelectSlot(i, false);
+    });
     label->show();
     TitleLabels[i] = label;
   }

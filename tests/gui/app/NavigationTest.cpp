@@ -192,6 +192,19 @@ TEST_F(Navigation, ThePointerOnATitleMakesItTheSelection) {
   EXPECT_EQ(TitleLabels[10]->FontColor(), kActive);
 }
 
+TEST_F(Navigation, ThePointerSelectsNothingWhileTheWindowIsDisabled) {
+  AddNumbered(20);
+  ProgramWindows windows;
+  ShowActive();
+  F_ZTMAN->setEnabled(false);  // as while a game runs
+  QCursor::setPos(TitleLabels[5]->mapToGlobal(QPoint(2, 2)));
+  TitleLabels[5]->CheckHover();
+  EXPECT_EQ(TitleLabels[5]->FontColor(), kActive);  // the label still follows the pointer
+  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 0);
+  F_ZTMAN->setEnabled(true);
+  F_ZTMAN->hide();
+}
+
 TEST_F(Navigation, SelectionIsKeptAcrossStarts) {
   AddNumbered(30);
   {
