@@ -40,9 +40,13 @@ TF_ZTMAN::TF_ZTMAN() {
   setFont(fw::SansFont(11, false));
   setFixedSize(640, 433);
   move(325, 244);
+  // The window itself takes the keys: its controls never hold the focus.
+  setFocusPolicy(Qt::StrongFocus);
+  typeClock_.start();
   CreateControls();
   CreateMenus();
   CreateLaunchComponents();
+  CreatePads();
 }
 
 TF_ZTMAN::~TF_ZTMAN() {
@@ -222,6 +226,12 @@ void TF_ZTMAN::InitAll(QObject*) {
     label->ReplaceClick(true);
     connect(label, &TKvbActiveLabel::Click, this, &TF_ZTMAN::ExecuteRom);
     connect(label, &TKvbActiveLabel::MouseMove, this, &TF_ZTMAN::ShowThumb4Game);
+    // The pointer on a title makes it the selection, so mouse and keys agree.
+    connect(label, &TKvbActiveLabel::MouseMove, this, [this, i] { SelectSlot(i, false); });
+    // The polling check runs also while a game has the window disabled.
+    connect(label, &TKvbActiveLabel::Hot, this, [this, i] {
+      if (isEnabled()) SelectSlot(i, false);
+    });
     label->show();
     TitleLabels[i] = label;
   }
@@ -232,6 +242,8 @@ void TF_ZTMAN::InitAll(QObject*) {
   });
 
   UpdateRoms(this);
+  // Without archives there is nothing to select yet.
+  if (MaxRom >= 0) storedSel_ >= 0 ? SelectIndex(storedSel_) : ShowSelection();
 }
 
 void TF_ZTMAN::ExitProc(QObject*) {
@@ -266,6 +278,7 @@ void TF_ZTMAN::paintEvent(QPaintEvent*) {
 void TF_ZTMAN::LoadReg() {
   const std::string key = ZtRegKey;
   CurRom = RegReadInt(HKEY_CURRENT_USER, key, "CurRom", 0);
+  storedSel_ = RegReadInt(HKEY_CURRENT_USER, key, "SelRom", -1);
   const QSize screen = fw::ScreenSize();
   move(PlaceAxis("X", 640, screen.width()), PlaceAxis("Y", 433, screen.height()));
   ZTzip = RegReadStr(HKEY_CURRENT_USER, key, "ZTzip", GetExeDir());
@@ -288,6 +301,7 @@ void TF_ZTMAN::LoadReg() {
 void TF_ZTMAN::SAveReg() {
   TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
   save.Int("CurRom", CurRom);
+  save.Int("SelRom", SelectedIndex());
   save.Int("X", Left());
   save.Int("Y", Top());
   save.Str("ZTzip", ZTzip);
@@ -317,29 +331,22 @@ void TF_ZTMAN::PopSetup(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x,
   PM_Setup->Popup(at.x(), at.y());
 }
 
-namespace {
-void ShowNonModal(QWidget* window) {
-  window->show();
-  window->raise();
-  window->activateWindow();
-}
-} // namespace
-
 void TF_ZTMAN::ShowSetup(QObject*) {
-  ShowNonModal(F_Setup);
+  ShowAndReturn(F_Setup);
 }
 
 void TF_ZTMAN::ShowSSView(QObject*) {
   F_PIC->SetCaption("SnapShot Viewer");
-  ShowNonModal(F_PIC);
+  ShowAndReturn(F_PIC);
 }
 
 void TF_ZTMAN::ShowSkinWin(QObject*) {
-  ShowNonModal(F_Skin);
+  ShowAndReturn(F_Skin);
 }
 
 void TF_ZTMAN::ShowAbout(QObject*) {
   F_About->ShowModal();
+  TakeKeys();
 }
 
 std::string GameTitle(const std::string& fileName) {
@@ -386,6 +393,7 @@ void TF_ZTMAN::UpdateRoms(QObject*) {
   if (CurRom < 0) CurRom = 0;
   L_T->setText(QString::fromStdString(IntToText(n) + " Roms"));
   FillPage();
+  ClampSelection();
 }
 
 void TF_ZTMAN::MGameListDN(QObject*) {

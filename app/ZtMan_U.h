@@ -1,10 +1,14 @@
 #pragma once
 // The main window: skinned, twelve-sided, frameless; the game title column,
 // the hot spots, the menus and the launch of a game.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <array>
+#include <memory>
 #include <string>
 #include "app/WorkFolder.h"
+#include "app/TypeAhead.h"
+#include "gamepad/GamePads.h"
 #include "framework/FileListBox.h"
 #include "framework/Form.h"
 #include "framework/Image.h"
@@ -111,6 +115,29 @@ class TF_ZTMAN final : public fw::TForm {
   // Hover.
   void ShowActImg(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
+  // The selection: one title slot, moved by the keys, the wheel, a pad and the pointer.
+  /// The selected slot, 0 to 12.
+  int SelectedSlot() const { return selSlot_; }
+  /// The selection's list index (CurRom + slot), -1 without archives.
+  int SelectedIndex() const;
+  /// Makes `slot` the selection when it shows a game; with `showThumb`, shows its thumbnail.
+  void SelectSlot(int slot, bool showThumb);
+  /// Moves the selection to list index `index` (brought into the list), scrolling as needed.
+  void SelectIndex(int index);
+  /// Moves the selection by `delta` entries.
+  void MoveSelection(int delta);
+  /// Launches the selected game as a click on its title does.
+  void LaunchSelected();
+  /// A typed character of the type-ahead at `nowMs` (milliseconds).
+  void TypeAhead(QChar typed, int64_t nowMs);
+  /// Gives the main window the keyboard again, when it is shown and enabled.
+  void TakeKeys();
+  /// A game controller's action: taken only while this window is active and
+  /// enabled; an open menu is driven by it, and Back closes a menu or window.
+  void PadPressed(zt::gamepad::GamePads::Action action);
+  /// The game controllers (null when SDL could not start).
+  zt::gamepad::GamePads* Pads() const { return pads_.get(); }
+
   /// The option items of both groups, value 0 to 4.
   std::array<fw::TMenuItem*, 5> FrameSkipItems() const { return {MO_FS0, MO_FS1, MO_FS2, MO_FS3, MO_FS4}; }
   std::array<fw::TMenuItem*, 5> ScanlineItems() const { return {MO_SC0, MO_SC1, MO_SC2, MO_SC3, MO_SC4}; }
@@ -126,15 +153,33 @@ class TF_ZTMAN final : public fw::TForm {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
   /// Creates AE and UNZIP with the main window's settings and binds their events.
   void CreateLaunchComponents();
   void CreateMenus();
+  /// Starts the game controllers; without them the window works as before.
+  void CreatePads();
   void FillPage();
+  /// Draws the selected slot in the active colour.
+  void ShowSelection();
+  /// Keeps the selection on a slot that shows a game after a list read.
+  void ClampSelection();
+  /// Shows `window` and brings the keyboard back here when it is hidden.
+  void ShowAndReturn(QWidget* window);
   bool exiting_ = false;
   WorkFolder work_;  // locked from InitAll until the window goes
+  int selSlot_ = 0;
+  int storedSel_ = -1;  // the selection's list index from the settings
+  int wheelRest_ = 0;   // wheel movement short of a whole notch
+  TypeAheadBuffer typeAhead_;
+  std::unique_ptr<zt::gamepad::GamePads> pads_;
+  QElapsedTimer typeClock_;
 };
 
 extern TF_ZTMAN* F_ZTMAN;

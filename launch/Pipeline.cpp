@@ -180,4 +180,6 @@ void TF_ZTMAN::ExecuteRom(QObject* sender) {
     fw::Guarded([this] { RepaintMeterArea(*this); });
     if (fw::Application) fw::Application->ShowException(e);
   }
+  // The window was disabled while the emulator had the screen: keys come back here.
+  TakeKeys();
 }

@@ -55,6 +55,12 @@ bool TSaveDialog::Execute() {
   return true;
 }
 
+// The main window goes last and still handles pointer events while its work
+// folder is removed: it must not reach a viewer that is gone.
+TF_PIC::~TF_PIC() {
+  if (F_PIC == this) F_PIC = nullptr;
+}
+
 TF_PIC::TF_PIC() : SD(this) {
   setObjectName("F_PIC");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -31,6 +31,7 @@ class TF_PIC final : public fw::TForm {
   Q_OBJECT
  public:
   TF_PIC();
+  ~TF_PIC() override;
 
   void FormCreate() override { InitAll(this); }
   void FormActivate() override { Update(this); }

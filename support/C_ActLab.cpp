@@ -48,7 +48,15 @@ void TKvbActiveLabel::CheckHover() {
 void TKvbActiveLabel::HoverAt(const QPoint& global) {
   const QPoint p = mapFromGlobal(global);
   const bool over = p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height();
-  SetFontColor(over ? activeColor_ : notActiveColor_);
+  const bool cameOn = over && !hot_;
+  hot_ = over;
+  SetFontColor(over || selected_ ? activeColor_ : notActiveColor_);
+  if (cameOn) emit Hot(this);
+}
+
+void TKvbActiveLabel::SetSelected(bool selected) {
+  selected_ = selected;
+  SetFontColor(selected_ || hot_ ? activeColor_ : notActiveColor_);
 }
 
 void TKvbActiveLabel::mouseMoveEvent(QMouseEvent* event) {

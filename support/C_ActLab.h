@@ -38,13 +38,19 @@ class TKvbActiveLabel : public QLabel {
   void CheckHover();
   /// The same with the pointer's place on the screen already known.
   void HoverAt(const QPoint& global);
-  /// Shows the resting colour at once, without asking where the pointer is.
-  void ShowNotActive() { SetFontColor(notActiveColor_); }
+  /// Shows the resting colour at once (the active one when selected),
+  /// without asking where the pointer is.
+  void ShowNotActive() { SetFontColor(selected_ ? activeColor_ : notActiveColor_); }
+  /// A selected label is drawn in the active colour wherever the pointer is.
+  void SetSelected(bool selected);
+  bool Selected() const { return selected_; }
   QColor FontColor() const;
 
  signals:
   void Click(QObject* sender);
   void MouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+  /// The hover check found the pointer come onto the label.
+  void Hot(QObject* sender);
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -63,4 +69,6 @@ class TKvbActiveLabel : public QLabel {
   bool autoSize_ = false;
   bool clickReplaced_ = false;
   bool pressed_ = false;
+  bool selected_ = false;
+  bool hot_ = false;  // the pointer was over the label at the last check
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include "about/About_U.h"
+#include "app/ProgramWindows.h"
 #include "app/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
@@ -81,13 +82,7 @@ class ProgramWindows {
 
   void Create() {
     ResetGlobals();
-    fw::TApplication& app = TestApp();
-    app.CreateForm(F_ZTMAN);
-    app.CreateForm(F_PIC);
-    app.CreateForm(F_About);
-    app.CreateForm(F_Setup);
-    app.CreateForm(F_PIC_SEL);
-    app.CreateForm(F_Skin);
+    CreateProgramWindows(TestApp());
     created_ = true;
   }
   /// The orderly shutdown: destruction handlers in reverse creation order.

@@ -264,3 +264,16 @@ class Checks:
             print(f"{self.expected} expected failures")
         print(f"{self.passed} passed, {self.failed} failed")
         return 0 if self.failed == 0 else 1
+
+
+def test_paths(name):
+    """(bin, source, build, shots) folders of an end-to-end test, from ctest's environment."""
+    bin_dir = os.environ["ZT_BIN_DIR"]
+    build = os.environ.get("ZT_BUILD_DIR", os.path.dirname(bin_dir))
+    shots = os.environ.get("ZT_SHOTS_DIR", os.path.join(build, "e2e-shots", name))
+    return bin_dir, os.environ["ZT_SOURCE_DIR"], build, shots
+
+
+def start_program(program, env):
+    """Starts the program in its HOME, quietly."""
+    return subprocess.Popen([program], env=env, cwd=env["HOME"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

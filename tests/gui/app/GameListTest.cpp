@@ -4,20 +4,14 @@
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
-#include "tests/support/AppFixture.h"
+#include "tests/gui/app/RomFolderFixture.h"
 
 using namespace zt::test;
 
 namespace {
 
-class GameList : public ::testing::Test {
+class GameList : public RomFolderTest {
  protected:
-  void SetUp() override {
-    TestApp();
-    std::remove(zt::platform::HivePath().c_str());
-    romDir = TempPath("roms");
-    PresetSetting("RomDir", romDir);
-  }
   void AddRoms(int count) {
     for (int i = 0; i < count; ++i) {
       char name[32];
@@ -25,16 +19,12 @@ class GameList : public ::testing::Test {
       AddFile(name);
     }
   }
-  void AddFile(const std::string& name) {
-    std::string why;
-    ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + name, "PK", why)) << why;
-  }
+  void AddFile(const std::string& name) { AddRom(name); }
   static std::vector<std::string> Captions() {
     std::vector<std::string> out;
     for (TKvbActiveLabel* slot : TitleLabels) out.push_back(slot->Caption());
     return out;
   }
-  std::string romDir;
 };
 
 TEST(GameTitleRule, DropsTheExtensionAndMakesUnderscoresBlanks) {

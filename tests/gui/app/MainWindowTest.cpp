@@ -6,7 +6,7 @@
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
 #include "support/C_MovLab.h"
-#include "tests/support/AppFixture.h"
+#include "tests/gui/app/RomFolderFixture.h"
 
 using namespace zt::test;
 
@@ -16,20 +16,7 @@ std::string Stored(const std::string& name) {
   return RegReadStr(HKEY_CURRENT_USER, ZtRegKey, name, "<missing>");
 }
 
-class MainWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TestApp();
-    std::remove(zt::platform::HivePath().c_str());
-    romDir = TempPath("roms");
-    PresetSetting("RomDir", romDir);
-  }
-  void AddRom(const std::string& name) {
-    std::string why;
-    ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + name, "PK", why)) << why;
-  }
-  std::string romDir;
-};
+class MainWindow : public RomFolderTest {};
 
 TEST(Interpolate, TruncatesTowardStart) {
   struct Case { int target, start, step, steps, want; };

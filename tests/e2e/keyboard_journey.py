@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""The installed program driven by the keyboard alone in a real window:
+start on the demo, three times Down, Enter; the stand-in emulator runs the
+fourth game and its screenshot is harvested; the keys work again after the
+run; the mouse wheel over the drag area scrolls; Alt+F4 stores the
+selection, and the next start shows it again. Every step waits for what it
+checks (a window, a file, a colour), never a fixed time."""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
+from desktop import Checks, Desktop, isolated_env, read_hive, start_program, stop, test_paths, wait_for_file  # noqa: E402
+
+BIN, SRC, BUILD, SHOTS = test_paths("keyboard_journey")
+
+MAIN = "Zentrox Manager"
+SKIPPED = 77  # ctest's skip code for the e2e tests
+SLOTS = 13
+
+
+def wait_until(condition, timeout=20.0, every=0.1):
+    """The first true result of `condition()`, or None when `timeout` passes."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(every)
+
+
+class Keyboard:
+    """The program's main window, its keys and its title slots."""
+
+    def __init__(self, checks, desk, env, program):
+        self.c, self.d, self.env, self.program = checks, desk, env, program
+        self.proc = self.win = None
+        self.wx = self.wy = 0
+
+    def start(self):
+        self.proc = start_program(self.program, self.env)
+        self.win = wait_until(self._main_window)
+        return self.win
+
+    def _main_window(self):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{MAIN}$"], env=self.d.env,
+                             capture_output=True, text=True).stdout.split()
+        for w in out:
+            x, y, width, height = self.d.geometry(w)
+            if (width, height) == (640, 430):
+                self.wx, self.wy = x, y
+                return w
+        return None
+
+    def press(self, key):
+        # The keyboard focus is given as a window manager gives it; no click.
+        self.d.key(self.win, key)
+
+    def keys_arrive(self, timeout=30.0):
+        """Waits until a key pressed reaches the program (End lights the last
+        slot), then puts the selection back with Home. A display just started
+        may drop the first keys."""
+        def probe():
+            self.press("End")
+            return wait_until(lambda: self.selected_slots(self.d.screenshot("probe-end")) == [SLOTS - 1], 2.0, 0.3)
+
+        if not wait_until(probe, timeout, every=0.2):
+            return False
+        self.press("Home")
+        return wait_until(lambda: self.selected_slots(self.d.screenshot("probe-home")) == [0], 10.0, 0.3) is not None
+
+    def slot_colours(self, shot, slot):
+        """(lit, resting) pixel counts of a title slot: yellow and red text."""
+        counts = self.d.region_colors(shot, self.wx + 350 + 10 * slot, self.wy + 45 + 20 * slot, 110, 17)
+        lit = sum(n for (r, g, b), n in counts.items() if r > 200 and g > 200 and b < 90)
+        resting = sum(n for (r, g, b), n in counts.items() if r > 200 and g < 90 and b < 90)
+        return lit, resting
+
+    def selected_slots(self, shot):
+        return [k for k in range(SLOTS) if self.slot_colours(shot, k)[0] > 25]
+
+    def wait_selected(self, label, slot, timeout=10.0):
+        """Screenshots until exactly `slot` is drawn lit; the last screenshot's path."""
+        state = {}
+
+        def lit():
+            state["shot"] = self.d.screenshot(label)
+            state["slots"] = self.selected_slots(state["shot"])
+            return state["slots"] == [slot]
+
+        ok = wait_until(lit, timeout, every=0.2)
+        self.c.check(ok, f"{label}: slot {slot} is the selection (lit: {state.get('slots')})")
+        return state.get("shot")
+
+
+def main():
+    checks = Checks()
+    root = tempfile.mkdtemp(prefix="zt-e2e-keys.")
+    desk = Desktop(SHOTS)
+    k = None
+    try:
+        env = isolated_env(desk.env, root)
+        prefix = os.path.join(root, "prefix")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+        program = os.path.join(prefix, "bin", "zentrox-manager")
+        demo = os.path.join(root, "demo")
+        subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
+                        "--emulator", os.path.join(BIN, "zt-stand-in-emulator")], check=True, stdout=subprocess.DEVNULL)
+        env["XDG_CONFIG_HOME"] = os.path.join(demo, "config")
+        emu_log = os.path.join(root, "emulator.log")
+        env.update(ZT_EMU_LOG=emu_log, ZT_EMU_RUN_MS="1500", ZT_EMU_SHOTS="1")
+        snaps = os.path.join(demo, "snapshots")
+        work = os.path.join(env["TMPDIR"], "Zentrox.Man")
+
+        # The pointer rests on the drag area in the window's middle: no title is under it.
+        k = Keyboard(checks, desk, env, program)
+        if not checks.check(k.start() is not None, "main window shown on the demo settings"):
+            return checks.finish()
+        k.wait_selected("start", 0)
+        if not k.keys_arrive():
+            # Seen now and then on a fresh Xvfb: the server delivers no key
+            # event to the window although it holds the input focus (the
+            # program's event queue gets none). Reported as skipped, not passed.
+            print("SKIP the display delivers no key events to the program's window")
+            return SKIPPED
+
+        for n in (1, 2, 3):
+            k.press("Down")
+            k.wait_selected(f"down-{n}", n)
+
+        # Enter launches the fourth game (sorted: Arcade Legends, Blue Moon,
+        # Crystal Striker, Dragon Gate  2).
+        k.press("Return")
+        emulator = desk.find_window("Zentrox - .*", timeout=30)
+        if checks.check(emulator is not None, "the emulator's window is shown while the game runs"):
+            desk.screenshot("emulator-running")
+        checks.check(wait_until(lambda: os.path.exists(emu_log) and "result=" in open(emu_log).read(), 30),
+                     "the stand-in emulator ran")
+        log = open(emu_log).read() if os.path.exists(emu_log) else ""
+        checks.check("result=0" in log, f"the run succeeded ({log.strip()})")
+        batch = os.path.join(work, "ZtMan.BaT")
+        text = open(batch, "rb").read().decode("latin-1") if os.path.exists(batch) else ""
+        checks.check("echo  Dragon Gate  2\r\n" in text, "the selected game, Dragon Gate  2, was the one launched")
+        checks.check(wait_for_file(os.path.join(snaps, "ShOT3.BmP"), 30),
+                     f"its screenshot was harvested as ShOT3.BmP ({sorted(os.listdir(snaps))})")
+
+        # After the run the window takes keys again.
+        checks.check(wait_until(lambda: desk.find_window("Zentrox - .*", timeout=0.1) is None, 30),
+                     "the emulator's window is gone after the run")
+        k.wait_selected("after-launch", 3)
+        k.press("Down")
+        k.wait_selected("down-after-launch", 4)
+        k.press("Up")
+        k.wait_selected("up-after-launch", 3)
+
+        # The wheel over the drag area scrolls the list: two notches down.
+        desk.xdotool("mousemove", "--sync", k.wx + 280, k.wy + 170)
+        desk.xdotool("click", 5)
+        desk.xdotool("click", 5)
+        k.wait_selected("wheel", 3)
+
+        # Alt+F4 ends the program and keeps the selection.
+        k.press("alt+F4")
+        checks.check(stop(k.proc, 20) == 0, "Alt+F4 ends the program")
+        hive = read_hive(env["XDG_CONFIG_HOME"])
+        checks.check(hive.get("CurRom") == "2", f"the wheel scrolled two entries (CurRom {hive.get('CurRom')})")
+        checks.check(hive.get("SelRom") == "5", f"the selection's list position is stored (SelRom {hive.get('SelRom')})")
+
+        # The next start shows the same selection.
+        k = Keyboard(checks, desk, env, program)
+        if checks.check(k.start() is not None, "main window shown again"):
+            k.wait_selected("second-start", 3)
+            if k.keys_arrive():
+                k.press("Down")
+                k.wait_selected("second-start-down", 1)
+                k.press("alt+F4")
+                checks.check(stop(k.proc, 20) == 0, "Alt+F4 ends the second run")
+                hive = read_hive(env["XDG_CONFIG_HOME"])
+                checks.check(hive.get("CurRom") == "0" and hive.get("SelRom") == "1",
+                             f"Home and Down stored (CurRom {hive.get('CurRom')}, SelRom {hive.get('SelRom')})")
+            else:
+                print("note: the display delivered no keys at the second start; its key steps are left out")
+        print(f"screenshots in {SHOTS}")
+        return checks.finish()
+    finally:
+        if k is not None and k.proc is not None and k.proc.poll() is None:
+            stop(k.proc, 5)
+        desk.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,97 @@
+// The pad worker with SDL's virtual pad: plugged in while running, buttons
+// and the stick become actions on the owner's thread, pulled out again.
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <thread>
+#include "gamepad/GamePads.h"
+#include "gamepad/VirtualPad.h"
+
+namespace {
+
+using zt::gamepad::GamePads;
+using zt::gamepad::VirtualPad;
+using Action = GamePads::Action;
+
+QCoreApplication& App() {
+  static int argc = 1;
+  static char name[] = "gamepad-test";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new QCoreApplication(argc, argv);
+  return *app;
+}
+
+class PadWorker : public ::testing::Test {
+ protected:
+  void SetUp() override { App(); }
+  // Collects the actions, checking each arrives on this thread.
+  void Record(GamePads& pads) {
+    QObject::connect(&pads, &GamePads::Pressed, &pads, [this](Action a) {
+      EXPECT_EQ(QThread::currentThread(), App().thread());
+      actions.push_back(a);
+    });
+  }
+  bool WaitForActions(size_t count, int timeoutMs = 5000) {
+    return QTest::qWaitFor([&] { return actions.size() >= count; }, timeoutMs);
+  }
+  std::vector<Action> actions;
+};
+
+TEST_F(PadWorker, StartsWithNoPadConnected) {
+  GamePads pads;
+  EXPECT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
+  EXPECT_EQ(pads.Connected(), 0);
+}
+
+TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
+  GamePads pads;
+  ASSERT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
+  Record(pads);
+  QSignalSpy connected(&pads, &GamePads::ConnectedChanged);
+  {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.Attached()) << SDL_GetError();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
+    struct Case { SDL_GameControllerButton button; Action want; };
+    const Case cases[] = {{SDL_CONTROLLER_BUTTON_A, Action::Launch},
+                          {SDL_CONTROLLER_BUTTON_B, Action::Back},
+                          {SDL_CONTROLLER_BUTTON_START, Action::Menu},
+                          {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, Action::PageUp},
+                          {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, Action::PageDown},
+                          {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Action::Down},
+                          {SDL_CONTROLLER_BUTTON_DPAD_UP, Action::Up}};
+    for (const Case& c : cases) {
+      const size_t before = actions.size();
+      pad.Button(c.button, true);
+      ASSERT_TRUE(WaitForActions(before + 1)) << c.button;
+      pad.Button(c.button, false);
+      EXPECT_EQ(actions[before], c.want) << c.button;
+    }
+    ASSERT_EQ(actions.size(), std::size(cases));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 0; }, 5000));
+  ASSERT_GE(connected.size(), 2);
+  EXPECT_EQ(connected.first().first().toInt(), 1);
+  EXPECT_EQ(connected.last().first().toInt(), 0);
+}
+
+TEST_F(PadWorker, AHeldDirectionRepeatsUntilLetGo) {
+  GamePads pads;
+  Record(pads);
+  VirtualPad pad;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // the stick pushed down
+  ASSERT_TRUE(WaitForActions(4));
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+  for (Action a : actions) EXPECT_EQ(a, Action::Down);
+  // Once let go the moves stop: the stick pushed up gives a fresh Up, and
+  // no Down arrives after the release was seen.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !actions.empty() && actions.back() == Action::Up; }, 5000));
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+  const auto firstUp = std::find(actions.begin(), actions.end(), Action::Up);
+  EXPECT_EQ(std::count(firstUp, actions.end(), Action::Down), 0);
+}
+
+} // namespace
