@@ -61,6 +61,37 @@ std::string SnapshotName(const std::string& snapShotDir, int n) {
   return snapShotDir + SnapshotFileName(n);
 }
 
+namespace {
+
+// Names the oldest copy written, of `shot`, with the first free number from
+// `next` on; empty when it has its name, else the message.
+std::string NameCopy(pf::FolderBatch& folder, TakenNumbers& taken, int& next, const std::string& shot,
+                     const std::string& snapsHere) {
+  for (;;) {
+    const int n = taken.FirstFree(next);
+    if (n == 0)
+      return "The snapshot folder " + snapsHere + " has no free snapshot number up to " +
+             IntToText(kMaxSnapshotNumber) + ".";
+    switch (folder.Name(SnapshotFileName(n))) {
+      case pf::FolderBatch::NameResult::Named:
+        taken.Take(n);
+        next = n + 1;
+        return {};
+      case pf::FolderBatch::NameResult::Failed:
+        return "The screenshot " + shot + " could not be stored in the snapshot folder " + snapsHere + ": " +
+               folder.why();
+      case pf::FolderBatch::NameResult::Taken:
+        // Someone else took it since the listing: read the folder again.
+        if (!taken.Read(folder)) return "The snapshot folder " + snapsHere + " could not be read: " + folder.why();
+        taken.Take(n);
+        next = 1;
+        break;
+    }
+  }
+}
+
+} // namespace
+
 HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir,
                            const pf::BatchFaults* faults) {
   HarvestResult result;
@@ -80,60 +111,48 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
   if (!folder.ok() || !taken.Read(folder))
     return stop("The snapshot folder " + snapsHere + " could not be read: " + folder.why());
 
-  std::vector<std::string> copied;  // screenshots whose copies hold their names
+  // In batches: the copies are written and made durable together, then each
+  // takes its name and its screenshot goes at once, so a kill at any point
+  // leaves every screenshot stored or waiting, and at most one in both places.
   std::string failure;
   int next = 1;  // numbers below this one are known to be taken
-  for (const std::string& shot : shots) {
-    if (!pf::FileExists(shot)) continue;  // a folder or a dangling link: left alone
-    std::string data;
-    if (!pf::ReadWholeFile(shot, data)) {
-      failure = "The screenshot " + shot + " could not be read: " + std::strerror(errno);
-      break;
-    }
-    if (!folder.Write(data)) {
-      failure = "The screenshot " + shot + " could not be copied into the snapshot folder " + snapsHere + ": " +
-                folder.why();
-      break;
-    }
-    for (;;) {
-      const int n = taken.FirstFree(next);
-      if (n == 0) {
-        failure = "The snapshot folder " + snapsHere + " has no free snapshot number up to " +
-                  IntToText(kMaxSnapshotNumber) + ".";
+  size_t i = 0;
+  while (i < shots.size() && failure.empty()) {
+    std::vector<std::string> written;  // screenshots whose copies wait for a name
+    for (; i < shots.size() && written.size() < pf::FolderBatch::kMaxPending; ++i) {
+      const std::string& shot = shots[i];
+      if (!pf::FileExists(shot)) continue;  // a folder or a dangling link: left alone
+      std::string data;
+      if (!pf::ReadWholeFile(shot, data)) {
+        failure = "The screenshot " + shot + " could not be read: " + std::strerror(errno);
         break;
       }
-      const pf::FolderBatch::NameResult named = folder.Name(SnapshotFileName(n));
-      if (named == pf::FolderBatch::NameResult::Named) {
-        taken.Take(n);
-        next = n + 1;
-        copied.push_back(shot);
-        break;
-      }
-      if (named == pf::FolderBatch::NameResult::Failed) {
-        failure = "The screenshot " + shot + " could not be stored in the snapshot folder " + snapsHere + ": " +
+      if (!folder.Write(data)) {
+        failure = "The screenshot " + shot + " could not be copied into the snapshot folder " + snapsHere + ": " +
                   folder.why();
         break;
       }
-      // Someone else took it since the listing: read the folder again.
-      if (!taken.Read(folder)) {
-        failure = "The snapshot folder " + snapsHere + " could not be read: " + folder.why();
+      written.push_back(shot);
+    }
+    if (written.empty()) break;
+    if (!folder.SyncWritten()) {
+      folder.DropPending();
+      failure = "The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": " + folder.why();
+      break;
+    }
+    for (const std::string& shot : written) {
+      const std::string why = NameCopy(folder, taken, next, shot, snapsHere);
+      if (!why.empty()) {
+        failure = why;
         break;
       }
-      taken.Take(n);
-      next = 1;
+      pf::DeleteFileNormal(shot);
+      ++result.moved;
     }
-    if (!failure.empty()) break;
+    if (failure.empty() && !folder.Sync())
+      failure = "The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": " + folder.why();
   }
-
-  if (!copied.empty()) {
-    if (!folder.Sync()) {
-      folder.DiscardUnsynced();
-      return stop("The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": " +
-                  folder.why());
-    }
-    for (const std::string& shot : copied) pf::DeleteFileNormal(shot);
-    result.moved = static_cast<int>(copied.size());
-  }
+  folder.DropPending();
   if (!failure.empty()) return stop(failure);
   return result;
 }

@@ -16,8 +16,6 @@ namespace zt::platform {
 namespace {
 
 constexpr const char* kPendingPrefix = ".zt-batch-";
-// Files kept open for the batch's sync; beyond this the oldest is synced at once.
-constexpr size_t kMaxOpenFiles = 64;
 
 // A file system that knows neither RENAME_NOREPLACE nor hard links.
 bool NoLinks(int err) {
@@ -35,8 +33,6 @@ FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : fa
 
 FolderBatch::~FolderBatch() {
   DropPending();
-  for (Unsynced& file : unsynced_)
-    if (file.fd >= 0) ::close(file.fd);
   if (dir_ >= 0) ::close(dir_);
 }
 
@@ -65,7 +61,6 @@ bool FolderBatch::List(std::vector<std::string>& names) {
 }
 
 bool FolderBatch::Write(const std::string& data) {
-  DropPending();
   const int index = writes_++;
   // A file without a name where the file system has them: a run cut short
   // leaves nothing behind. Else a hidden name of its own.
@@ -88,44 +83,53 @@ bool FolderBatch::Write(const std::string& data) {
     why_ = std::strerror(errno);
     return false;
   }
-  pending_ = name;
-  pendingFd_ = fd.Release();
-  bool written = WriteAll(pendingFd_, data);
+  bool written = WriteAll(fd.get(), data);
   if (written && faults_ && faults_->writeAt == index) {
     errno = faults_->writeErrno;
     written = false;
   }
   if (!written) {
     why_ = std::strerror(errno);
-    DropPending();
+    if (!name.empty()) ::unlinkat(dir_, name.c_str(), 0);
     return false;
   }
   // The write-back starts now, while the next files are written.
-  ::sync_file_range(pendingFd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  pending_.push_back(Pending{name, fd.Release()});
+  return true;
+}
+
+bool FolderBatch::SyncWritten() {
+  int err = 0;
+  for (const Pending& file : pending_)
+    if (::fdatasync(file.fd) != 0 && err == 0) err = errno;
+  if (err == 0 && faults_ && faults_->syncErrno != 0) err = faults_->syncErrno;
+  if (err != 0) {
+    why_ = std::strerror(err);
+    return false;
+  }
   return true;
 }
 
 FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
-  if (pendingFd_ < 0) {
+  if (pending_.empty()) {
     why_ = std::strerror(ENOENT);
     return NameResult::Failed;
   }
   if (faults_ && faults_->beforeName) faults_->beforeName(name);
+  Pending& file = pending_.front();
   bool named = false;
-  if (pending_.empty()) {
+  if (file.hidden.empty()) {
     // A link fails on an existing name: the no-replace step for a file without one.
-    const std::string self = "/proc/self/fd/" + std::to_string(pendingFd_);
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
     named = ::linkat(AT_FDCWD, self.c_str(), dir_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
   } else {
-    named = NameHidden(name);
+    named = NameHidden(file.hidden, name);
   }
   if (named) {
-    pending_.clear();
-    unsynced_.push_back(Unsynced{name, pendingFd_});
-    pendingFd_ = -1;
-    if (unsynced_.size() > kMaxOpenFiles && !SyncData(unsynced_[unsynced_.size() - kMaxOpenFiles - 1]) &&
-        syncError_ == 0)
-      syncError_ = errno;
+    ::close(file.fd);
+    pending_.erase(pending_.begin());
+    named_ = true;
     return NameResult::Named;
   }
   if (errno == EEXIST) return NameResult::Taken;
@@ -133,8 +137,8 @@ FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
   return NameResult::Failed;
 }
 
-bool FolderBatch::NameHidden(const std::string& name) {
-  const char* from = pending_.c_str();
+bool FolderBatch::NameHidden(const std::string& hidden, const std::string& name) {
+  const char* from = hidden.c_str();
   bool named = ::renameat2(dir_, from, dir_, name.c_str(), RENAME_NOREPLACE) == 0;
   if (!named && NoLinks(errno)) {
     // A link fails on an existing name as well; then the hidden name goes.
@@ -154,50 +158,21 @@ bool FolderBatch::NameHidden(const std::string& name) {
   return named;
 }
 
-bool FolderBatch::SyncData(Unsynced& file) {
-  if (file.fd < 0) return true;
-  bool ok = ::fdatasync(file.fd) == 0;
-  const int err = errno;
-  ok = ::close(file.fd) == 0 && ok;
-  file.fd = -1;
-  if (!ok && errno == 0) errno = err;
-  return ok;
-}
-
 bool FolderBatch::Sync() {
-  int err = syncError_;
-  // The files' data first (their write-back is under way since each was
-  // written), then the folder, which holds their names.
-  for (Unsynced& file : unsynced_)
-    if (!SyncData(file) && err == 0) err = errno;
-  if (err == 0 && faults_ && faults_->syncErrno != 0) err = faults_->syncErrno;
-  if (err == 0 && ::fsync(dir_) != 0) err = errno;
-  if (err != 0) {
-    why_ = std::strerror(err);
+  if (named_ && ::fsync(dir_) != 0) {
+    why_ = std::strerror(errno);
     return false;
   }
-  unsynced_.clear();
-  syncError_ = 0;
+  named_ = false;
   return true;
 }
 
-void FolderBatch::DiscardUnsynced() {
-  DropPending();
-  for (Unsynced& file : unsynced_) {
-    if (file.fd >= 0) ::close(file.fd);
-    ::unlinkat(dir_, file.name.c_str(), 0);
-  }
-  unsynced_.clear();
-  syncError_ = 0;
-}
-
 void FolderBatch::DropPending() {
-  const int saved = errno;
-  if (pendingFd_ >= 0) ::close(pendingFd_);
-  pendingFd_ = -1;
-  if (!pending_.empty()) ::unlinkat(dir_, pending_.c_str(), 0);
+  for (const Pending& file : pending_) {
+    ::close(file.fd);
+    if (!file.hidden.empty()) ::unlinkat(dir_, file.hidden.c_str(), 0);
+  }
   pending_.clear();
-  errno = saved;
 }
 
 } // namespace zt::platform

@@ -1,12 +1,12 @@
 #pragma once
-// New files written into one folder as a batch: each takes an exact name that
-// no entry holds (so two processes never take the same one), and the whole
-// batch is made durable at its end: the write-back of each file starts as
-// soon as it is written, and the batch waits once for all of them (one
-// journal commit) instead of file by file. Other dirty data of the file
-// system (a game folder just unpacked) is not waited for. A file is written
-// without a name (O_TMPFILE) and linked to its name whole, so a run cut
-// short leaves nothing behind; where that is not known, under a hidden name.
+// New files written into one folder as a batch: the files of a batch are
+// written, their data made durable together (the write-back of each starts
+// as soon as it is written, and the batch waits once for all of them), and
+// only then does each take an exact name that no entry holds (so two
+// processes never take the same one). Other dirty data of the file system (a
+// game folder just unpacked) is not waited for. A file is written without a
+// name (O_TMPFILE) and linked to its name whole, so a run cut short leaves
+// nothing behind; where that is not known, under a hidden name.
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,39 +37,41 @@ class FolderBatch final {
   /// Names of every entry of the folder, hidden ones too, from one listing.
   bool List(std::vector<std::string>& names);
 
+  /// Files written and not yet named that a batch may hold (each keeps a
+  /// descriptor open until it is named).
+  static constexpr size_t kMaxPending = 64;
+
   /// Writes `data` to a new file in the folder, without a name or under a
-  /// hidden one; the next Name() names it.
+  /// hidden one; Name() names the written files in the order they came.
   bool Write(const std::string& data);
 
+  /// Makes the data of every file written and not yet named durable.
+  bool SyncWritten();
+
   enum class NameResult { Named, Taken, Failed };
-  /// Gives the file last written the exact `name` unless an entry holds it.
+  /// Gives the oldest file written and not yet named the exact `name`
+  /// unless an entry holds it.
   NameResult Name(const std::string& name);
 
-  /// Makes every file named so far durable under its name: their data, then
-  /// the folder's entries.
+  /// Makes the names given so far durable (the folder's entries).
   bool Sync();
 
-  /// Removes the files named since the last Sync() (their copies were not
-  /// made durable); the files written and not named go in any case.
-  void DiscardUnsynced();
+  /// Removes the files written and not yet named.
+  void DropPending();
 
  private:
-  struct Unsynced {
-    std::string name;
-    int fd = -1;  // open until its data is durable; -1 once it is
+  struct Pending {
+    std::string hidden;  // its hidden name, when it has one
+    int fd = -1;
   };
-  void DropPending();
-  bool NameHidden(const std::string& name);
-  bool SyncData(Unsynced& file);
+  bool NameHidden(const std::string& from, const std::string& name);
 
   int dir_ = -1;
   const BatchFaults* faults_;
   std::string why_;
   bool anonymous_ = true;           // copies are written without a name (O_TMPFILE)
-  std::string pending_;             // hidden name of the file written, when it has one
-  int pendingFd_ = -1;
-  std::vector<Unsynced> unsynced_;  // named since the last sync
-  int syncError_ = 0;               // of a file synced early, reported by Sync()
+  std::vector<Pending> pending_;  // written, not yet named, oldest first
+  bool named_ = false;            // names given since the last Sync()
   int writes_ = 0;
 };
 

@@ -116,19 +116,10 @@ def main():
             desk.move_to(wx + 200, wy + 300)
             return titles(desk, wx, wy, "after") != idle
         scrolled = wait_until(scroll_down, timeout=30, every=0.5)
-        # Known fault, not of DOSBox's making (the native stand-in shows it too): after
-        # some launches the program takes no more input and no close request on Xvfb
-        # while its event loop is idle. Reported, not counted, until it is fixed.
-        if not scrolled:
-            print("KNOWN FAULT the main window took no click after the launch", flush=True)
-        else:
-            checks.check(bool(scrolled), "the main window is enabled again after DOSBox ends")
+        checks.check(bool(scrolled), "the main window is enabled again after DOSBox ends")
         close_window(desk.display, win)
         code = stop(proc, 20)
-        if scrolled:
-            checks.check(code == 0, "the program exits")
-        elif code != 0:
-            print("KNOWN FAULT the program did not take the close request", flush=True)
+        checks.check(code == 0, "the program exits")
         proc = None
     finally:
         if proc:

@@ -17,7 +17,6 @@ from desktop import Checks, Desktop, isolated_env, read_hive, start_program, sto
 BIN, SRC, BUILD, SHOTS = test_paths("keyboard_journey")
 
 MAIN = "Zentrox Manager"
-SKIPPED = 77  # ctest's skip code for the e2e tests
 SLOTS = 13
 
 
@@ -121,12 +120,8 @@ def main():
         if not checks.check(k.start() is not None, "main window shown on the demo settings"):
             return checks.finish()
         k.wait_selected("start", 0)
-        if not k.keys_arrive():
-            # Seen now and then on a fresh Xvfb: the server delivers no key
-            # event to the window although it holds the input focus (the
-            # program's event queue gets none). Reported as skipped, not passed.
-            print("SKIP the display delivers no key events to the program's window")
-            return SKIPPED
+        if not checks.check(k.keys_arrive(), "keys reach the program's window"):
+            return checks.finish()
 
         for n in (1, 2, 3):
             k.press("Down")

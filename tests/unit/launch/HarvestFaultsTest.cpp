@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +119,36 @@ TEST_F(HarvestFaults, AFailedWriteOrSyncInTheMiddleOfABatchLosesNoScreenshot) {
     EXPECT_NE(result.message.find(snaps), std::string::npos) << result.message;
     EXPECT_EQ(Contents(snaps).size(), static_cast<size_t>(c.moved));
     EXPECT_EQ(Contents(shots).size(), static_cast<size_t>(5 - c.moved));
+    ExpectNoneLostOrDoubled(all);
+  }
+}
+
+// A program killed part way through a batch: each screenshot is stored or
+// still waits, and none is in both places (the kill lands between names).
+TEST_F(HarvestFaults, AKillBetweenTwoNamesLeavesEveryScreenshotInOnePlace) {
+  for (const bool namedCopies : {false, true}) {
+    SCOPED_TRACE(namedCopies ? "hidden names" : "no names");
+    SetUp();
+    const std::set<std::string> all = PutShots(20, 1000);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      int names = 0;
+      pf::BatchFaults faults;
+      faults.namedCopies = namedCopies;
+      faults.beforeName = [&](const std::string&) {
+        if (++names == 8) ::_exit(0);  // as sudden as a kill: no destructor runs
+      };
+      HarvestShots(shots, snaps, &faults);
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the harvest did not reach its eighth name";
+    // Hidden copies of a killed run may stay behind; they are no screenshots.
+    for (const auto& [name, data] : Contents(snaps))
+      if (name[0] == '.') fs::remove(snaps + name);
+    EXPECT_EQ(Contents(snaps).size(), 7u);
     ExpectNoneLostOrDoubled(all);
   }
 }
