@@ -431,7 +431,9 @@ def main():
                         os.path.join(games, "demo"), "--emulator", os.path.join(BIN, "zt-stand-in-emulator"),
                         "--games", "3"], check=True, stdout=subprocess.DEVNULL)
         slow_zip = os.path.join(games, "slow.zip")
-        write_big_zip(slow_zip, 256 << 20)
+        # Over the size that is inflated whole in memory: streamed, its
+        # temporary file is there for the whole of its inflating.
+        write_big_zip(slow_zip, 384 << 20)
         # ZT_FAULT_CASES=name,name runs only those cases (all by default).
         wanted = set(os.environ.get("ZT_FAULT_CASES", "all").split(","))
 
