@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "components/unzip/VCLUnZip.h"
@@ -33,9 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = entry.path().filename().string();
     if (name != "in.zip" && name != "dest") std::abort();
   }
+  // A temporary file of the extractor has this form; a member may well be
+  // named ".zt-unzip-..." itself, and is then extracted as any other.
+  static const std::regex temporary(R"(\.zt-unzip-[0-9a-f]{16}-[0-9]+\.tmp)");
   for (const auto& entry : fs::directory_iterator(dest)) {
     if (entry.is_symlink() || !entry.is_regular_file()) std::abort();
-    if (entry.path().filename().string().rfind(".zt-unzip-", 0) == 0) std::abort();  // a temporary file
+    if (std::regex_match(entry.path().filename().string(), temporary)) std::abort();
   }
   fs::remove_all(dest);
   return 0;
