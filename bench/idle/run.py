@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Idle benchmark: the processor time the real program takes at rest with its
-windows on a real X display (Xvfb), the pointer over its title column, against
-a minimal Qt program showing one empty window; the X server's share is
-counted too. The two alternate, each measured over the same interval.
+"""Idle benchmark: the processor time the program takes at rest with its
+windows on a real X display (Xvfb), the pointer over its title column,
+against a minimal Qt program showing one empty window; the X server's share
+is counted too. Subjects: the real program, and the program's six windows
+(zt-bench-idle-program) with no game controller and with SDL's virtual one.
+All alternate, each measured over the same interval once its start-up work
+has settled.
 
   bench/idle/run.py [--build build] [--rounds 5] [--seconds 10]
 """
@@ -21,31 +24,54 @@ sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from desktop import Desktop, isolated_env, stop  # noqa: E402
 from preset import preset_program  # noqa: E402
 
-TICK = os.sysconf("SC_CLK_TCK")
-
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICK  # utime + stime
+    """Run time of all the process's threads so far (scheduler nanoseconds)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total / 1e9
+
+
+def settle(pid):
+    """Waits until a second passes with little CPU used: start-up work done."""
+    deadline = time.monotonic() + 20
+    last = cpu_seconds(pid)
+    while time.monotonic() < deadline:
+        time.sleep(1.0)
+        now = cpu_seconds(pid)
+        if now - last < 0.02:
+            return
+        last = now
 
 
 def measure(desk, cmd, env, title, seconds):
-    proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """% of one core used by the process and by the X server over `seconds`."""
+    proc = subprocess.Popen(cmd, env=env, cwd=env["HOME"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        win = desk.find_window(title)
+        win = desk.find_window(title, timeout=30)
         if not win:
             raise RuntimeError(f"{cmd[0]}: no window {title!r}")
         x, y, w, h = desk.geometry(win)
         desk.move_to(x + w * 3 // 4, y + h // 3)  # over the title column
-        time.sleep(1.0)  # start-up work done: the measured interval is rest only
+        settle(proc.pid)
         p0, x0, t0 = cpu_seconds(proc.pid), cpu_seconds(desk.xvfb.pid), time.monotonic()
         time.sleep(seconds)
         p1, x1, t1 = cpu_seconds(proc.pid), cpu_seconds(desk.xvfb.pid), time.monotonic()
+        if proc.poll() is not None:
+            raise RuntimeError(f"{cmd[0]} ended during the measurement")
         return 100 * (p1 - p0) / (t1 - t0), 100 * (x1 - x0) / (t1 - t0)
     finally:
         proc.terminate()
         stop(proc, 5)
+
+
+def spread(values):
+    return f"{min(values):.2f} / {statistics.median(values):.2f} / {max(values):.2f}"
 
 
 def main():
@@ -60,20 +86,28 @@ def main():
     try:
         env = isolated_env(desk.env, work)
         preset_program(work, env["XDG_CONFIG_HOME"], 40)
-        runs = {"program": [], "minimal": []}
-        for _ in range(args.rounds):
-            runs["minimal"].append(measure(desk, [os.path.join(bindir, "zt-bench-minimal-window")], env, "Minimal",
-                                           args.seconds))
-            runs["program"].append(measure(desk, [os.path.join(bindir, "zentrox-manager")], env, "Zentrox Manager",
-                                           args.seconds))
+        main_title = "Zentrox Manager"
+        subjects = {
+            "minimal Qt window": ([os.path.join(bindir, "zt-bench-minimal-window")], "Minimal"),
+            "program": ([os.path.join(bindir, "zentrox-manager")], main_title),
+            "windows, no pad": ([os.path.join(bindir, "zt-bench-idle-program")], main_title),
+            "windows, virtual pad": ([os.path.join(bindir, "zt-bench-idle-program"), "--pad"], main_title),
+        }
+        runs = {name: [] for name in subjects}
+        for n in range(args.rounds):
+            order = list(subjects) if n % 2 == 0 else list(reversed(subjects))
+            for name in order:
+                cmd, title = subjects[name]
+                runs[name].append(measure(desk, cmd, env, title, args.seconds))
         print(f"idle CPU on Xvfb, {args.rounds} rounds of {args.seconds:.0f} s, % of one core (min / median / max)")
-        print("| program | its own CPU | X server's CPU |")
+        print("| subject | its own CPU | X server's CPU |")
         print("|---|---|---|")
-        for name in ("minimal", "program"):
-            own = [a for a, _ in runs[name]]
-            xs = [b for _, b in runs[name]]
-            print(f"| {name} | {min(own):.2f} / {statistics.median(own):.2f} / {max(own):.2f} "
-                  f"| {min(xs):.2f} / {statistics.median(xs):.2f} / {max(xs):.2f} |")
+        for name in subjects:
+            print(f"| {name} | {spread([a for a, _ in runs[name]])} | {spread([b for _, b in runs[name]])} |")
+        pad = [p - q for (p, _), (q, _) in zip(runs["windows, virtual pad"], runs["windows, no pad"])]
+        print(f"| the pad's own cost | {spread(pad)} | |")
+        if min(a for a, _ in runs["minimal Qt window"]) <= 0:
+            print("no ratio: the minimal window used no measurable CPU")
     finally:
         desk.close()
         shutil.rmtree(work, ignore_errors=True)
