@@ -5,8 +5,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <algorithm>
-#include "app/VarConst.h"
-#include "app/ZtMan_U.h"
+#include "support/VarConst.h"
 #include "framework/Fonts.h"
 #include "support/C_ActLab.h"
 #include "support/Product.h"
@@ -169,13 +168,23 @@ void TF_About::GetInfoz(QObject*) {
   B_OK->move((clientWidth - B_OK->width()) / 2, B_OK->y());
 
   // The skin's About picture and background tile, from its highlighted picture.
-  if (F_ZTMAN && F_ZTMAN->ImgH->Picture().HasGraphic()) {
-    const fw::TBitmap& skin = F_ZTMAN->ImgH->Picture().Bitmap();
+  if (skinPicture_.HasGraphic()) {
+    const fw::TBitmap& skin = skinPicture_.Bitmap();
     img->Draw(0, 0, skin);
     LayBackgroundTile(*Back, skin, clientWidth, clientHeight);
   }
   // A shown window keeps its centre where it was.
   if (isVisible() && oldWidth != clientWidth) move(x() - (clientWidth - oldWidth) / 2, y());
+}
+
+void TF_About::ApplySkinLook(const SkinLook& look) {
+  if (look.highlight) skinPicture_ = *look.highlight;
+  if (!look.colours) return;
+  SetColor(look.colours->about);
+  for (TKvbActiveLabel* link : {KALBY, KALURL, KALBYS, KALURLS}) {
+    link->SetNotActiveColor(look.colours->link);
+    link->SetActiveColor(look.colours->linkActive);
+  }
 }
 
 void TF_About::HideWin(QObject*) {

@@ -6,6 +6,7 @@
 #include <string>
 #include "framework/Form.h"
 #include "framework/Image.h"
+#include "support/SkinLook.h"
 
 class TKvbActiveLabel;
 
@@ -39,10 +40,15 @@ class TF_About final : public fw::TForm {
   void GetInfoz(QObject* sender);
   /// The OK button: closes the window, which ends its modal display.
   void HideWin(QObject* sender);
+  /// A skin applied: its colours now, its highlighted picture at the next opening.
+  void ApplySkinLook(const SkinLook& look);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+
+ private:
+  fw::TPicture skinPicture_;  // the skin's highlighted picture
 };
 
 /// The emulator version the program is made for, as the About box shows it.

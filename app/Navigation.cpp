@@ -4,7 +4,8 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <algorithm>
-#include "app/VarConst.h"
+#include "support/GameTitle.h"
+#include "support/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "support/C_ActLab.h"
 

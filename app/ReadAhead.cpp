@@ -1,7 +1,7 @@
 #include "app/ReadAhead.h"
 
 #include "framework/FileListBox.h"
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 #include "support/Kvbdelv1.h"
 
 void StartReadAhead() {

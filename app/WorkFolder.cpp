@@ -1,5 +1,6 @@
 #include "app/WorkFolder.h"
 
+#include "framework/Application.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
@@ -81,5 +82,5 @@ void RemoveWorkFolder(const std::string& path) {
   DelTreeKeeping(path, [&path](const std::string& name) {
     const std::string entry = path + "/" + name;
     return IsShotsFolder(name) && pf::KindOf(entry) == pf::EntryKind::Folder && HoldsScreenshot(entry);
-  });
+  }, fw::ProcessMessages);
 }

@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QPainter>
 #include "about/About_U.h"
-#include "app/VarConst.h"
+#include "support/GameTitle.h"
+#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
@@ -347,11 +348,6 @@ void TF_ZTMAN::ShowSkinWin(QObject*) {
 void TF_ZTMAN::ShowAbout(QObject*) {
   F_About->ShowModal();
   TakeKeys();
-}
-
-std::string GameTitle(const std::string& fileName) {
-  const std::string base = fileName.size() > 4 ? fileName.substr(0, fileName.size() - 4) : std::string();
-  return ReplaceText("_", " ", base, true);
 }
 
 void TF_ZTMAN::FillPage() {

@@ -18,6 +18,9 @@ class TKvbActiveLabel;
 class TKvbLabel4Move;
 class TAppExec;
 class TVCLUnZip;
+struct EmulatorOptions;
+struct MeterImages;
+struct SkinLook;
 
 class TF_ZTMAN final : public fw::TForm {
   Q_OBJECT
@@ -112,6 +115,12 @@ class TF_ZTMAN final : public fw::TForm {
   void StopProc(QObject* sender);
   void DrawPerc(QObject* sender, int percent);
   void ClearPerc(QObject* sender, int fileIndex, const std::string& fname);
+  /// The progress meter: drawn on the background from the two skin pictures.
+  MeterImages Meter();
+  /// The option menu's marks, as the launch turns them into switches.
+  EmulatorOptions CurrentOptions() const;
+  /// Takes a newly applied skin: its pictures, the background, the title colours.
+  void ApplySkinLook(const SkinLook& look);
   // Hover.
   void ShowActImg(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
@@ -183,13 +192,6 @@ class TF_ZTMAN final : public fw::TForm {
 };
 
 extern TF_ZTMAN* F_ZTMAN;
-
-/// The game title of an archive name: the last four characters dropped,
-/// every "_" made a blank.
-std::string GameTitle(const std::string& fileName);
-
-/// Empties the work folder's "Jashugan" and makes it again, private (the stop step).
-void EmptyGameFolder();
 
 /// Gives the main window its twelve-sided outline.
 void SetWindowShape(QWidget* window);

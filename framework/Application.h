@@ -21,8 +21,16 @@ class TApplication final : public QApplication {
   /// (as the classic framework does), then runs that handler.
   template <class T>
   T* CreateForm(T*& ref) {
+    return CreateForm(ref, [](T&) {});
+  }
+
+  /// CreateForm, with `wire` run on the new window before its creation
+  /// handler, so that the handler's signals already reach their receivers.
+  template <class T, class Wire>
+  T* CreateForm(T*& ref, Wire&& wire) {
     ref = new T();
     Register(ref);
+    wire(*ref);
     ref->FormCreate();
     return ref;
   }

@@ -1,10 +1,6 @@
 #include "launch/Meter.h"
 
-#include <cfenv>
-#include <cmath>
-
-#include "app/VarConst.h"
-#include "app/ZtMan_U.h"
+#include "framework/Image.h"
 
 namespace {
 
@@ -16,39 +12,24 @@ fw::TBitmap SourceBitmap(const fw::TImage& image) {
   return picture.HasGraphic() ? fw::TBitmap(picture.DisplayImage()) : fw::TBitmap();
 }
 
-// Copies `rect` (client co-ordinates) of `from`'s picture onto the background.
-void CopyToBack(TF_ZTMAN& window, const fw::TImage& from, const QRect& rect) {
+// Copies `rect` of `from`'s picture onto the background.
+void CopyToBack(fw::TImage& back, const fw::TImage& from, const QRect& rect) {
   if (rect.isEmpty()) return;
-  window.back->CopyRect(rect, SourceBitmap(from), rect);
+  back.CopyRect(rect, SourceBitmap(from), rect);
 }
 
 } // namespace
 
-int32_t MeterWidth(int width, int percent) {
-  // Held and multiplied as extended values, in this order, as the meter's
-  // rule has it: 147 x 0.01 x 50 then lies just below 73.5 and gives 73.
-  const long double w = static_cast<long double>(width) * 0.01L * static_cast<long double>(percent);
-  const int saved = std::fegetround();
-  std::fesetround(FE_TONEAREST);
-  const long double rounded = std::nearbyint(w);
-  std::fesetround(saved);
-  return static_cast<int32_t>(rounded);
+
+void RepaintMeterArea(const MeterImages& meter) {
+  CopyToBack(meter.back, meter.clean, meter.area);
 }
 
-void RepaintMeterArea(TF_ZTMAN& window) {
-  CopyToBack(window, *window.Imgh2, window.Img_Perc->BoundsRect());
-}
-
-void TF_ZTMAN::DrawPerc(QObject*, int percent) {
-  const QRect meter = Img_Perc->BoundsRect();
-  const int32_t w = MeterWidth(meter.width(), percent);
-  if (w == PercWidth) return;
-  CopyToBack(*this, *ImgH, QRect(meter.left(), meter.top(), w, meter.height()));
-  CopyToBack(*this, *Imgh2, QRect(meter.left() + w, meter.top(), meter.width() - w, meter.height()));
-  PercWidth = w;
-}
-
-void TF_ZTMAN::ClearPerc(QObject*, int, const std::string&) {
-  Img_Perc->Picture().Clear();
-  Img_Perc->PictureChanged();
+void DrawMeter(const MeterImages& meter, int percent, int32_t& shownWidth) {
+  const QRect& area = meter.area;
+  const int32_t w = MeterWidth(area.width(), percent);
+  if (w == shownWidth) return;
+  CopyToBack(meter.back, meter.lit, QRect(area.left(), area.top(), w, area.height()));
+  CopyToBack(meter.back, meter.clean, QRect(area.left() + w, area.top(), area.width() - w, area.height()));
+  shownWidth = w;
 }

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-class TF_ZTMAN;
-
 /// The option state that the launch turns into switches.
 struct EmulatorOptions {
   bool vsync = false;      // MO_vsync
@@ -19,6 +17,3 @@ struct EmulatorOptions {
 /// " -v", " -vga", " -noanalyse", " -modex", then " -f1".." -f4" for a frame
 /// skip of 1 to 4, then " -s", " -s25", " -s50", " -s100" for scanlines 1 to 4.
 std::string OptionSwitches(const EmulatorOptions& options);
-
-/// The option state of the main window's menu and globals at this moment.
-EmulatorOptions CurrentOptions(const TF_ZTMAN& window);

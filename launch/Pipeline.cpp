@@ -1,7 +1,5 @@
-// The launch of a game: from a click on a title to the end of the emulator's run.
+#include "launch/Pipeline.h"
 
-#include "app/VarConst.h"
-#include "app/ZtMan_U.h"
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -10,16 +8,14 @@
 #include "launch/BatchFile.h"
 #include "launch/Extender.h"
 #include "launch/Harvest.h"
-#include "launch/Meter.h"
-#include "launch/Options.h"
+#include "launch/StopStep.h"
 #include "launch/Vault.h"
 #include "launch/WindowDisabled.h"
 #include "launch/appexec.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
-#include "skins/Skin_U.h"
-#include "snapshots/SShot_U.h"
-#include "support/C_ActLab.h"
+#include "platform/Process.h"
+#include "support/VarConst.h"
 
 namespace pf = zt::platform;
 
@@ -73,36 +69,32 @@ void ThrowCommandFailure(const std::string& reasonFile) {
   throw fw::Exception(reason.empty() ? std::string("command.com could not run the batch file") : reason);
 }
 
-// The skin list read again and, with "on play" checked, a random skin.
-void RefreshSkins() {
-  if (F_Skin) F_Skin->RandomSkinOnPlay();
-}
-
 class Launch final {
  public:
-  Launch(TF_ZTMAN& window, TKvbActiveLabel* label) : window_(window), label_(label) {}
+  Launch(LaunchHost& host, const std::string& romPath, const std::string& title)
+      : host_(host), romPath_(romPath), title_(title) {}
 
-  // Steps 1 to 24; returns normally also after a message that ends the run.
+  // Returns normally also after a message that ends the run.
   void Run();
 
  private:
   // The archives and the run of the emulator; false when an archive is missing.
-  bool ExtractAndRun(const std::string& romPath);
+  bool ExtractAndRun();
   void HarvestAndStop();
 
-  TF_ZTMAN& window_;
-  TKvbActiveLabel* label_;
+  LaunchHost& host_;
+  const std::string& romPath_;
+  const std::string& title_;
 };
 
 void Launch::Run() {
-  if (F_PIC) F_PIC->hide();
-  WindowDisabled disabled(&window_);
-  window_.ShowActImg(&window_, Qt::NoModifier, 0, 0);
-  const std::string romPath = label_ ? label_->Hint() : std::string();
-  window_.CheckWorkFolderBeforeLaunch();
+  host_.HideSideWindows();
+  WindowDisabled disabled(&host_.Window());
+  host_.ResetHighlight();
+  host_.CheckWorkFolder();
   if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
 
-  if (ExtractAndRun(romPath)) {
+  if (ExtractAndRun()) {
     // The emulator has run: a failure to keep its init data is shown, and the
     // screenshots are harvested all the same.
     fw::Guarded([] { StoreInitData(WorkDir); });
@@ -112,12 +104,12 @@ void Launch::Run() {
     }
     HarvestAndStop();
   }
-  RepaintMeterArea(window_);
-  RefreshSkins();
+  host_.RepaintMeter();
+  host_.AfterRun();
 }
 
-bool Launch::ExtractAndRun(const std::string& romPath) {
-  TVCLUnZip& unzip = *window_.UNZIP;
+bool Launch::ExtractAndRun() {
+  TVCLUnZip& unzip = host_.Unzip();
   if (!pf::FileExists(ZTzip)) {
     fw::ShowMessage(" Zentrox Archive Not Found! ");
     return false;
@@ -132,21 +124,20 @@ bool Launch::ExtractAndRun(const std::string& romPath) {
   }
   Extract(unzip, BiosZip, WorkDir, "BIOS archive");
 
-  if (!pf::FileExists(romPath)) {
+  if (!pf::FileExists(romPath_)) {
     fw::ShowMessage(" ROM Archive Not Found! ");
     return false;
   }
-  Extract(unzip, romPath, WorkDir + "/Jashugan", "ROM archive");
+  Extract(unzip, romPath_, WorkDir + "/Jashugan", "ROM archive");
 
   Step("Writing the DOS extender failed", [] {
     WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LoadResource("EXE", "DOS4GW").toStdString());
   });
   RestoreInitData(WorkDir);
-  const std::string title = label_ ? label_->Caption() : std::string();
-  WriteFile(WorkDir + "/ZtMan.BaT", BatchFileText(WorkDir, title, OptionSwitches(CurrentOptions(window_))),
+  WriteFile(WorkDir + "/ZtMan.BaT", BatchFileText(WorkDir, title_, OptionSwitches(host_.Options())),
             "batch file " + WorkDir + "/ZtMan.BaT");
 
-  TAppExec& exec = *window_.AE;
+  TAppExec& exec = host_.Exec();
   const std::string reasonFile = WorkDir + kReasonFile;
   pf::DeleteFileNormal(reasonFile);
   Step(std::string("Running \"") + kCommand + "\" in " + WorkDir + " failed", [&] {
@@ -155,6 +146,11 @@ bool Launch::ExtractAndRun(const std::string& romPath) {
     exec.RunExe();
     ThrowCommandFailure(reasonFile);
   });
+  // The emulator got the work folder at its spawn; the program's own current
+  // folder follows it here, and only here, and stays there until the archive
+  // list is read again, which makes the archive folder current.
+  std::string why;
+  pf::SetCurrentFolder(WorkDir, why);
   return true;
 }
 
@@ -164,22 +160,20 @@ void Launch::HarvestAndStop() {
   if (!pf::DirExists(shots)) pf::EnsurePrivateDir(WorkDir + "/ShOts", why);
   const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir);
   if (harvest.stopped) fw::ShowMessage(harvest.message);
-  window_.StopProc(&window_);
+  StopLaunch(&host_.Unzip());
 }
 
 } // namespace
 
-void TF_ZTMAN::ExecuteRom(QObject* sender) {
+void RunLaunch(LaunchHost& host, const std::string& romPath, const std::string& title) {
   // Called from a label's signal, outside any event the application object
   // watches: an error is shown here, with the window already enabled again.
   try {
-    Launch(*this, qobject_cast<TKvbActiveLabel*>(sender)).Run();
+    Launch(host, romPath, title).Run();
   } catch (const std::exception& e) {
     // A launch that failed part way leaves no game members for the next one.
     fw::Guarded([] { EmptyGameFolder(); });
-    fw::Guarded([this] { RepaintMeterArea(*this); });
+    fw::Guarded([&host] { host.RepaintMeter(); });
     if (fw::Application) fw::Application->ShowException(e);
   }
-  // The window was disabled while the emulator had the screen: keys come back here.
-  TakeKeys();
 }

@@ -1,16 +1,15 @@
-// The stop step: cancel a running extraction and empty the game folder.
-#include "app/VarConst.h"
-#include "app/ZtMan_U.h"
+#include "launch/StopStep.h"
+
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
+#include "support/VarConst.h"
 
-void TF_ZTMAN::StopProc(QObject*) {
-  if (UNZIP && UNZIP->Busy()) {
-    // The extraction ends by itself, at its next dispatch of messages.
-    UNZIP->CancelTheOperation();
+void StopLaunch(TVCLUnZip* unzip) {
+  if (unzip && unzip->Busy()) {
+    unzip->CancelTheOperation();
     fw::ProcessMessages();
   }
   EmptyGameFolder();
@@ -19,7 +18,7 @@ void TF_ZTMAN::StopProc(QObject*) {
 void EmptyGameFolder() {
   if (WorkDir.empty()) return;
   const std::string gameDir = WorkDir + "/Jashugan";
-  DelTree(gameDir);
+  DelTree(gameDir, fw::ProcessMessages);
   std::string why;  // the check before the next launch reports a folder that cannot be made
   zt::platform::EnsurePrivateDir(gameDir, why);
 }

@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
+#include <cerrno>
 
+#include "platform/FileNames.h"
 #include "platform/Process.h"
 
 namespace {
@@ -171,6 +175,21 @@ std::string FailureText(const std::string& table, const std::string& program, in
   return "Cannot start \"" + program + "\": " + zt::platform::ErrnoText(err);
 }
 
+// The exact name of the folder `path` names (letter case resolved), raising
+// EAppExecChDir when it is no folder the child could enter.
+std::string ChildFolder(const std::string& path) {
+  using namespace zt::platform;
+  const std::string resolved = ResolveCase(path);
+  struct stat st {};
+  int err = 0;
+  if (::stat(resolved.c_str(), &st) != 0) err = errno;
+  else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+  else if (::access(resolved.c_str(), X_OK) != 0) err = errno;
+  if (err != 0)
+    throw EAppExecChDir("Cannot make the folder \"" + path + "\" the current folder: " + ErrnoText(err));
+  return resolved;
+}
+
 } // namespace
 
 void TAppExec::RunExe() {
@@ -182,16 +201,16 @@ void TAppExec::RunExe() {
                           " characters long, more than the " + std::to_string(MaxCommandLine) +
                           " allowed: \"" + commandLine.substr(0, 60) + "...\"");
   }
-  if (changeDir_ && !exePath_.empty()) {
-    std::string why;
-    if (!SetCurrentFolder(exePath_, why)) throw EAppExecChDir(why);
-  }
+  // The child is given its folder at the spawn; this process's folder never moves.
+  const std::string folder = changeDir_ && !exePath_.empty() ? ChildFolder(exePath_) : std::string();
 
   errNo_ = 0;
   const std::vector<std::string> args = SplitCommandLine(commandLine);
   const std::string name = args.empty() ? std::string() : args.front();
   int err = 0;
-  const std::string program = FindProgram(name, err);
+  // A relative path names a file in the child's folder, as it would after a chdir.
+  const bool relative = !folder.empty() && name.find('/') != std::string::npos && name.front() != '/';
+  const std::string program = FindProgram(relative ? folder + "/" + name : name, err);
   auto fail = [&](int e) {
     errNo_ = Win32Error(e);
     throw EAppExecWinExec(FailureText(ErrNoText(), name, e));
@@ -201,6 +220,7 @@ void TAppExec::RunExe() {
   SpawnOptions options;
   options.program = program;
   options.args = args;
+  options.folder = folder;
   options.setNice = true;
   options.nice = NiceValue(priorityClass_);
   options.newSession = true;

@@ -5,8 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-#include "app/VarConst.h"
-#include "app/ZtMan_U.h"
+#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
@@ -289,7 +288,7 @@ bool TF_Setup::ReadRomsAgain() {
   // The list box cannot enter a folder that does not exist: the main window
   // reports it, and the caller stops there.
   const bool enterable = RomDir.empty() || pf::DirExists(RomDir);
-  if (F_ZTMAN) F_ZTMAN->UpdateRoms(this);
+  emit ReadRomList(this);
   return enterable;
 }
 
@@ -378,7 +377,7 @@ void TF_Setup::Hide(QObject*) {
   ForceDirectories(ThumbDir);
   const std::string report = PathReport();
   if (!report.empty()) fw::ShowMessage(report);
-  if (F_ZTMAN) F_ZTMAN->MGameListDN(this);
+  emit StepGameList(this);
   if (startupDialog_) startupDialog_->accept();
   else close();
 }

@@ -92,6 +92,12 @@ class TF_Setup final : public fw::TForm {
   QDialog* StartupDialog() const { return startupDialog_; }
   static constexpr const char* kStartupDialogName = "F_SetupModal";
 
+ signals:
+  /// The ROM folder may have changed: the game list is read again.
+  void ReadRomList(QObject* sender);
+  /// The window closes: the game list takes a step down, as its down arrow does.
+  void StepGameList(QObject* sender);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include "framework/Graphics.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
@@ -36,14 +35,6 @@ std::string SkinFolder(const std::string& skinsDir, const std::string& userSkins
 TColor ColorFromLine(const std::string& line) {
   auto component = [&](uint16_t n) { return static_cast<TColor>(TextToInt(GetField(line, ' ', n)) & 0xFF); };
   return component(1) + 256 * component(2) + 65536 * component(3);
-}
-
-QColor ToQColor(TColor color) {
-  return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
-}
-
-TColor FromQColor(const QColor& color) {
-  return TColor(color.red()) + 256 * TColor(color.green()) + 65536 * TColor(color.blue());
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -102,17 +93,6 @@ std::vector<std::string> SkinList(const std::string& skinsDir, const std::string
     else names.insert(at, *name);
   }
   return names;
-}
-
-QRect TileSource(int width) {
-  return QRect(width - 127, 0, 127, 127);
-}
-
-void LayBackgroundTile(fw::TBitmap& target, const fw::TBitmap& source, int sourceWidth, int areaWidth,
-                       int areaHeight) {
-  const QRect from = TileSource(sourceWidth);
-  for (int c = 0; c <= areaWidth / 128 + 1; ++c)
-    for (int r = 0; r <= areaHeight / 128 + 1; ++r) target.CopyRect(QRect(128 * c, 128 * r, 128, 128), source, from);
 }
 
 int RandomPickIndex(uint32_t r, int count) {

@@ -1,18 +1,12 @@
 #pragma once
 // The files of a skin folder: where they are, the description file
-// "ztman.txt" and its colour lines, the list of installed skins, the
-// background tile, and the random pick of a skin.
-#include <QColor>
-#include <QRect>
+// "ztman.txt" and its colour lines, the list of installed skins, and the
+// random pick of a skin.
 #include <array>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
-
-namespace fw {
-class TBitmap;
-}
 
 namespace zt::skins {
 
@@ -47,11 +41,6 @@ using TColor = uint32_t;
 /// leniently as a number, only its low 8 bits kept.
 TColor ColorFromLine(const std::string& line);
 
-/// The Qt colour of a classic colour value.
-QColor ToQColor(TColor color);
-/// The classic colour value of a Qt colour.
-TColor FromQColor(const QColor& color);
-
 /// The text of a description file split into lines: CR LF, LF and CR end a
 /// line, a last line without an end counts, a NUL ends the text.
 std::vector<std::string> SplitLines(const std::string& text);
@@ -84,15 +73,6 @@ std::vector<std::string> SkinList(const std::string& skinsDir);
 /// whose name equals one beside the program (letter case aside) takes its
 /// place, under the user's spelling.
 std::vector<std::string> SkinList(const std::string& skinsDir, const std::string& userSkinsDir);
-
-/// The 127 x 127 tile square of a highlighted picture `width` pixels wide.
-QRect TileSource(int width);
-
-/// Lays the tile square of `source` over `target` in 128 x 128 tiles from
-/// (0, 0), enough to cover `areaWidth` x `areaHeight`; tiles are stretched by
-/// one pixel and clipped at the target's edges.
-void LayBackgroundTile(fw::TBitmap& target, const fw::TBitmap& source, int sourceWidth, int areaWidth,
-                       int areaHeight);
 
 /// Largest draw of the random pick, exclusive.
 inline constexpr uint32_t RandomRange = 1048576;

@@ -3,21 +3,17 @@
 #include <QFont>
 #include <QLabel>
 #include <QSignalBlocker>
-#include "about/About_U.h"
-#include "app/VarConst.h"
-#include "app/ZtMan_U.h"
+#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "framework/Image.h"
 #include "framework/NameText.h"
 #include "platform/FileNames.h"
-#include "snapshots/KvbGif.h"
-#include "snapshots/KvbJpeg.h"
-#include "snapshots/SSSel_U.h"
-#include "snapshots/SShot_U.h"
-#include "support/C_ActLab.h"
+#include "pictures/KvbGif.h"
+#include "pictures/KvbJpeg.h"
 #include "support/Kvbdelv1.h"
+#include "support/SkinLook.h"
 #include "support/RegSave.h"
 
 TF_Skin* F_Skin = nullptr;
@@ -31,33 +27,43 @@ QFont SkinWindowFont(bool bold) {
   return fw::SansFont(11, bold);
 }
 
-void SetPaletteColor(QWidget* w, QPalette::ColorRole role, const QColor& color) {
-  QPalette p = w->palette();
-  p.setColor(role, color);
-  w->setPalette(p);
-}
-
 // The skin pictures are kept as 24-bit bitmaps: every copy out of them onto
 // the (24-bit) background is then a plain row copy.
-void HoldAs24Bit(fw::TImage* image) {
-  if (!image->Picture().HasGraphic()) return;
-  fw::TBitmap& bitmap = image->Picture().Bitmap();
+void HoldAs24Bit(fw::TImage& image) {
+  if (!image.Picture().HasGraphic()) return;
+  fw::TBitmap& bitmap = image.Picture().Bitmap();
   if (!bitmap.Empty() && bitmap.GetPixelFormat() != fw::PixelFormat::pf24bit)
     bitmap.SetPixelFormat(fw::PixelFormat::pf24bit);
-  image->PictureChanged();
 }
 
-// The framework's picture loader; the image keeps its picture when the file is bad.
-void LoadPicture(fw::TImage* image, const std::string& fileName) {
-  image->Picture().LoadFromFile(fileName);
-  image->PictureChanged();
+// Reads one picture file into `staging` and, once it is read whole, makes it
+// `held`'s picture: a file that cannot be read raises its error and leaves
+// `held` as it was.
+template <class Read>
+void TakePicture(fw::TImage& held, fw::TImage& staging, Read&& read) {
+  staging.Picture() = held.Picture();
+  staging.PictureChanged();
+  read(staging);
+  HoldAs24Bit(staging);
+  held.Picture() = staging.Picture();
 }
 
-// Loads the bitmap and then the JPEG of one skin picture, those that exist.
-void LoadSkinPicture(fw::TImage* image, const std::string& folder, const char* bmp, const char* jpg) {
-  if (pf::FileExists(folder + bmp)) LoadPicture(image, folder + bmp);
-  if (pf::FileExists(folder + jpg)) LoadJpegIntoImage(folder + jpg, image);
-  HoldAs24Bit(image);
+// Loads the bitmap and then the JPEG of one skin picture, those that exist,
+// over `held`'s picture; when the JPEG cannot be read the bitmap stays.
+void LoadSkinPicture(fw::TImage& held, fw::TImage& staging, const std::string& folder, const char* bmp,
+                     const char* jpg) {
+  if (pf::FileExists(folder + bmp))
+    TakePicture(held, staging, [&](fw::TImage& image) {
+      image.Picture().LoadFromFile(folder + bmp);
+      image.PictureChanged();
+    });
+  if (pf::FileExists(folder + jpg))
+    TakePicture(held, staging, [&](fw::TImage& image) { LoadJpegIntoImage(folder + jpg, &image); });
+}
+
+// Loads one of the built-in skin's GIF resources into `held`, as above.
+void LoadDefaultPicture(fw::TImage& held, fw::TImage& staging, const char* resource) {
+  TakePicture(held, staging, [&](fw::TImage& image) { LoadGifResIntoImage(resource, &image); });
 }
 
 } // namespace
@@ -94,6 +100,13 @@ TF_Skin::TF_Skin() {
     if (SelectedIndex() >= 0) ApplySkin(lb);
   });
   connect(B_OK, &QPushButton::clicked, this, [this] { CloseSkin(B_OK); });
+
+  // The skin's two pictures, and where each is read before it is taken.
+  for (fw::TImage** image : {&normal_, &highlight_, &staging_}) {
+    *image = new fw::TImage(this);
+    (*image)->SetAutoSize(true);
+    (*image)->hide();
+  }
 }
 
 void TF_Skin::InitAll(QObject*) {
@@ -202,15 +215,6 @@ void TF_Skin::SetNoSkin() {
   fw::Guarded([this] { ApplyDefault(); });
 }
 
-void TF_Skin::DrawBackground() {
-  fw::TImage* back = F_ZTMAN->back;
-  fw::TBitmap& shown = back->CanvasBitmap();
-  if (!shown.Empty() && shown.GetPixelFormat() != fw::PixelFormat::pf24bit)
-    shown.SetPixelFormat(fw::PixelFormat::pf24bit);
-  if (const fw::TBitmap* normal = F_ZTMAN->Imgh2->Picture().BitmapIfAny()) back->Draw(0, 0, *normal);
-  else back->PictureChanged();
-}
-
 void TF_Skin::ApplySelected() {
   const int index = SelectedIndex();
   if (index <= 0) {
@@ -220,65 +224,49 @@ void TF_Skin::ApplySelected() {
   const std::string name = fw::ItemName(lb->item(index));
   const std::string folder = sk::SkinFolder(SkinsDir, sk::UserSkinsDir(), name);
 
-  LoadSkinPicture(F_ZTMAN->Imgh2, folder, sk::NormalBmp, sk::NormalJpg);
-  DrawBackground();
-  LoadSkinPicture(F_ZTMAN->ImgH, folder, sk::HighlightBmp, sk::HighlightJpg);
+  // A picture that cannot be read ends the application there: the windows
+  // are told how far it got before the error goes on.
+  SkinLook look;
+  look.normal = &normal_->Picture();
+  look.highlight = &highlight_->Picture();
+  auto readOrTell = [&](fw::TImage& held, const char* bmp, const char* jpg) {
+    try {
+      LoadSkinPicture(held, *staging_, folder, bmp, jpg);
+    } catch (...) {
+      emit SkinApplied(look);
+      throw;
+    }
+  };
+  readOrTell(*normal_, sk::NormalBmp, sk::NormalJpg);
+  look.normalRead = true;
+  readOrTell(*highlight_, sk::HighlightBmp, sk::HighlightJpg);
 
   SkinName = name;
   SkinAuthor = sk::UnnamedAuthor;
   SkinMail.clear();
   SkinURL.clear();
-  if (pf::FileExists(folder + sk::DescriptionFile)) ApplyDescription(sk::ReadDescription(folder + sk::DescriptionFile));
-
-  LayTiles();
-}
-
-void TF_Skin::ApplyDescription(const sk::SkinDescription& d) {
-  SkinAuthor = d.author;
-  SkinMail = d.mail;
-  SkinURL = d.url;
-  // The label is transparent: its colour is kept, not shown.
-  SetPaletteColor(F_ZTMAN->L_T, QPalette::Window, sk::ToQColor(d.romCount));
-
-  TKvbActiveLabel* top = TitleLabels[0];
-  if (top) {
-    top->SetNotActiveColor(sk::ToQColor(d.title));
-    top->SetActiveColor(sk::ToQColor(d.titleActive));
-    for (size_t i = 1; i < TitleLabels.size(); ++i) {
-      if (!TitleLabels[i]) continue;
-      TitleLabels[i]->SetNotActiveColor(top->NotActiveColor());
-      TitleLabels[i]->SetActiveColor(top->ActiveColor());
-    }
+  if (pf::FileExists(folder + sk::DescriptionFile)) {
+    const sk::SkinDescription d = sk::ReadDescription(folder + sk::DescriptionFile);
+    SkinAuthor = d.author;
+    SkinMail = d.mail;
+    SkinURL = d.url;
+    look.colours = SkinColours{ToQColor(d.romCount), ToQColor(d.title), ToQColor(d.titleActive),
+                               ToQColor(d.about),    ToQColor(d.link),  ToQColor(d.linkActive)};
   }
-
-  F_About->SetColor(sk::ToQColor(d.about));
-  F_About->KALBY->SetNotActiveColor(sk::ToQColor(d.link));
-  F_About->KALBY->SetActiveColor(sk::ToQColor(d.linkActive));
-  for (TKvbActiveLabel* link : {F_About->KALURL, F_About->KALBYS, F_About->KALURLS}) {
-    link->SetNotActiveColor(F_About->KALBY->NotActiveColor());
-    link->SetActiveColor(F_About->KALBY->ActiveColor());
-  }
-}
-
-void TF_Skin::LayTiles() {
-  fw::TImage* viewer = F_PIC->Back;
-  const fw::TBitmap none;
-  const fw::TBitmap* picture = F_ZTMAN->ImgH->Picture().BitmapIfAny();
-  const fw::TBitmap& highlight = picture ? *picture : none;
-  sk::LayBackgroundTile(viewer->CanvasBitmap(), highlight, highlight.Width(), F_PIC->width(), F_PIC->height());
-  viewer->PictureChanged();
-  F_PIC_SEL->Back->Draw(0, 0, viewer->CanvasBitmap());
-  SetPaletteColor(F_PIC_SEL->L_S, QPalette::WindowText, F_About->Color());
+  look.tiles = true;
+  emit SkinApplied(look);
 }
 
 void TF_Skin::ApplyDefault() {
-  LoadGifResIntoImage("DEFMAIN", F_ZTMAN->Imgh2);
-  LoadGifResIntoImage("DEFMAINO", F_ZTMAN->ImgH);
-  HoldAs24Bit(F_ZTMAN->Imgh2);
-  HoldAs24Bit(F_ZTMAN->ImgH);
-  DrawBackground();
+  LoadDefaultPicture(*normal_, *staging_, "DEFMAIN");
+  LoadDefaultPicture(*highlight_, *staging_, "DEFMAINO");
   SkinName = sk::NoSkinName;
   SkinAuthor = sk::NoSkinName;
   SkinMail.clear();
   SkinURL.clear();
+  SkinLook look;
+  look.normal = &normal_->Picture();
+  look.highlight = &highlight_->Picture();
+  look.normalRead = true;
+  emit SkinApplied(look);
 }

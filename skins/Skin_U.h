@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include "framework/Form.h"
 #include "skins/SkinFiles.h"
+#include "support/SkinLook.h"
 
 namespace fw {
 class TImage;
@@ -55,14 +56,19 @@ class TF_Skin final : public fw::TForm {
   /// Selects entry `index` without firing the list's click.
   void Select(int index);
 
+ signals:
+  /// A skin was applied, wholly or up to a picture that could not be read:
+  /// each window takes from `look` what it shows. The pictures live until
+  /// the next application.
+  void SkinApplied(const SkinLook& look);
+
  private:
   void ApplySelected();
   void ApplyDefault();
-  void ApplyDescription(const zt::skins::SkinDescription& d);
-  void LayTiles();
-  /// Draws the normal picture over the whole background.
-  void DrawBackground();
 
+  fw::TImage* normal_ = nullptr;     // the normal picture of the skin in use
+  fw::TImage* highlight_ = nullptr;  // its highlighted picture
+  fw::TImage* staging_ = nullptr;    // where a picture is read before it is taken
   zt::skins::SkinRandom random_;
   bool updating_ = false;
 };

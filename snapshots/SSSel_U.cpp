@@ -5,14 +5,14 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QWindow>
-#include "app/VarConst.h"
-#include "app/ZtMan_U.h"
+#include "support/GameTitle.h"
+#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "framework/NameText.h"
 #include "platform/FileNames.h"
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 #include "snapshots/SShot_U.h"
 #include "support/Product.h"
 
@@ -97,8 +97,8 @@ void TF_PIC_SEL::Update(QObject*) {
     F_PIC->ReadList();
     CB_GAME->clear();
     CB_GAME->setCurrentIndex(-1);
-    if (!F_ZTMAN) return;
-    for (const std::string& name : F_ZTMAN->FLB->Names()) {
+    if (!gameNames_) return;
+    for (const std::string& name : gameNames_()) {
       fw::AddComboName(CB_GAME, GameTitle(name));
       CB_GAME->setItemData(CB_GAME->count() - 1, QSize(0, kItemHeight), Qt::SizeHintRole);
     }
@@ -124,6 +124,13 @@ void TF_PIC_SEL::SaveThumb(QObject*) {
     if (SaveBitmapAsGif(F_PIC->img->Picture().Bitmap(), thumb, false, false, 0, ThumbComment(title)))
       fw::ShowMessage(" Thumb for " + title + " Done!");
   });
+}
+
+void TF_PIC_SEL::ShowSkinBackground(const fw::TBitmap& background, const QColor& heading) {
+  Back->Draw(0, 0, background);
+  QPalette p = L_S->palette();
+  p.setColor(QPalette::WindowText, heading);
+  L_S->setPalette(p);
 }
 
 void TF_PIC_SEL::HideProc(QObject*) {

@@ -4,7 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 #include <string>
+#include <vector>
 #include "framework/Form.h"
 #include "framework/Image.h"
 
@@ -36,8 +38,16 @@ class TF_PIC_SEL final : public fw::TForm {
   /// The comment stored in the thumbnail of the game `title`.
   static std::string ThumbComment(const std::string& title);
 
+  /// Where the titles come from: the archive names of the ROM list.
+  void SetGameNames(std::function<std::vector<std::string>()> names) { gameNames_ = std::move(names); }
+  /// Shows the snapshot viewer's skin background and the heading in `heading`.
+  void ShowSkinBackground(const fw::TBitmap& background, const QColor& heading);
+
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  std::function<std::vector<std::string>()> gameNames_;
 };
 
 extern TF_PIC_SEL* F_PIC_SEL;

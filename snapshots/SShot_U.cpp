@@ -2,13 +2,13 @@
 
 #include <QFont>
 #include <QMouseEvent>
-#include "app/VarConst.h"
+#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "platform/FileNames.h"
-#include "snapshots/KvbGif.h"
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbGif.h"
+#include "pictures/KvbJpeg.h"
 #include "snapshots/SSSel_U.h"
 #include "support/Kvbdelv1.h"
 #include "support/Product.h"
@@ -112,6 +112,16 @@ void TF_PIC::CreateMenu() {
   flb->viewport()->installEventFilter(new KeepSelectionOnRightButton(flb));
   connect(flb, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupAt(flb->viewport()->mapToGlobal(at)); });
+}
+
+void TF_PIC::ApplySkinLook(const SkinLook& look) {
+  if (!look.tiles || !look.highlight) return;
+  const fw::TBitmap none;
+  const fw::TBitmap* picture = look.highlight->BitmapIfAny();
+  const fw::TBitmap& highlight = picture ? *picture : none;
+  LayBackgroundTile(Back->CanvasBitmap(), highlight, highlight.Width(), width(), height());
+  Back->PictureChanged();
+  emit BackgroundLaid(Back->CanvasBitmap());
 }
 
 void TF_PIC::PopupAt(const QPoint& global) {

@@ -7,6 +7,7 @@
 #include "framework/Form.h"
 #include "framework/Image.h"
 #include "framework/Menus.h"
+#include "support/SkinLook.h"
 
 class QWidget;
 
@@ -74,6 +75,13 @@ class TF_PIC final : public fw::TForm {
 
   /// Opens PopSS at the screen point; returns when the menu has closed.
   void PopupAt(const QPoint& global);
+
+  /// A skin applied: a skin of its own lays its tile as the background.
+  void ApplySkinLook(const SkinLook& look);
+
+ signals:
+  /// The background was laid again from a skin's picture.
+  void BackgroundLaid(const fw::TBitmap& background);
 
  private:
   void CreateMenu();

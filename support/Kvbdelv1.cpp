@@ -7,7 +7,6 @@
 #include <optional>
 #include <set>
 
-#include "framework/Application.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "platform/SettingsHive.h"
@@ -280,11 +279,12 @@ TStringList ListSubDirs(const std::string& dir, bool recursive) {
   return result;
 }
 
-void DelTree(const std::string& dir) {
-  DelTreeKeeping(dir, [](const std::string&) { return false; });
+void DelTree(const std::string& dir, const DispatchStep& dispatch) {
+  DelTreeKeeping(dir, [](const std::string&) { return false; }, dispatch);
 }
 
-bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::string& name)>& keep) {
+bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::string& name)>& keep,
+                    const DispatchStep& dispatch) {
   // Only the folder of exactly this name: one that differs in case, a link
   // (never followed, also not the one given) or a file is left alone.
   const std::string real = dir.size() > 1 ? WithoutTrailingSlash(dir) : dir;
@@ -307,14 +307,14 @@ bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::
     }
     const std::string entry = Child(real, name);
     switch (pf::KindOf(entry)) {
-      case pf::EntryKind::Folder: DelTree(entry); break;
+      case pf::EntryKind::Folder: DelTree(entry, dispatch); break;
       case pf::EntryKind::Missing: break;
       default: pf::DeleteFileNormal(entry); break;  // a link as itself, its target untouched
     }
   }
   if (!kept) {
     pf::RemoveDir(real);
-    fw::ProcessMessages();
+    if (dispatch) dispatch();
   }
   return kept;
 }

@@ -43,13 +43,17 @@ std::string ReplaceText(const std::string& find, const std::string& repl, const 
 TStringList ListFiles(const std::string& dir, const std::string& masks, const std::string& attrs);
 /// Dir (without trailing '/') followed by its sub-folders, sorted; recursive on request.
 TStringList ListSubDirs(const std::string& dir, bool recursive);
+/// What DelTree runs once per folder removed: the GUI's dispatch of pending
+/// messages, so that windows repaint during a long delete; empty runs nothing.
+using DispatchStep = std::function<void()>;
 /// Deletes the folder tree of exactly this name depth first, never following
-/// links; dispatches pending messages once per folder removed. A folder that
-/// is not there under this exact name is left alone. Reports nothing.
-void DelTree(const std::string& dir);
+/// links; runs `dispatch` once per folder removed. A folder that is not there
+/// under this exact name is left alone. Reports nothing.
+void DelTree(const std::string& dir, const DispatchStep& dispatch = {});
 /// DelTree, except the entries of the folder itself whose names `keep`
 /// accepts: those stay, and so does the folder then. True when any stayed.
-bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::string& name)>& keep);
+bool DelTreeKeeping(const std::string& dir, const std::function<bool(const std::string& name)>& keep,
+                    const DispatchStep& dispatch = {});
 
 /// The keyed scrambler of the init-data vault.
 std::string EncodeText(const std::string& data, const std::string& key, const std::string& alphabet);

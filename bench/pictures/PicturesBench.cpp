@@ -23,8 +23,8 @@
 
 #include "framework/Graphics.h"
 #include "framework/Image.h"
-#include "snapshots/KvbGif.h"
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbGif.h"
+#include "pictures/KvbJpeg.h"
 
 namespace {
 

@@ -83,13 +83,7 @@ void Prepare() {
   static ProgramWindows recorder(false);  // message boxes are recorded, not shown
   ResetGlobals();
   fw::TApplication& app = TestApp();
-  app.CreateForm(F_ZTMAN);
-  app.CreateForm(F_PIC);
-  app.CreateForm(F_About);
-  app.CreateForm(F_Setup);
-  app.CreateForm(F_PIC_SEL);
-  SkinsDir = skins;
-  app.CreateForm(F_Skin);
+  CreateProgramWindows(app, [&skins] { SkinsDir = skins; });
   if (SkinName != "Bench") {
     std::fprintf(stderr, "the bench skin was not applied\n");
     std::exit(1);

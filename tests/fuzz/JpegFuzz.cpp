@@ -9,7 +9,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Image.h"
 #include "framework/PictureLimits.h"
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbJpeg.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "skins/SkinFiles.h"
+#include "support/SkinLook.h"
 #include "tests/fuzz/FuzzScratch.h"
 
 namespace sk = zt::skins;
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (line.find('\n') != std::string::npos || line.find('\0') != std::string::npos) std::abort();
     const sk::TColor c = sk::ColorFromLine(line);
     if (c > 0xFFFFFF) std::abort();
-    (void)sk::ToQColor(c);
+    (void)ToQColor(c);
   }
   const std::string file = zt::fuzz::ScratchFolder().Put(sk::DescriptionFile, data, size);
   const sk::SkinDescription read = sk::ReadDescription(file);

@@ -6,7 +6,7 @@
 #include <string>
 #include "about/About_U.h"
 #include "app/ProgramWindows.h"
-#include "app/VarConst.h"
+#include "support/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "platform/FileNames.h"

@@ -12,7 +12,7 @@
 #include "framework/Graphics.h"
 #include "framework/ImageFiles.h"
 #include "platform/FileNames.h"
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 #include "tools/skin-art/SkinArt.h"
 #include "tools/skin-art/SnapMask.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include "framework/Shell.h"
 #include "platform/SettingsHive.h"
+#include "skins/Skin_U.h"
 #include "support/C_ActLab.h"
 #include "support/Product.h"
 #include "tests/support/AppFixture.h"
@@ -38,9 +39,13 @@ fw::TBitmap SkinSheet(int width = 640, int height = 434) {
   return fw::TBitmap(sheet);
 }
 
+// Applies `sheet` as the highlighted picture of a skin, as the skin window does.
 void PutSkinSheet(const fw::TBitmap& sheet) {
-  F_ZTMAN->ImgH->Picture().SetBitmap(sheet);
-  F_ZTMAN->ImgH->PictureChanged();
+  fw::TPicture highlight;
+  highlight.SetBitmap(sheet);
+  SkinLook look;
+  look.highlight = &highlight;
+  emit F_Skin->SkinApplied(look);
 }
 
 int RightmostCredit() {

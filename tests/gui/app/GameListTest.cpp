@@ -4,6 +4,7 @@
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
+#include "support/GameTitle.h"
 #include "tests/gui/app/RomFolderFixture.h"
 
 using namespace zt::test;

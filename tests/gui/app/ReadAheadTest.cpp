@@ -13,7 +13,7 @@
 
 #include "app/ReadAhead.h"
 #include "framework/Image.h"
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 #include "support/Kvbdelv1.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/ExactFiles.h"
 #include "platform/Process.h"
 #include "skins/ThumbFolder.h"
-#include "snapshots/KvbGif.h"
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbGif.h"
+#include "pictures/KvbJpeg.h"
 
 using namespace zt::test;
 namespace pf = zt::platform;

@@ -19,7 +19,7 @@ class Options : public LaunchTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static std::string Switches() { return OptionSwitches(CurrentOptions(*F_ZTMAN)); }
+  static std::string Switches() { return OptionSwitches(F_ZTMAN->CurrentOptions()); }
 };
 
 TEST_F(Options, AGroupItemEndsCheckedAloneInItsGroup) {

@@ -7,7 +7,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Image.h"
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 #include "gui/pictures/PictureApp.h"
 #include "unit/pictures/PictureTools.h"
 

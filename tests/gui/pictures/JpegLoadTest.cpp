@@ -11,7 +11,7 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Image.h"
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbJpeg.h"
 #include "gui/pictures/PictureApp.h"
 #include "unit/pictures/PictureTools.h"
 

@@ -174,9 +174,9 @@ TEST_F(ApplySkin, BadHighlightedPictureStopsAfterTheBackground) {
   dialogs->Clear();
   Choose("Broken");
   ASSERT_EQ(Errors(), std::vector<std::string>{"Bitmap image is not valid."});
-  EXPECT_EQ(BackAt(50, 50), kGrey);                      // step 5 done
+  EXPECT_EQ(BackAt(50, 50), kGrey);                      // the new background is drawn
   EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 5, 5), kBlue);        // the old highlighted picture stays
-  EXPECT_EQ(SkinName, "Metal");                          // later steps skipped
+  EXPECT_EQ(SkinName, "Metal");                          // the rest is not applied
   EXPECT_EQ(SkinAuthor, "Jane Doe");
   EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
 }
@@ -191,8 +191,8 @@ TEST_F(ApplySkin, BadNormalJpegKeepsTheBitmapJustLoaded) {
   Choose("Broken");
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].rfind("JPEG error #", 0), 0u) << Errors()[0];
-  EXPECT_EQ(PixelOf(F_ZTMAN->Imgh2, 5, 5), kGrey);  // step 3 done
-  EXPECT_EQ(BackAt(5, 5), kRed);                    // step 5 never reached
+  EXPECT_EQ(PixelOf(F_ZTMAN->Imgh2, 5, 5), kGrey);  // the bitmap read stays
+  EXPECT_EQ(BackAt(5, 5), kRed);                    // the background is not drawn
   EXPECT_EQ(SkinName, "Metal");
 }
 

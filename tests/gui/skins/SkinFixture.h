@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "app/VarConst.h"
+#include "support/VarConst.h"
 #include "framework/ImageFiles.h"
 #include "framework/NameText.h"
 #include "platform/FileNames.h"
@@ -107,13 +107,7 @@ class SkinTest : public ::testing::Test {
     ResetGlobals();
     fw::TApplication& app = TestApp();
     dialogs = &InstallRecordingDialogs();
-    app.CreateForm(F_ZTMAN);
-    app.CreateForm(F_PIC);
-    app.CreateForm(F_About);
-    app.CreateForm(F_Setup);
-    app.CreateForm(F_PIC_SEL);
-    SkinsDir = skinsDir;
-    app.CreateForm(F_Skin);
+    CreateProgramWindows(app, [this] { SkinsDir = skinsDir; });
     started_ = true;
   }
   /// The orderly shutdown.

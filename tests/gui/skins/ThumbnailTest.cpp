@@ -5,7 +5,7 @@
 #include <QTest>
 #include "framework/Resources.h"
 #include "skins/ThumbFolder.h"
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 #include "snapshots/SShot_U.h"
 #include "tests/gui/skins/SkinFixture.h"
 

@@ -243,25 +243,28 @@ TEST(AppExec, WithoutWaitRunExeReturnsAtOnceWithErrNoZero) {
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(done); })) << "the child did not run on";
 }
 
-TEST(AppExec, ChangeDirMakesExePathTheCurrentFolderOfTheProgram) {
+TEST(AppExec, ChangeDirGivesExePathToTheChildAndLeavesOurFolderAlone) {
   TempFolder dir;
   KeepCurrentFolder keep;
   std::filesystem::create_directory(dir / "Zentrox.Man");
   const std::string work = std::filesystem::canonical(dir / "Zentrox.Man").string();
+  const std::string ours = std::filesystem::canonical(dir.path()).string();
+  std::filesystem::current_path(ours);
   const std::string report = dir / "report";
   TAppExec exec;
   exec.SetWait(true);
   exec.SetExeName(Probe("report " + report));
-  exec.SetExePath(work + "/");
+  // The folder given in another letter case is found all the same.
+  exec.SetExePath(ours + "/zentrox.man/");
   exec.RunExe();
-  EXPECT_EQ(zt::platform::CurrentFolder(), work) << "the folder change stays";
   EXPECT_EQ(ReadReport(report)["cwd"], std::vector<std::string>{work});
+  EXPECT_EQ(zt::platform::CurrentFolder(), ours) << "the program's own folder moved";
 
-  // ChangeDir off: the folder is left alone.
-  std::filesystem::current_path(dir.path());
+  // ChangeDir off: the child runs in our folder.
   exec.SetChangeDir(false);
   exec.RunExe();
-  EXPECT_EQ(zt::platform::CurrentFolder(), std::filesystem::canonical(dir.path()).string());
+  EXPECT_EQ(ReadReport(report)["cwd"], std::vector<std::string>{ours});
+  EXPECT_EQ(zt::platform::CurrentFolder(), ours);
 }
 
 TEST(AppExec, AFolderThatCannotBeEnteredRaisesEAppExecChDirAndStartsNothing) {

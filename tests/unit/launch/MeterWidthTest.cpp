@@ -1,7 +1,7 @@
 // The meter's highlighted width: extended precision, rounded half to even.
 #include <gtest/gtest.h>
 #include <cfenv>
-#include "launch/Meter.h"
+#include "launch/MeterWidth.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "components/gif/GifCodec.h"
 #include "framework/Exceptions.h"
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 #include "unit/pictures/PictureTools.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 
 #include "framework/Exceptions.h"
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbJpeg.h"
 #include "unit/pictures/PictureTools.h"
 
 using zt::test::Quote;

@@ -30,11 +30,6 @@ TEST(ColorLine, FollowsTheNumberRuleWithTheLowEightBits) {
   for (const Case& c : cases) EXPECT_EQ(ColorFromLine(c.line), c.want) << '"' << c.line << '"';
 }
 
-TEST(ColorLine, ConvertsToAndFromQtColours) {
-  EXPECT_EQ(ToQColor(Rgb(1, 2, 3)), QColor(1, 2, 3));
-  EXPECT_EQ(FromQColor(QColor(255, 128, 7)), Rgb(255, 128, 7));
-}
-
 TEST(DescriptionLines, SplitOnEveryLineEnd) {
   using V = std::vector<std::string>;
   struct Case { std::string text; V want; };

@@ -1,9 +1,10 @@
-// The background tile of the side windows and the thumbnail's torn edge.
+// The skin colours, the background tile of the side windows and the thumbnail's torn edge.
 #include <gtest/gtest.h>
 #include <set>
 #include "framework/Graphics.h"
 #include "skins/SkinFiles.h"
 #include "skins/ThumbMask.h"
+#include "support/SkinLook.h"
 
 using namespace zt::skins;
 
@@ -17,6 +18,13 @@ fw::TBitmap TileSheet(int width, int height) {
   for (int y = 0; y < 127; ++y)
     for (int x = 0; x < 127; ++x) image.setPixel(width - 127 + x, y, qRgb(x, y, 7));
   return fw::TBitmap(image);
+}
+
+constexpr TColor Rgb(int r, int g, int b) { return TColor(r) + 256 * TColor(g) + 65536 * TColor(b); }
+
+TEST(SkinColour, ConvertsToAndFromQtColours) {
+  EXPECT_EQ(ToQColor(Rgb(1, 2, 3)), QColor(1, 2, 3));
+  EXPECT_EQ(FromQColor(QColor(255, 128, 7)), Rgb(255, 128, 7));
 }
 
 QRgb At(const fw::TBitmap& b, int x, int y) { return b.ToRgb32().pixel(x, y) | 0xFF000000u; }

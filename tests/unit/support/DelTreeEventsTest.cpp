@@ -1,11 +1,8 @@
-// DelTree lets pending messages through once after each folder it removes.
+// DelTree runs its dispatch step once after each folder it removes.
 #include <gtest/gtest.h>
 
-#include <QEvent>
-#include <QObject>
 #include <filesystem>
 
-#include "framework/Application.h"
 #include "support/Kvbdelv1.h"
 #include "unit/platform/ScratchDir.h"
 
@@ -14,32 +11,7 @@ using zt::test::ScratchDir;
 
 namespace {
 
-// Records, at every dispatch, which of the watched folders still exist; it
-// posts itself a new event each time so every dispatch round delivers one.
-class Watcher final : public QObject {
- public:
-  explicit Watcher(std::vector<std::string> watched) : watched_(std::move(watched)) {}
-  void Arm() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
-  bool event(QEvent* e) override {
-    if (e->type() != QEvent::User) return QObject::event(e);
-    std::string state;
-    for (const std::string& path : watched_) state += fs::exists(fs::symlink_status(path)) ? '1' : '0';
-    seen.push_back(state);
-    Arm();
-    return true;
-  }
-  std::vector<std::string> seen;
-
- private:
-  std::vector<std::string> watched_;
-};
-
-TEST(DelTreeEvents, OneDispatchAfterEachFolderIsRemoved) {
-  int argc = 1;
-  char name[] = "support_deltree_events_test";
-  char* argv[] = {name, nullptr};
-  fw::TApplication app(argc, argv);
-
+TEST(DelTreeDispatch, OneDispatchAfterEachFolderIsRemoved) {
   ScratchDir dir;
   const std::string root = dir / "tree";
   fs::create_directories(root + "/a");
@@ -47,11 +19,38 @@ TEST(DelTreeEvents, OneDispatchAfterEachFolderIsRemoved) {
   zt::test::WriteFile(root + "/b/c/file", "x");
   zt::test::WriteFile(root + "/top", "x");
 
-  Watcher watcher({root + "/a", root + "/b/c", root + "/b", root});
-  watcher.Arm();
-  DelTree(root);
+  // At every dispatch: which of the watched folders still exist.
+  const std::vector<std::string> watched{root + "/a", root + "/b/c", root + "/b", root};
+  std::vector<std::string> seen;
+  DelTree(root, [&] {
+    std::string state;
+    for (const std::string& path : watched) state += fs::exists(fs::symlink_status(path)) ? '1' : '0';
+    seen.push_back(state);
+  });
   // Depth first in list order: a, then c, then b, then the tree itself.
-  EXPECT_EQ(watcher.seen, (std::vector<std::string>{"0111", "0011", "0001", "0000"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"0111", "0011", "0001", "0000"}));
+}
+
+TEST(DelTreeDispatch, KeptEntriesKeepTheirFolderAndItsDispatch) {
+  ScratchDir dir;
+  const std::string root = dir / "tree";
+  fs::create_directories(root + "/gone/deeper");
+  fs::create_directories(root + "/Shots");
+  int dispatches = 0;
+  const bool kept = DelTreeKeeping(
+      root, [](const std::string& name) { return name == "Shots"; }, [&] { ++dispatches; });
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(fs::exists(root + "/Shots"));
+  EXPECT_FALSE(fs::exists(root + "/gone"));
+  EXPECT_EQ(dispatches, 2);  // deeper, gone; not the kept folder itself
+}
+
+TEST(DelTreeDispatch, WithoutAStepNothingIsDispatched) {
+  ScratchDir dir;
+  const std::string root = dir / "tree";
+  fs::create_directories(root + "/a");
+  DelTree(root);
+  EXPECT_FALSE(fs::exists(root));
 }
 
 } // namespace

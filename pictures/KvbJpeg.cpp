@@ -1,7 +1,7 @@
 // JPEG saving and loading through libjpeg. libjpeg reports errors by a
 // callback that must not return; it jumps back to the C-only frames below,
 // which hold no C++ objects, and the C++ wrappers raise the framework error.
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbJpeg.h"
 
 #include <csetjmp>
 #include <cstdio>

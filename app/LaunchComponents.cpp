@@ -1,4 +1,5 @@
-// The main window's two non-visual components of the launch.
+// The main window's two non-visual components of the launch: the zip
+// extraction and the process launcher, with the settings the launch needs.
 #include "app/ZtMan_U.h"
 #include "components/unzip/VCLUnZip.h"
 #include "launch/appexec.h"

@@ -1,5 +1,5 @@
 // GIF loading into image controls and GIF writing with the program's comment.
-#include "snapshots/KvbGif.h"
+#include "pictures/KvbGif.h"
 
 #include <QApplication>
 

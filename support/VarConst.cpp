@@ -1,4 +1,4 @@
-#include "app/VarConst.h"
+#include "support/VarConst.h"
 
 std::string LastThumbGame;
 std::string LastHotSpot;

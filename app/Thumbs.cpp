@@ -1,14 +1,14 @@
 // The thumbnail of the game under the pointer, painted into the background
 // at the thumbnail area and cut to its torn edge by the mask.
 #include <QLabel>
-#include "app/VarConst.h"
+#include "support/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/Image.h"
 #include "skins/ThumbFolder.h"
 #include "skins/ThumbMask.h"
-#include "snapshots/KvbGif.h"
-#include "snapshots/KvbJpeg.h"
+#include "pictures/KvbGif.h"
+#include "pictures/KvbJpeg.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
 

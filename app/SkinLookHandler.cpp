@@ -1,0 +1,41 @@
+// The main window's part of a skin being applied: the two pictures, the
+// background drawn from the normal one, the colours of the titles.
+#include "app/ZtMan_U.h"
+#include "framework/Graphics.h"
+#include "support/C_ActLab.h"
+#include "support/SkinLook.h"
+#include "support/VarConst.h"
+
+namespace {
+
+// The background is held at 24 bits, as the skin pictures are, so that the
+// meter's copies onto it are plain row copies.
+void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
+  fw::TBitmap& shown = back.CanvasBitmap();
+  if (!shown.Empty() && shown.GetPixelFormat() != fw::PixelFormat::pf24bit)
+    shown.SetPixelFormat(fw::PixelFormat::pf24bit);
+  if (const fw::TBitmap* picture = normal.Picture().BitmapIfAny()) back.Draw(0, 0, *picture);
+  else back.PictureChanged();
+}
+
+} // namespace
+
+void TF_ZTMAN::ApplySkinLook(const SkinLook& look) {
+  if (look.normal) {
+    Imgh2->Picture() = *look.normal;
+    Imgh2->PictureChanged();
+  }
+  if (look.normalRead) DrawBackground(*back, *Imgh2);
+  if (look.highlight) {
+    ImgH->Picture() = *look.highlight;
+    ImgH->PictureChanged();
+  }
+  if (!look.colours) return;
+  // The label is transparent: its colour is kept, not shown.
+  SetPaletteColor(L_T, QPalette::Window, look.colours->romCount);
+  for (TKvbActiveLabel* title : TitleLabels) {
+    if (!title) continue;
+    title->SetNotActiveColor(look.colours->title);
+    title->SetActiveColor(look.colours->titleActive);
+  }
+}

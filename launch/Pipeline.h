@@ -1,0 +1,38 @@
+#pragma once
+// The launch of a game: from a click on a title to the end of the emulator's run.
+#include <string>
+#include "launch/Options.h"
+
+class QWidget;
+class TAppExec;
+class TVCLUnZip;
+
+/// What the launch needs of the window it starts from.
+class LaunchHost {
+ public:
+  virtual ~LaunchHost() = default;
+  /// The window disabled while the launch runs.
+  virtual QWidget& Window() = 0;
+  /// Hides the windows that would lie over the emulator's screen.
+  virtual void HideSideWindows() = 0;
+  /// Draws every title at rest, as when the pointer has left them.
+  virtual void ResetHighlight() = 0;
+  /// Makes sure the work folder is still the private one (WorkDir follows).
+  virtual void CheckWorkFolder() = 0;
+  /// The option menu's marks.
+  virtual EmulatorOptions Options() const = 0;
+  /// The extraction component, its events bound to the window's meter.
+  virtual TVCLUnZip& Unzip() = 0;
+  /// The process launcher with the window's settings.
+  virtual TAppExec& Exec() = 0;
+  /// Puts the meter's area back as the skin draws it.
+  virtual void RepaintMeter() = 0;
+  /// After the emulator's run: the skin list read again, a random skin on request.
+  virtual void AfterRun() = 0;
+};
+
+/// Launches the game of archive `romPath` under `title`: the archives are
+/// unpacked, the batch file run, the init data kept, the screenshots filed.
+/// An error is shown here, and the game folder emptied, with the window
+/// enabled again.
+void RunLaunch(LaunchHost& host, const std::string& romPath, const std::string& title);
