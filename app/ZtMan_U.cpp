@@ -6,6 +6,7 @@
 #include "about/About_U.h"
 #include "app/VarConst.h"
 #include "framework/Application.h"
+#include "framework/BitmapFile.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/Fonts.h"
