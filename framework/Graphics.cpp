@@ -11,6 +11,7 @@
 #include "framework/BitmapFile.h"
 #include "framework/Exceptions.h"
 #include "framework/ImageFiles.h"
+#include "platform/AsciiCase.h"
 
 namespace fw {
 namespace {
@@ -398,9 +399,7 @@ std::string LowerExtension(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');
   const size_t dot = fileName.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string ext = fileName.substr(dot);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext;
+  return zt::platform::LowerAscii(fileName.substr(dot));
 }
 
 }  // namespace
