@@ -7,6 +7,7 @@
 #include "support/GameTitle.h"
 #include "support/VarConst.h"
 #include "framework/Application.h"
+#include "framework/BitmapFile.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/Fonts.h"

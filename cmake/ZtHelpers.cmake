@@ -1,14 +1,3 @@
-# Adds every subfolder of the current folder that holds a CMakeLists.txt.
-function(zt_add_subfolders)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
-  endforeach()
-endfunction()
-
 # zt_add_gtest(name SOURCES ... LIBS ... [GUI])
 # A GoogleTest executable registered with ctest. Every test runs with its own
 # HOME, XDG_CONFIG_HOME and TMPDIR (scripts/run-isolated makes them), and GUI

@@ -5,6 +5,7 @@
 #include <optional>
 #include "framework/Exceptions.h"
 #include "framework/NameText.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
 
@@ -75,10 +76,7 @@ std::vector<std::string> ReadSortedNames(const std::string& dir, const std::stri
   std::vector<Entry> entries;
   entries.reserve(names.size());
   for (const auto& name : names) {
-    std::string key = name;
-    for (char& c : key)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    entries.push_back({std::move(key), &name});
+    entries.push_back({zt::platform::LowerAscii(name), &name});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),

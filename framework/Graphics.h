@@ -85,10 +85,4 @@ class TPicture {
   TBitmap bitmap_;
 };
 
-/// Reads a Windows bitmap file (every depth, RLE, top-down) or raises
-/// fw::Exception("Bitmap image is not valid").
-TBitmap LoadBitmapFile(const std::string& fileName);
-/// The same for bytes in memory.
-TBitmap LoadBitmapData(const QByteArray& data);
-
 } // namespace fw

@@ -3,9 +3,16 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include "framework/Exceptions.h"
 #include "platform/FileNames.h"
 
 namespace fw {
+
+QByteArray ReadPictureFile(const std::string& fileName) {
+  std::string data;
+  if (!zt::platform::ReadWholeFile(fileName, data)) throw Exception("Cannot open file " + fileName);
+  return QByteArray(data.data(), qsizetype(data.size()));
+}
 
 bool SaveImageFile(const QImage& image, const std::string& path, const char* format, int quality, std::string& why) {
   QByteArray bytes;

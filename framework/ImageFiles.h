@@ -1,10 +1,15 @@
 #pragma once
-// Writing a Qt image to a file named by its bytes.
+// Reading picture files and writing a Qt image, each file named by its bytes.
 #include <string>
 
+class QByteArray;
 class QImage;
 
 namespace fw {
+
+/// The whole file, opened by the name's bytes whatever they are; raises
+/// fw::Exception("Cannot open file <name>") when it cannot be read.
+QByteArray ReadPictureFile(const std::string& fileName);
 
 /// Encodes `image` in `format` ("BMP", "JPG", "PNG"; `quality` as Qt takes
 /// it, -1 for the default) and writes it to `path`; false and `why` set,

@@ -10,22 +10,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/AsciiCase.h"
 #include "platform/PosixFiles.h"
 
 namespace zt::platform {
 
 namespace {
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
 
 // Glob match of name[ni..] against mask[mi..]; '*' any run, '?' one character.
 bool Glob(const std::string& name, const std::string& mask) {
@@ -96,7 +86,7 @@ std::string FindNoCase(const std::string& dir, const std::string& want) {
   std::string best;
   while (dirent* e = ::readdir(d)) {
     const std::string name = e->d_name;
-    if (IsDotName(name) || !EqualNoCase(name, want)) continue;
+    if (IsDotName(name) || !EqualNoCaseAscii(name, want)) continue;
     if (best.empty() || name < best) best = name;
   }
   ::closedir(d);

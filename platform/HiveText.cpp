@@ -2,18 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/AsciiCase.h"
+
 namespace zt::platform::hive {
 
 namespace {
-
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
 
 bool IsControl(unsigned char c) {
   return c < 0x20 || c == 0x7F;
@@ -147,7 +140,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 
 Key* FindKey(Hive& hive, const std::string& key) {
   for (Key& k : hive.keys)
-    if (SameName(k.name, key)) return &k;
+    if (EqualNoCaseAscii(k.name, key)) return &k;
   return nullptr;
 }
 
@@ -256,7 +249,7 @@ const std::string* FindText(const Hive& hive, const std::string& key, const std:
   if (!k) return nullptr;
   const Entry* found = nullptr;  // the last of repeated names wins, as an import does
   for (const Entry& e : k->entries)
-    if (e.named && SameName(e.name, name)) found = &e;
+    if (e.named && EqualNoCaseAscii(e.name, name)) found = &e;
   return found && found->isText ? &found->text : nullptr;
 }
 
@@ -272,7 +265,7 @@ Key& EnsureKey(Hive& hive, const std::string& key) {
 
 void SetText(Hive& hive, const std::string& key, const std::string& name, const std::string& value) {
   Key& k = EnsureKey(hive, key);
-  auto same = [&](const Entry& e) { return e.named && SameName(e.name, name); };
+  auto same = [&](const Entry& e) { return e.named && EqualNoCaseAscii(e.name, name); };
   auto first = std::find_if(k.entries.begin(), k.entries.end(), same);
   if (first == k.entries.end()) {
     Entry e;

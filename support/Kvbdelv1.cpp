@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "platform/SettingsHive.h"
@@ -15,9 +16,7 @@ namespace {
 
 namespace pf = zt::platform;
 
-char LowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+using pf::LowerAscii;
 
 // The list order: ASCII letters compare without case, other bytes by value.
 int CompareNoCase(const std::string& a, const std::string& b) {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/BitmapFile.h"
 #include "framework/Exceptions.h"
-#include "framework/Graphics.h"
 #include "framework/PictureLimits.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,17 +1,16 @@
 #include "tools/command_com/DosProgram.h"
 
 #include <fstream>
+#include <string_view>
+
+#include "platform/AsciiCase.h"
 
 namespace command_com {
 
 namespace {
 
 bool EndsWithDotCom(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string tail = path.substr(path.size() - 4);
-  for (char& c : tail)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return tail == ".com";
+  return path.size() >= 4 && zt::platform::EqualNoCaseAscii(std::string_view(path).substr(path.size() - 4), ".com");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -19,13 +20,9 @@ namespace command_com {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+using zt::platform::LowerAscii;
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string TrimRight(std::string s) {
   while (!s.empty() && IsBlank(s.back())) s.pop_back();
@@ -33,7 +30,7 @@ std::string TrimRight(std::string s) {
 }
 
 bool EndsWithNoCase(const std::string& s, const std::string& tail) {
-  return s.size() >= tail.size() && Lower(s.substr(s.size() - tail.size())) == tail;
+  return s.size() >= tail.size() && LowerAscii(s.substr(s.size() - tail.size())) == tail;
 }
 
 std::vector<std::string> SplitAtBlanks(const std::string& line) {
@@ -118,7 +115,7 @@ bool Interpreter::RunLine(const std::string& raw, const std::string& where) {
   if (TrimRight(line).empty()) return true;
   if (echoOn_ && !quiet) out_ << zt::platform::CurrentFolder() << '>' << line << '\n';
 
-  if (Lower(line.substr(0, 4)) == "echo" && (line.size() == 4 || line[4] == '.' || IsBlank(line[4])))
+  if (LowerAscii(line.substr(0, 4)) == "echo" && (line.size() == 4 || line[4] == '.' || IsBlank(line[4])))
     return RunEcho(line.substr(4), where);
   return RunProgram(line, where);
 }
@@ -132,7 +129,7 @@ bool Interpreter::RunEcho(const std::string& rest, const std::string& where) {
   // The character after "echo" separates; the rest is printed as it stands.
   const std::string text = rest.substr(1);
   if (rest[0] != '.') {
-    const std::string word = Lower(TrimRight(text));
+    const std::string word = LowerAscii(TrimRight(text));
     if (word == "off" || word == "on") {
       echoOn_ = word == "on";
       return true;

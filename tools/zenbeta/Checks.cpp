@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 
@@ -13,11 +14,7 @@ namespace zenbeta {
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+using zt::platform::LowerAscii;
 
 std::string Trim(const std::string& s) {
   const size_t a = s.find_first_not_of(" \t");
@@ -29,7 +26,7 @@ std::string Trim(const std::string& s) {
 bool KnownSwitch(const std::string& arg) {
   static const char* const kSwitches[] = {"-v", "-vga", "-noanalyse", "-modex", "-f1", "-f2",
                                           "-f3", "-f4", "-s",  "-s25",   "-s50",  "-s100"};
-  const std::string a = Lower(arg);
+  const std::string a = LowerAscii(arg);
   return std::any_of(std::begin(kSwitches), std::end(kSwitches), [&](const char* s) { return a == s; });
 }
 

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include "framework/BitmapFile.h"
 #include "framework/FileListBox.h"
 #include "framework/Image.h"
 #include "framework/ImageFiles.h"

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include "framework/BitmapFile.h"
 #include "framework/Resources.h"
 #include "skins/ThumbFolder.h"
 #include "pictures/KvbGif.h"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The desktop entry, the AppStream metadata and the manual page pass their
-validators; cmake --install under a prefix other than /usr gives an entry
-that starts the installed link, and the gzipped pages."""
+"""The AppStream metadata and the manual page pass their validators (the
+desktop entry has a test of its own, packaging_desktop_entry); cmake
+--install under a prefix other than /usr gives an entry that starts the
+installed link, and the gzipped pages."""
 import gzip
 import os
 import shutil
@@ -30,9 +31,6 @@ def main():
     entry = os.path.join(PKG, "zentrox-manager.desktop")
     metainfo = os.path.join(PKG, "org.example.zentrox_manager.metainfo.xml")
     page = os.path.join(PKG, "zentrox-manager.1")
-    if shutil.which("desktop-file-validate"):
-        r = run("desktop-file-validate", entry)
-        check(r.returncode == 0 and not r.stdout.strip(), f"desktop-file-validate {r.stdout.strip()}")
     if shutil.which("appstreamcli"):
         r = run("appstreamcli", "validate", "--no-net", metainfo)
         check(r.returncode == 0, f"appstreamcli validate {r.stdout.strip()}")

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "framework/BitmapFile.h"
 #include "framework/Exceptions.h"
-#include "framework/Graphics.h"
 #include "unit/pictures/PictureTools.h"
 
 using zt::test::Quote;

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "components/gif/GifCodec.h"
-#include "framework/Graphics.h"
+#include "framework/BitmapFile.h"
 #include "framework/Resources.h"
 #include "unit/pictures/PictureTools.h"
 
