@@ -48,7 +48,9 @@ function(zt_check_layers)
   endforeach()
   set(file ${CMAKE_BINARY_DIR}/layers.tsv)
   file(WRITE ${file} "${layout}")
+  # The graph goes to <build>/libraries.dot; docs/libraries.dot is its copy in the tree.
   execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-layers ${file} ${CMAKE_SOURCE_DIR}
+                          --dot ${CMAKE_BINARY_DIR}/libraries.dot
                   RESULT_VARIABLE rc ERROR_VARIABLE faults)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "The libraries break their layers:\n${faults}")

@@ -75,5 +75,19 @@ class CheckLayers(unittest.TestCase):
         self.assertIn("top/Top.cpp (zt_top): includes low/Low.h of zt_low, which zt_top does not link", result.stderr)
 
 
+class DrawnGraph(unittest.TestCase):
+    def test_the_graph_in_docs_is_the_one_this_build_draws(self):
+        build = os.environ.get("ZT_BINARY_DIR")
+        if not build:
+            self.skipTest("ZT_BINARY_DIR is not set")
+        source = os.path.dirname(os.path.dirname(SCRIPT))
+        with open(os.path.join(build, "libraries.dot"), encoding="utf-8") as f:
+            drawn = f.read()
+        with open(os.path.join(source, "docs", "libraries.dot"), encoding="utf-8") as f:
+            documented = f.read()
+        self.assertEqual(documented, drawn,
+                         f"docs/libraries.dot is out of date: cp {build}/libraries.dot docs/libraries.dot")
+
+
 if __name__ == "__main__":
     unittest.main()
