@@ -15,6 +15,7 @@
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
 #include "platform/Memory.h"
+#include "platform/PosixFiles.h"
 
 namespace zt::unzip {
 namespace {
@@ -22,6 +23,17 @@ namespace {
 constexpr std::size_t kReadBlock = 512 * 1024;
 constexpr std::size_t kWriteBlock = 1024 * 1024;
 constexpr std::uint16_t kFlagEncrypted = 1;
+// Temporary files are ".zt-unzip.XXXXXXXX" in the destination folder.
+constexpr const char* kTempBase = "zt-unzip";
+
+using zt::platform::TempFile;
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -131,7 +143,7 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir)
 ExtractJob::~ExtractJob() {
   stop_ = true;
   for (std::thread& t : workers_) t.join();
-  for (const std::string& path : temps_) RemoveTempFile(path);
+  for (const std::string& path : temps_) RemoveFile(path);
   // The workers' buffers went back to their arenas, which stay behind them.
   if (!workers_.empty()) zt::platform::ReturnFreeMemory();
 }
@@ -194,6 +206,11 @@ std::string ExtractJob::Error() {
 void ExtractJob::Claim(const std::string& tempPath) {
   std::lock_guard lock(mutex_);
   temps_.erase(tempPath);
+}
+
+void ExtractJob::Discard(const std::string& tempPath) {
+  RemoveFile(tempPath);
+  Claim(tempPath);
 }
 
 void ExtractJob::Publish(int index, FinishedMember member) {
@@ -269,13 +286,13 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
   std::string why;
   if (WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
       inflater.Inflate(archive, WholeMember{task.offset, task.compressedSize, task.size, task.crc32})) {
-    TempFile out;
-    if (!out.Create(destDir_, why)) return fail(why);
+    TempFile out(destDir_, kTempBase, 0600);
+    if (!out.ok()) return fail(ErrnoText());
     // Written in pieces, so that progress moves and a stop is heard within a member.
     for (std::uint64_t done = 0; done < task.size;) {
       if (stop_) return false;
       const std::size_t n = std::size_t(std::min<std::uint64_t>(kWriteBlock, task.size - done));
-      if (!out.Write(inflater.data() + done, n, why)) return fail(why);
+      if (!out.Write(inflater.data() + done, n)) return fail(ErrnoText());
       done += n;
       AddProgress(n);
     }
@@ -293,8 +310,8 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
   if (r < ARCHIVE_WARN) return fail(ArchiveError(a.get(), "its local header is damaged"));
   if (archive_entry_is_encrypted(entry)) return fail("the member is encrypted");
 
-  TempFile out;
-  if (!out.Create(destDir_, why)) return fail(why);
+  TempFile out(destDir_, kTempBase, 0600);
+  if (!out.ok()) return fail(ErrnoText());
   std::uint64_t written = 0;
   std::uint32_t crc = 0;
   for (;;) {
@@ -308,7 +325,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
     if (stop_) return false;
     if (std::uint64_t(offset) != written) return fail("damaged data");
     if (size > task.size - written) return fail("more data than the archive declares");
-    if (!out.Write(block, size, why)) return fail(why);
+    if (!out.Write(block, size)) return fail(ErrnoText());
     if (ownCrc) crc = Crc32(crc, block, size);
     written += size;
     AddProgress(size);
@@ -325,13 +342,11 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
 // The member's bytes are all in `out`: closed with the member's mode and
 // handed to the calling thread.
 bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
-  std::string why;
-  if (!out.Finish(task.mode, why)) {
-    Fail(MemberError(task.storedName, why));
+  if (!out.Close(task.mode)) {
+    Fail(MemberError(task.storedName, ErrnoText()));
     return false;
   }
-  FinishedMember member{task.index, task.storedName, task.flatName, out.Path()};
-  out.Release();
+  FinishedMember member{task.index, task.storedName, task.flatName, out.Release()};
   Publish(task.index, std::move(member));
   return true;
 }
@@ -386,9 +401,9 @@ void ExtractJob::RunSequential() {
       fail("the member is encrypted");
       break;
     }
-    TempFile out;
-    if (!out.Create(destDir_, why)) {
-      fail(why);
+    TempFile out(destDir_, kTempBase, 0600);
+    if (!out.ok()) {
+      fail(ErrnoText());
       break;
     }
     bool ok = true;
@@ -396,8 +411,8 @@ void ExtractJob::RunSequential() {
       // Written as a plain file holding the link's target, never as a link.
       const char* target = archive_entry_symlink(entry);
       const std::string text = target ? target : "";
-      ok = out.Write(text.data(), text.size(), why);
-      if (!ok) fail(why);
+      ok = out.Write(text.data(), text.size());
+      if (!ok) fail(ErrnoText());
     }
     std::uint64_t written = 0;
     while (ok) {
@@ -414,8 +429,8 @@ void ExtractJob::RunSequential() {
       } else if (std::uint64_t(offset) != written) {
         fail("damaged data");
         ok = false;
-      } else if (!out.Write(block, size, why)) {
-        fail(why);
+      } else if (!out.Write(block, size)) {
+        fail(ErrnoText());
         ok = false;
       } else {
         written += size;
@@ -423,12 +438,11 @@ void ExtractJob::RunSequential() {
       }
     }
     if (!ok) break;
-    if (!out.Finish(kDefaultFileMode, why)) {
-      fail(why);
+    if (!out.Close(kDefaultFileMode)) {
+      fail(ErrnoText());
       break;
     }
-    member.tempPath = out.Path();
-    out.Release();
+    member.tempPath = out.Release();
     Publish(index, std::move(member));
   }
   finish();

@@ -16,9 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "components/unzip/TempFile.h"
 #include "components/unzip/WholeInflate.h"
 #include "components/unzip/ZipDirectory.h"
+
+namespace zt::platform {
+class TempFile;
+}
 
 namespace zt::unzip {
 
@@ -64,6 +67,9 @@ class ExtractJob final {
   /// The temporary file has been renamed to its real name.
   void Claim(const std::string& tempPath);
 
+  /// The temporary file is not wanted: removed.
+  void Discard(const std::string& tempPath);
+
  private:
   struct Task {
     int index = 0;
@@ -87,7 +93,7 @@ class ExtractJob final {
   void RunIndexed();
   void RunSequential();
   bool ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, WholeInflater& inflater, const Task& task);
-  bool StoreMember(const Task& task, TempFile& out);
+  bool StoreMember(const Task& task, platform::TempFile& out);
   void Publish(int index, FinishedMember member);
   void Fail(const std::string& message);
   std::string MemberError(const std::string& member, const std::string& why) const;

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "components/unzip/ExtractJob.h"
-#include "components/unzip/TempFile.h"
 #include "components/unzip/ZipDirectory.h"
 #include "framework/Application.h"
 #include "platform/Cores.h"
@@ -144,8 +143,7 @@ std::string TVCLUnZip::PutInPlace(ExtractJob& job, const FinishedMember& m, cons
   // An existing entry matching without regard to case is the one replaced.
   const std::string target = zt::platform::ResolveCase(dest + "/" + m.flatName);
   if (overwriteMode_ == TUZOverwriteMode::Never && zt::platform::EntryExists(target)) {
-    zt::unzip::RemoveTempFile(m.tempPath);
-    job.Claim(m.tempPath);
+    job.Discard(m.tempPath);
     return {};
   }
   std::error_code ec;
