@@ -103,9 +103,9 @@ int main(int argc, char** argv) {
     return Ms(t0, Clock::now());
   };
 
-  const double idle = zt::bench::RssMiB();
+  const double idle = zt::bench::RssMiB(), idleAnon = zt::bench::StatusMiB("RssAnon:");
   ours();  // the page cache
-  const double afterFirst = zt::bench::RssMiB();
+  const double afterFirst = zt::bench::RssMiB(), firstAnon = zt::bench::StatusMiB("RssAnon:");
   ours();
   const double afterSecond = zt::bench::RssMiB();
   floor();
@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
   std::printf("\nresident memory: %.1f MiB before the first extraction, %.1f MiB after it (%+.1f MiB), "
               "%.1f MiB after the second (%+.1f MiB)\n",
               idle, afterFirst, afterFirst - idle, afterSecond, afterSecond - idle);
+  std::printf("of which anonymous (heap, stacks): %+.1f MiB after the first\n", firstAnon - idleAnon);
   fs::remove_all(root);
   return 0;
 }

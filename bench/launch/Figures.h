@@ -10,13 +10,16 @@
 
 namespace zt::bench {
 
-/// Resident memory of this process, MiB.
-inline double RssMiB() {
+/// One figure of /proc/self/status ("VmRSS:", "RssAnon:"...), MiB.
+inline double StatusMiB(const std::string& key) {
   std::ifstream in("/proc/self/status");
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + key.size()) / 1024.0;
   return 0;
 }
+
+/// Resident memory of this process, MiB.
+inline double RssMiB() { return StatusMiB("VmRSS:"); }
 
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

@@ -54,14 +54,15 @@ constexpr unsigned char kEndRecord[22] = {'P', 'K', 5, 6};
 // The bytes libarchive reads: the archive file from wherever it stands.
 struct Source {
   std::FILE* file = nullptr;
-  std::vector<char>* buffer = nullptr;
+  char* buffer = nullptr;
+  std::size_t size = 0;
   bool supplyEnd = false; // add kEndRecord once the file ends
   std::uint64_t consumed = 0;
 };
 
 la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
   auto* src = static_cast<Source*>(data);
-  const std::size_t n = std::fread(src->buffer->data(), 1, src->buffer->size(), src->file);
+  const std::size_t n = std::fread(src->buffer, 1, src->size, src->file);
   if (n == 0 && std::ferror(src->file)) {
     archive_set_error(a, errno, "%s", std::strerror(errno));
     return -1;
@@ -71,7 +72,7 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
     *block = kEndRecord;
     return la_ssize_t(sizeof kEndRecord);
   }
-  *block = src->buffer->data();
+  *block = src->buffer;
   src->consumed += n;
   return la_ssize_t(n);
 }
@@ -255,7 +256,9 @@ void ExtractJob::RunWorker() {
 
 void ExtractJob::RunIndexed() {
   File archive(std::fopen(zipPath_.c_str(), "rbe"));
-  std::vector<char> buffer(kReadBlock);
+  // Only a member left to libarchive reads through this; whole pages, so
+  // that no arena keeps it.
+  zt::platform::PageBuffer buffer;
   WholeInflater inflater;
   if (!archive) {
     Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
@@ -276,7 +279,7 @@ void ExtractJob::RunIndexed() {
 // inflated whole when it can be; else libarchive reads it from its local
 // header on and inflates it; the bytes are checked against the CRC
 // and the size the directory declares, which also bounds what is written.
-bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, WholeInflater& inflater,
+bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& buffer, WholeInflater& inflater,
                                 const Task& task) {
   auto fail = [&](const std::string& why) {
     Fail(MemberError(task.storedName, why));
@@ -300,7 +303,8 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
   }
   if (std::fseek(archive, long(task.offset), SEEK_SET) != 0) return fail(std::strerror(errno));
 
-  Source src{archive, &buffer};
+  if (!buffer.Reserve(kReadBlock)) return fail("out of memory");
+  Source src{archive, buffer.data(), kReadBlock};
   bool ownCrc = true; // the directory's CRC is checked here, with the faster routine
   Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) return fail(why);
@@ -365,8 +369,13 @@ void ExtractJob::RunSequential() {
     Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
     return finish();
   }
-  std::vector<char> buffer(kReadBlock / 8); // small reads keep the progress smooth
-  Source src{archive.get(), &buffer, true};
+  zt::platform::PageBuffer buffer;
+  const std::size_t block = kReadBlock / 8; // small reads keep the progress smooth
+  if (!buffer.Reserve(block)) {
+    Fail("Cannot extract \"" + zipPath_ + "\": out of memory");
+    return finish();
+  }
+  Source src{archive.get(), buffer.data(), block, true};
   std::string why;
   bool ownCrc = false; // no directory: libarchive checks against the local headers
   Archive a = OpenLocalReader(src, ownCrc, why);

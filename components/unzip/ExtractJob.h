@@ -92,7 +92,7 @@ class ExtractJob final {
   void RunWorker();
   void RunIndexed();
   void RunSequential();
-  bool ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, WholeInflater& inflater, const Task& task);
+  bool ExtractIndexed(std::FILE* archive, platform::PageBuffer& buffer, WholeInflater& inflater, const Task& task);
   bool StoreMember(const Task& task, platform::TempFile& out);
   void Publish(int index, FinishedMember member);
   void Fail(const std::string& message);
