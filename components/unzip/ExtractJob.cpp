@@ -14,6 +14,7 @@
 
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
+#include "components/unzip/WorkerPool.h"
 #include "platform/Memory.h"
 #include "platform/PosixFiles.h"
 
@@ -143,21 +144,26 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir)
 
 ExtractJob::~ExtractJob() {
   stop_ = true;
-  for (std::thread& t : workers_) t.join();
+  {
+    // A worker touches nothing of the job once it has counted itself out.
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return running_ == 0; });
+  }
   for (const std::string& path : temps_) RemoveFile(path);
-  // The workers' buffers went back to their arenas, which stay behind them.
-  if (!workers_.empty()) zt::platform::ReturnFreeMemory();
+  // What the workers freed goes back to the system, not only to their arenas.
+  if (started_) zt::platform::ReturnFreeMemory();
 }
 
-void ExtractJob::Start() {
+void ExtractJob::Start(WorkerPool& pool) {
   const int count = sequential_ ? 1 : threadCount_;
+  started_ = count > 0;
   for (int i = 0; i < count; ++i) {
     {
       std::lock_guard lock(mutex_);
       ++running_;
     }
     try {
-      workers_.emplace_back([this] { RunWorker(); });
+      pool.Submit([this] { RunWorker(); });
     } catch (...) {
       std::lock_guard lock(mutex_);
       --running_;

@@ -13,7 +13,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "components/unzip/WholeInflate.h"
@@ -24,6 +23,8 @@ class TempFile;
 }
 
 namespace zt::unzip {
+
+class WorkerPool;
 
 /// One member, as handed to the calling thread in member order.
 struct FinishedMember {
@@ -39,12 +40,14 @@ class ExtractJob final {
   ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads);
   /// An archive read by its local headers.
   ExtractJob(std::string zipPath, std::string destDir);
-  /// Stops and joins the workers and removes every temporary file not claimed.
+  /// Stops the workers, waits until they have left, and removes every
+  /// temporary file not claimed.
   ~ExtractJob();
   ExtractJob(const ExtractJob&) = delete;
   ExtractJob& operator=(const ExtractJob&) = delete;
 
-  void Start();
+  /// Sets the workers going on threads of `pool`.
+  void Start(WorkerPool& pool);
 
   /// Sleeps until a member is finished, a worker fails or ends, or `timeout`.
   void Wait(std::chrono::milliseconds timeout);
@@ -118,8 +121,7 @@ class ExtractJob final {
   std::string error_;
   std::set<std::string> temps_;        // created and not yet claimed
   bool news_ = false;
-
-  std::vector<std::thread> workers_;
+  bool started_ = false;
 };
 
 } // namespace zt::unzip

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "components/unzip/ExtractJob.h"
+#include "components/unzip/WorkerPool.h"
 #include "components/unzip/ZipDirectory.h"
 #include "framework/Application.h"
 #include "platform/Cores.h"
@@ -116,7 +117,7 @@ int TVCLUnZip::UnZip() {
   return written;
 }
 
-std::unique_ptr<ExtractJob> TVCLUnZip::StartJob(const std::string& zip, const std::string& dest) const {
+std::unique_ptr<ExtractJob> TVCLUnZip::StartJob(const std::string& zip, const std::string& dest) {
   CentralDirectory dir;
   std::string why;
   std::unique_ptr<ExtractJob> job;
@@ -133,7 +134,8 @@ std::unique_ptr<ExtractJob> TVCLUnZip::StartJob(const std::string& zip, const st
       job = std::make_unique<ExtractJob>(zip, dest, dir, WorkerCount(threads_));
       break;
   }
-  job->Start();
+  if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>();
+  job->Start(*pool_);
   return job;
 }
 

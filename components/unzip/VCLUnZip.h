@@ -14,6 +14,7 @@
 namespace zt::unzip {
 class ExtractJob;
 struct FinishedMember;
+class WorkerPool;
 } // namespace zt::unzip
 
 /// The component's error: a text that names the archive and, where one is
@@ -98,7 +99,7 @@ class TVCLUnZip final : public QObject {
  private:
   void CheckSettings() const;
   /// Reads the archive's directory and sets the workers going.
-  std::unique_ptr<zt::unzip::ExtractJob> StartJob(const std::string& zip, const std::string& dest) const;
+  std::unique_ptr<zt::unzip::ExtractJob> StartJob(const std::string& zip, const std::string& dest);
   /// Renames a finished member to its name in `dest`; empty when nothing was written.
   std::string PutInPlace(zt::unzip::ExtractJob& job, const zt::unzip::FinishedMember& m, const std::string& zip,
                          const std::string& dest) const;
@@ -113,5 +114,7 @@ class TVCLUnZip final : public QObject {
   int threads_ = 0;
   bool busy_ = false;
   std::atomic<bool> cancel_{false};
+  // Started at the first extraction and kept for the next ones.
+  std::unique_ptr<zt::unzip::WorkerPool> pool_;
 };
 
