@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "bench/common/BareInflate.h"
 #include "bench/launch/Figures.h"
@@ -105,8 +106,17 @@ int main(int argc, char** argv) {
 
   const double idle = zt::bench::RssMiB(), idleAnon = zt::bench::StatusMiB("RssAnon:");
   ours();  // the page cache
-  const double afterFirst = zt::bench::RssMiB(), firstAnon = zt::bench::StatusMiB("RssAnon:");
+  const double atReturn = zt::bench::RssMiB();
+  // The workers give back their buffers after the last member is in place:
+  // how long until that is done (or 2 s).
+  const Clock::time_point returned = Clock::now();
+  double afterFirst = atReturn;
+  while ((afterFirst = zt::bench::RssMiB()) > idle + 1 && Clock::now() - returned < std::chrono::seconds(2))
+    std::this_thread::yield();
+  const double settleMs = Ms(returned, Clock::now());
+  const double firstAnon = zt::bench::StatusMiB("RssAnon:");
   ours();
+  while (zt::bench::RssMiB() > idle + 1 && Clock::now() - returned < std::chrono::seconds(4)) std::this_thread::yield();
   const double afterSecond = zt::bench::RssMiB();
   floor();
   emulator.clear();
@@ -142,9 +152,9 @@ int main(int argc, char** argv) {
   zt::bench::Row("of that: BIOS archive (ms)", floorBios);
   zt::bench::Row("of ours: ROM archive (ms)", rom);
   zt::bench::Row("of that: ROM archive (ms)", floorRom);
-  std::printf("\nresident memory: %.1f MiB before the first extraction, %.1f MiB after it (%+.1f MiB), "
-              "%.1f MiB after the second (%+.1f MiB)\n",
-              idle, afterFirst, afterFirst - idle, afterSecond, afterSecond - idle);
+  std::printf("\nresident memory: %.1f MiB before the first extraction; %.1f MiB as it returns, %.1f MiB "
+              "(%+.1f MiB) %.1f ms later; %.1f MiB after the second (%+.1f MiB)\n",
+              idle, atReturn, afterFirst, afterFirst - idle, settleMs, afterSecond, afterSecond - idle);
   std::printf("of which anonymous (heap, stacks): %+.1f MiB after the first\n", firstAnon - idleAnon);
   fs::remove_all(root);
   return 0;

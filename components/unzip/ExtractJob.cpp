@@ -15,7 +15,6 @@
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
 #include "components/unzip/WorkerPool.h"
-#include "platform/Memory.h"
 #include "platform/PosixFiles.h"
 
 namespace zt::unzip {
@@ -143,30 +142,33 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir)
 }
 
 ExtractJob::~ExtractJob() {
-  stop_ = true;
-  {
-    // A worker touches nothing of the job once it has counted itself out.
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return running_ == 0; });
-  }
+  // Every worker has left: each holds the job while it runs.
   for (const std::string& path : temps_) RemoveFile(path);
-  // What the workers freed goes back to the system, not only to their arenas.
-  if (started_) zt::platform::ReturnFreeMemory();
+}
+
+void ExtractJob::Abandon() {
+  stop_ = true;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return running_ == 0; });
+  for (const std::string& path : temps_) RemoveFile(path);
+  temps_.clear();
 }
 
 void ExtractJob::Start(WorkerPool& pool) {
   const int count = sequential_ ? 1 : threadCount_;
-  started_ = count > 0;
   for (int i = 0; i < count; ++i) {
     {
       std::lock_guard lock(mutex_);
       ++running_;
     }
     try {
-      pool.Submit([this] { RunWorker(); });
+      pool.Submit([self = shared_from_this()] { self->RunWorker(); });
     } catch (...) {
-      std::lock_guard lock(mutex_);
-      --running_;
+      {
+        std::lock_guard lock(mutex_);
+        --running_;
+      }
+      Abandon();
       throw;
     }
   }
@@ -202,7 +204,10 @@ bool ExtractJob::Ended() {
 
 bool ExtractJob::Complete() {
   std::lock_guard lock(mutex_);
-  return running_ == 0 && error_.empty() && nextTaken_ == slots_.size();
+  // With a directory every member has its slot from the start, so the workers
+  // have nothing left to do but leave; read by local headers, members are
+  // known only once the one worker has read to the end.
+  return (running_ == 0 || !sequential_) && error_.empty() && nextTaken_ == slots_.size();
 }
 
 std::string ExtractJob::Error() {

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -34,20 +35,26 @@ struct FinishedMember {
   std::string tempPath;     // the member's bytes, whole and checked
 };
 
-class ExtractJob final {
+// Made with std::make_shared: each worker holds the job while it runs, so
+// that a finished extraction need not wait for its workers' last steps
+// (giving back their buffers).
+class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
  public:
   /// An archive with a central directory.
   ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads);
   /// An archive read by its local headers.
   ExtractJob(std::string zipPath, std::string destDir);
-  /// Stops the workers, waits until they have left, and removes every
-  /// temporary file not claimed.
+  /// Removes every temporary file not claimed.
   ~ExtractJob();
   ExtractJob(const ExtractJob&) = delete;
   ExtractJob& operator=(const ExtractJob&) = delete;
 
   /// Sets the workers going on threads of `pool`.
   void Start(WorkerPool& pool);
+
+  /// Stops the workers, waits until they have left, and removes every
+  /// temporary file not claimed: for an extraction that does not end whole.
+  void Abandon();
 
   /// Sleeps until a member is finished, a worker fails or ends, or `timeout`.
   void Wait(std::chrono::milliseconds timeout);
@@ -61,7 +68,8 @@ class ExtractJob final {
   /// True when every worker has ended (or none was needed).
   bool Ended();
 
-  /// True when the workers have ended without error and every member is taken.
+  /// True when every member is taken without error and no worker has one left
+  /// to write (the workers may still be on their way out).
   bool Complete();
 
   /// The first worker error (a text naming the archive and member), or empty.
@@ -121,7 +129,6 @@ class ExtractJob final {
   std::string error_;
   std::set<std::string> temps_;        // created and not yet claimed
   bool news_ = false;
-  bool started_ = false;
 };
 
 } // namespace zt::unzip

@@ -86,7 +86,21 @@ int TVCLUnZip::UnZip() {
   if (!zt::platform::DirExists(dest))
     throw EVCLUnZip("Cannot extract \"" + zip + "\": the destination folder \"" + destDir_ + "\" does not exist");
 
-  const std::unique_ptr<ExtractJob> job = StartJob(zip, dest);
+  const std::shared_ptr<ExtractJob> job = StartJob(zip, dest);
+  // An extraction that does not end whole leaves nothing running behind it.
+  class AbandonUnlessWhole final {
+   public:
+    explicit AbandonUnlessWhole(ExtractJob& job) : job_(job) {}
+    ~AbandonUnlessWhole() {
+      if (!whole) job_.Abandon();
+    }
+    AbandonUnlessWhole(const AbandonUnlessWhole&) = delete;
+    AbandonUnlessWhole& operator=(const AbandonUnlessWhole&) = delete;
+    bool whole = false;
+
+   private:
+    ExtractJob& job_;
+  } abandon(*job);
   int written = 0;
   int lastPercent = -1;
   // Each round: events for what the workers have done, one dispatch of
@@ -97,8 +111,9 @@ int TVCLUnZip::UnZip() {
     const bool ended = job->Ended();
     if (const std::string error = job->Error(); !error.empty()) throw EVCLUnZip(error);
     const std::vector<FinishedMember> finished = job->TakeFinished();
+    const bool whole = job->Complete();
 
-    const int percent = ended ? 100 : job->Percent();
+    const int percent = ended || whole ? 100 : job->Percent();
     if (percent > lastPercent) {
       lastPercent = percent;
       emit OnTotalPercentDone(this, percent);
@@ -112,15 +127,18 @@ int TVCLUnZip::UnZip() {
 
     if (doProcessMessages_) fw::ProcessMessages();
     if (cancel_) throw EVCLUnZip(kAborted);
-    if (ended && job->Complete()) break;
+    if (whole) {
+      abandon.whole = true;
+      break;
+    }
   }
   return written;
 }
 
-std::unique_ptr<ExtractJob> TVCLUnZip::StartJob(const std::string& zip, const std::string& dest) {
+std::shared_ptr<ExtractJob> TVCLUnZip::StartJob(const std::string& zip, const std::string& dest) {
   CentralDirectory dir;
   std::string why;
-  std::unique_ptr<ExtractJob> job;
+  std::shared_ptr<ExtractJob> job;
   switch (zt::unzip::ReadCentralDirectory(zip, dir, why)) {
     case DirectoryStatus::Unreadable:
       throw EVCLUnZip("Cannot open the zip file \"" + zip + "\": " + why);
@@ -128,10 +146,10 @@ std::unique_ptr<ExtractJob> TVCLUnZip::StartJob(const std::string& zip, const st
       if (incompleteMode_ == TIncompleteZipMode::izAssumeMulti)
         throw EVCLUnZip("Cannot extract \"" + zip +
                         "\": its central directory is missing; it may be one part of a multi-part archive");
-      job = std::make_unique<ExtractJob>(zip, dest);
+      job = std::make_shared<ExtractJob>(zip, dest);
       break;
     case DirectoryStatus::Found:
-      job = std::make_unique<ExtractJob>(zip, dest, dir, WorkerCount(threads_));
+      job = std::make_shared<ExtractJob>(zip, dest, dir, WorkerCount(threads_));
       break;
   }
   if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>();

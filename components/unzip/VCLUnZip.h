@@ -99,7 +99,7 @@ class TVCLUnZip final : public QObject {
  private:
   void CheckSettings() const;
   /// Reads the archive's directory and sets the workers going.
-  std::unique_ptr<zt::unzip::ExtractJob> StartJob(const std::string& zip, const std::string& dest);
+  std::shared_ptr<zt::unzip::ExtractJob> StartJob(const std::string& zip, const std::string& dest);
   /// Renames a finished member to its name in `dest`; empty when nothing was written.
   std::string PutInPlace(zt::unzip::ExtractJob& job, const zt::unzip::FinishedMember& m, const std::string& zip,
                          const std::string& dest) const;
