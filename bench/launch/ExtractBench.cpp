@@ -1,9 +1,10 @@
-// The extraction of a launch on its own: the three archives unpacked one
-// after the other by one extraction component, as the launch does, against
-// the floor in the same run: libdeflate inflating the same three archives
-// with one thread per usable core. Ours and the floor alternate. Then the
-// resident memory before and after the first extraction (before the floor
-// has ever run, whose threads keep their arenas).
+// The extraction of a launch on its own: the three archives unpacked by one
+// extraction component, one after the other as the launch does and all at
+// once with UnZipAll, against the floor in the same run: libdeflate
+// inflating the same three archives with one thread per usable core (and,
+// to show what the component itself costs, an archive at a time). The
+// subjects alternate. Then the resident memory before and after the first
+// extraction (before the floor has ever run, whose threads keep their arenas).
 //   scripts/run-isolated build/bin/zt-bench-extract [repetitions]
 #include <chrono>
 #include <cstdio>
@@ -73,6 +74,18 @@ int main(int argc, char** argv) {
     rom.push_back(Ms(t2, t3));
     return Ms(t0, t3);
   };
+  // The same three with UnZipAll: one job for all of them.
+  auto oursAtOnce = [&] {
+    Fresh(ourDir);
+    const Clock::time_point t0 = Clock::now();
+    try {
+      unzip.UnZipAll({{a.emulator, ourDir}, {a.bios, ourDir}, {a.rom, ourDir + "/Jashugan"}});
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      std::exit(1);
+    }
+    return Ms(t0, Clock::now());
+  };
   auto floor = [&] {
     Fresh(floorDir);
     const Clock::time_point t0 = Clock::now();
@@ -122,18 +135,22 @@ int main(int argc, char** argv) {
   emulator.clear();
   bios.clear();
   rom.clear();
-  std::vector<double> ourMs, floorMs, ratio, eachRatio;
+  std::vector<double> ourMs, floorMs, ratio, eachRatio, atOnce, atOnceRatio;
   for (int i = 0; i < reps; ++i) {
-    double o = 0, f = 0, e = 0;
+    double o = 0, f = 0, e = 0, b = 0;
     if (i % 2) {
       f = floor();
       e = floorInTurn();
+      b = oursAtOnce();
       o = ours();
     } else {
       o = ours();
+      b = oursAtOnce();
       e = floorInTurn();
       f = floor();
     }
+    atOnce.push_back(b);
+    atOnceRatio.push_back(b / f);
     floorEach.push_back(e);
     eachRatio.push_back(o / e);
     ourMs.push_back(o);
@@ -144,6 +161,8 @@ int main(int argc, char** argv) {
   zt::bench::Row("the three archives, ours (ms)", ourMs);
   zt::bench::Row("libdeflate with threads (ms)", floorMs);
   zt::bench::Row("ratio ours / floor", ratio);
+  zt::bench::Row("the three at once with UnZipAll, ours (ms)", atOnce);
+  zt::bench::Row("ratio ours at once / floor", atOnceRatio);
   zt::bench::Row("libdeflate with threads, an archive at a time (ms)", floorEach);
   zt::bench::Row("ratio ours / that", eachRatio);
   zt::bench::Row("of ours: emulator archive (ms)", emulator);

@@ -35,11 +35,6 @@ void RemoveFile(const std::string& path) {
   std::filesystem::remove(path, ec);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 struct ArchiveFree {
   void operator()(struct archive* a) const { archive_read_free(a); }
 };
@@ -107,23 +102,27 @@ bool EndsWithSeparator(const std::string& name) {
 
 } // namespace
 
-ExtractJob::ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads)
-    : zipPath_(std::move(zipPath)), destDir_(std::move(destDir)), sequential_(false) {
-  slots_.resize(dir.entries.size());
-  for (std::size_t i = 0; i < dir.entries.size(); ++i) {
-    const CentralEntry& e = dir.entries[i];
-    Slot& slot = slots_[i];
-    slot.member.index = int(i);
-    slot.member.storedName = e.name;
-    const std::string flat = IsFolderEntry(e) ? std::string() : FlatName(e.name);
-    if (flat.empty()) {
-      slot.state = SlotState::Ready; // nothing to write
-      continue;
+ExtractJob::ExtractJob(const std::vector<IndexedArchive>& archives, int threads) : sequential_(false) {
+  for (std::size_t a = 0; a < archives.size(); ++a) {
+    const IndexedArchive& archive = archives[a];
+    parts_.push_back(Part{archive.zipPath, archive.destDir});
+    for (std::size_t i = 0; i < archive.dir.entries.size(); ++i) {
+      const CentralEntry& e = archive.dir.entries[i];
+      const std::size_t slotNumber = slots_.size();
+      Slot& slot = slots_.emplace_back();
+      slot.member.archive = a;
+      slot.member.index = int(i);
+      slot.member.storedName = e.name;
+      const std::string flat = IsFolderEntry(e) ? std::string() : FlatName(e.name);
+      if (flat.empty()) {
+        slot.state = SlotState::Ready; // nothing to write
+        continue;
+      }
+      slot.member.flatName = flat;
+      tasks_.push_back(Task{slotNumber, a, int(i), e.name, flat, e.localOffset, e.compressedSize, e.size, e.flags,
+                            e.method, e.crc32, FileMode(e)});
+      total_ += e.size;
     }
-    slot.member.flatName = flat;
-    tasks_.push_back(
-        Task{int(i), e.name, flat, e.localOffset, e.compressedSize, e.size, e.flags, e.method, e.crc32, FileMode(e)});
-    total_ += e.size;
   }
   // Largest members first: the longest jobs start early and the small ones
   // fill the gaps at the end.
@@ -135,9 +134,9 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir, const CentralDi
 }
 
 ExtractJob::ExtractJob(std::string zipPath, std::string destDir)
-    : zipPath_(std::move(zipPath)), destDir_(std::move(destDir)), sequential_(true) {
+    : parts_{Part{std::move(zipPath), std::move(destDir)}}, sequential_(true) {
   std::error_code ec;
-  const auto size = std::filesystem::file_size(zipPath_, ec);
+  const auto size = std::filesystem::file_size(parts_[0].zipPath, ec);
   total_ = ec ? 0 : std::uint64_t(size);
 }
 
@@ -156,6 +155,10 @@ void ExtractJob::Abandon() {
 
 void ExtractJob::Start(WorkerPool& pool) {
   const int count = sequential_ ? 1 : threadCount_;
+  if (count == 0) {
+    std::lock_guard lock(mutex_);
+    news_ = true; // nothing to wait for
+  }
   for (int i = 0; i < count; ++i) {
     {
       std::lock_guard lock(mutex_);
@@ -225,12 +228,12 @@ void ExtractJob::Discard(const std::string& tempPath) {
   Claim(tempPath);
 }
 
-void ExtractJob::Publish(int index, FinishedMember member) {
+void ExtractJob::Publish(std::size_t slot, FinishedMember member) {
   std::lock_guard lock(mutex_);
-  if (std::size_t(index) >= slots_.size()) slots_.resize(std::size_t(index) + 1);
+  if (slot >= slots_.size()) slots_.resize(slot + 1);
   if (!member.tempPath.empty()) temps_.insert(member.tempPath);
-  slots_[std::size_t(index)].member = std::move(member);
-  slots_[std::size_t(index)].state = SlotState::Ready;
+  slots_[slot].member = std::move(member);
+  slots_[slot].state = SlotState::Ready;
   news_ = true;
   changed_.notify_one();
 }
@@ -243,8 +246,14 @@ void ExtractJob::Fail(const std::string& message) {
   changed_.notify_one();
 }
 
-std::string ExtractJob::MemberError(const std::string& member, const std::string& why) const {
-  return "Cannot extract \"" + member + "\" from \"" + zipPath_ + "\": " + why;
+std::string ExtractJob::MemberError(std::size_t archive, const std::string& member, const std::string& why) const {
+  return "Cannot extract \"" + member + "\" from \"" + parts_[archive].zipPath + "\": " + why;
+}
+
+std::string ExtractJob::ArchiveNames() const {
+  std::string names;
+  for (const Part& part : parts_) names += (names.empty() ? "\"" : ", \"") + part.zipPath + "\"";
+  return names;
 }
 
 void ExtractJob::AddProgress(std::uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
@@ -254,9 +263,9 @@ void ExtractJob::RunWorker() {
     sequential_ ? RunSequential() : RunIndexed();
     return;
   } catch (const std::exception& e) {
-    Fail("Cannot extract \"" + zipPath_ + "\": " + e.what());
+    Fail("Cannot extract " + ArchiveNames() + ": " + e.what());
   } catch (...) {
-    Fail("Cannot extract \"" + zipPath_ + "\": unexpected failure");
+    Fail("Cannot extract " + ArchiveNames() + ": unexpected failure");
   }
   // The body ended early: it still counts as ended.
   std::lock_guard lock(mutex_);
@@ -266,24 +275,31 @@ void ExtractJob::RunWorker() {
 }
 
 void ExtractJob::RunIndexed() {
-  File archive(std::fopen(zipPath_.c_str(), "rbe"));
+  std::vector<File> files(parts_.size());
   // Only a member left to libarchive reads through this; whole pages, so
   // that no arena keeps it.
   zt::platform::PageBuffer buffer;
   WholeInflater inflater;
-  if (!archive) {
-    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
-  } else {
-    while (!stop_) {
-      const std::size_t k = nextTask_.fetch_add(1);
-      if (k >= order_.size()) break;
-      if (!ExtractIndexed(archive.get(), buffer, inflater, tasks_[order_[k]])) break;
-    }
+  while (!stop_) {
+    const std::size_t k = nextTask_.fetch_add(1);
+    if (k >= order_.size()) break;
+    const Task& task = tasks_[order_[k]];
+    std::FILE* archive = ArchiveFile(files, task);
+    if (!archive || !ExtractIndexed(archive, buffer, inflater, task)) break;
   }
   std::lock_guard lock(mutex_);
   --running_;
   news_ = true;
   changed_.notify_one();
+}
+
+std::FILE* ExtractJob::ArchiveFile(std::vector<File>& files, const Task& task) {
+  auto& file = files[task.archive];
+  if (file) return file.get();
+  const std::string& zip = parts_[task.archive].zipPath;
+  file.reset(std::fopen(zip.c_str(), "rbe"));
+  if (!file) Fail("Cannot open the zip file \"" + zip + "\": " + std::strerror(errno));
+  return file.get();
 }
 
 // One member of an archive with a central directory: a deflated one is
@@ -293,14 +309,14 @@ void ExtractJob::RunIndexed() {
 bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& buffer, WholeInflater& inflater,
                                 const Task& task) {
   auto fail = [&](const std::string& why) {
-    Fail(MemberError(task.storedName, why));
+    Fail(MemberError(task.archive, task.storedName, why));
     return false;
   };
   if (task.flags & kFlagEncrypted) return fail("the member is encrypted");
   std::string why;
   if (WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
       inflater.Inflate(archive, WholeMember{task.offset, task.compressedSize, task.size, task.crc32})) {
-    TempFile out(destDir_, kTempBase, 0600);
+    TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
     if (!out.ok()) return fail(ErrnoText());
     // Written in pieces, so that progress moves and a stop is heard within a member.
     for (std::uint64_t done = 0; done < task.size;) {
@@ -325,7 +341,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& bu
   if (r < ARCHIVE_WARN) return fail(ArchiveError(a.get(), "its local header is damaged"));
   if (archive_entry_is_encrypted(entry)) return fail("the member is encrypted");
 
-  TempFile out(destDir_, kTempBase, 0600);
+  TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
   if (!out.ok()) return fail(ErrnoText());
   std::uint64_t written = 0;
   std::uint32_t crc = 0;
@@ -358,11 +374,11 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& bu
 // handed to the calling thread.
 bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
   if (!out.Close(task.mode)) {
-    Fail(MemberError(task.storedName, ErrnoText()));
+    Fail(MemberError(task.archive, task.storedName, ErrnoText()));
     return false;
   }
-  FinishedMember member{task.index, task.storedName, task.flatName, out.Release()};
-  Publish(task.index, std::move(member));
+  FinishedMember member{task.archive, task.index, task.storedName, task.flatName, out.Release()};
+  Publish(task.slot, std::move(member));
   return true;
 }
 
@@ -375,15 +391,16 @@ void ExtractJob::RunSequential() {
     news_ = true;
     changed_.notify_one();
   };
-  File archive(std::fopen(zipPath_.c_str(), "rbe"));
+  const std::string& zipPath = parts_[0].zipPath;
+  File archive(std::fopen(zipPath.c_str(), "rbe"));
   if (!archive) {
-    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
+    Fail("Cannot open the zip file \"" + zipPath + "\": " + std::strerror(errno));
     return finish();
   }
   zt::platform::PageBuffer buffer;
   const std::size_t block = kReadBlock / 8; // small reads keep the progress smooth
   if (!buffer.Reserve(block)) {
-    Fail("Cannot extract \"" + zipPath_ + "\": out of memory");
+    Fail("Cannot extract \"" + zipPath + "\": out of memory");
     return finish();
   }
   Source src{archive.get(), buffer.data(), block, true};
@@ -391,7 +408,7 @@ void ExtractJob::RunSequential() {
   bool ownCrc = false; // no directory: libarchive checks against the local headers
   Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) {
-    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + why);
+    Fail("Cannot open the zip file \"" + zipPath + "\": " + why);
     return finish();
   }
   std::string previous;
@@ -401,7 +418,7 @@ void ExtractJob::RunSequential() {
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) {
       const std::string where = previous.empty() ? "" : " after member \"" + previous + "\"";
-      Fail("Cannot read the zip file \"" + zipPath_ + "\"" + where + ": " +
+      Fail("Cannot read the zip file \"" + zipPath + "\"" + where + ": " +
            ArchiveError(a.get(), "damaged local header"));
       break;
     }
@@ -410,18 +427,18 @@ void ExtractJob::RunSequential() {
     const std::string stored = raw ? raw : "";
     previous = stored;
     const std::string flat = FlatName(stored);
-    FinishedMember member{index, stored, flat, {}};
+    FinishedMember member{0, index, stored, flat, {}};
     if (flat.empty() || EndsWithSeparator(stored) || archive_entry_filetype(entry) == AE_IFDIR) {
       member.flatName.clear();
-      Publish(index, std::move(member));
+      Publish(std::size_t(index), std::move(member));
       continue;
     }
-    auto fail = [&](const std::string& reason) { Fail(MemberError(stored, reason)); };
+    auto fail = [&](const std::string& reason) { Fail(MemberError(0, stored, reason)); };
     if (archive_entry_is_encrypted(entry)) {
       fail("the member is encrypted");
       break;
     }
-    TempFile out(destDir_, kTempBase, 0600);
+    TempFile out(parts_[0].destDir, kTempBase, 0600);
     if (!out.ok()) {
       fail(ErrnoText());
       break;
@@ -463,7 +480,7 @@ void ExtractJob::RunSequential() {
       break;
     }
     member.tempPath = out.Release();
-    Publish(index, std::move(member));
+    Publish(std::size_t(index), std::move(member));
   }
   finish();
 }

@@ -27,9 +27,17 @@ namespace zt::unzip {
 
 class WorkerPool;
 
-/// One member, as handed to the calling thread in member order.
+/// An archive with a central directory, and the folder its members go to.
+struct IndexedArchive {
+  std::string zipPath;
+  std::string destDir;
+  CentralDirectory dir;
+};
+
+/// One member, as handed to the calling thread in archive and member order.
 struct FinishedMember {
-  int index = 0;            // position of the member in the archive
+  std::size_t archive = 0;  // which archive of the job
+  int index = 0;            // position of the member in its archive
   std::string storedName;   // name as stored
   std::string flatName;     // name to write under (empty: nothing written)
   std::string tempPath;     // the member's bytes, whole and checked
@@ -40,8 +48,9 @@ struct FinishedMember {
 // (giving back their buffers).
 class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
  public:
-  /// An archive with a central directory.
-  ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads);
+  /// Archives with a central directory: the members of all of them spread
+  /// over the same workers.
+  ExtractJob(const std::vector<IndexedArchive>& archives, int threads);
   /// An archive read by its local headers.
   ExtractJob(std::string zipPath, std::string destDir);
   /// Removes every temporary file not claimed.
@@ -82,7 +91,17 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   void Discard(const std::string& tempPath);
 
  private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  using File = std::unique_ptr<std::FILE, FileCloser>;
+  struct Part {
+    std::string zipPath;
+    std::string destDir;
+  };
   struct Task {
+    std::size_t slot = 0;    // in slots_
+    std::size_t archive = 0; // in parts_
     int index = 0;
     std::string storedName;
     std::string flatName;
@@ -104,14 +123,17 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   void RunIndexed();
   void RunSequential();
   bool ExtractIndexed(std::FILE* archive, platform::PageBuffer& buffer, WholeInflater& inflater, const Task& task);
+  /// The worker's handle on a task's archive, opened at its first member; null on failure.
+  std::FILE* ArchiveFile(std::vector<File>& files, const Task& task);
   bool StoreMember(const Task& task, platform::TempFile& out);
-  void Publish(int index, FinishedMember member);
+  void Publish(std::size_t slot, FinishedMember member);
   void Fail(const std::string& message);
-  std::string MemberError(const std::string& member, const std::string& why) const;
+  std::string MemberError(std::size_t archive, const std::string& member, const std::string& why) const;
+  /// The archives' names, quoted, for an error of no one member.
+  std::string ArchiveNames() const;
   void AddProgress(std::uint64_t bytes);
 
-  const std::string zipPath_;
-  const std::string destDir_;
+  std::vector<Part> parts_;
   const bool sequential_;
   int threadCount_ = 1;
   std::vector<Task> tasks_;            // indexed mode: members to write
@@ -123,7 +145,7 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Slot> slots_;            // one per member, in member order
+  std::vector<Slot> slots_;            // one per member, in archive and member order
   std::size_t nextTaken_ = 0;
   int running_ = 0;
   std::string error_;
