@@ -234,6 +234,9 @@ void ExtractJob::Publish(std::size_t slot, FinishedMember member) {
   if (!member.tempPath.empty()) temps_.insert(member.tempPath);
   slots_[slot].member = std::move(member);
   slots_[slot].state = SlotState::Ready;
+  // The calling thread takes members in order only: a member ahead of a
+  // missing one would wake it for nothing, and take a core from a worker.
+  if (slot != nextTaken_) return;
   news_ = true;
   changed_.notify_one();
 }
