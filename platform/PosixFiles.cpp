@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -35,10 +36,13 @@ bool ReadAll(int fd, std::string& data) {
   }
 }
 
-bool WriteAll(int fd, const std::string& data) {
+bool WriteAll(int fd, const std::string& data) { return WriteAll(fd, data.data(), data.size()); }
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+  const char* bytes = static_cast<const char*>(data);
   size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+  while (done < size) {
+    const ssize_t n = ::write(fd, bytes + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -77,6 +81,32 @@ TempFile::~TempFile() {
     ::unlink(path_.c_str());
     errno = saved;
   }
+}
+
+bool TempFile::Write(const void* data, std::size_t size) {
+  if (!fd_) {
+    errno = EBADF;
+    return false;
+  }
+  return WriteAll(fd_.get(), data, size);
+}
+
+bool TempFile::Close(unsigned mode) {
+  if (!fd_) {
+    errno = EBADF;
+    return false;
+  }
+  // fchmod rather than the creation mode: the umask does not apply to it.
+  const bool moded = ::fchmod(fd_.get(), mode) == 0;
+  const int saved = errno;
+  const bool closed = fd_.Reset();
+  if (!moded) errno = saved;
+  return moded && closed;
+}
+
+std::string TempFile::Release() {
+  committed_ = true;
+  return path_;
 }
 
 bool TempFile::CommitAs(const std::string& target, bool durable) {

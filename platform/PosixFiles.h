@@ -1,5 +1,7 @@
 #pragma once
-// Small POSIX file helpers shared by the platform sources (not for other layers).
+// Small POSIX file helpers: shared by the platform sources; TempFile is for
+// every layer that writes a file which no one may see half-written.
+#include <cstddef>
 #include <string>
 
 namespace zt::platform {
@@ -41,15 +43,18 @@ bool ReadAll(int fd, std::string& data);
 
 /// Writes all of `data`, retrying short writes; false on an error.
 bool WriteAll(int fd, const std::string& data);
+bool WriteAll(int fd, const void* data, std::size_t size);
 
 /// Eight random letters and digits, for names no other process picks.
 std::string RandomSuffix();
 
 /// A new file with a unique hidden name in `dir`, removed again unless
-/// committed: the way to replace a file so that no reader sees it half-written.
+/// committed or released: the way to replace a file so that no reader sees
+/// it half-written. Created exclusively, never through an existing entry or link.
 class TempFile final {
  public:
-  /// Creates "<dir>/.<base>.XXXXXX" with `mode` (the umask applies).
+  /// Creates "<dir>/.<base>.XXXXXXXX" with `mode` (the umask applies);
+  /// ok() tells whether it was made, errno why not.
   TempFile(const std::string& dir, const std::string& base, unsigned mode);
   ~TempFile();
   TempFile(const TempFile&) = delete;
@@ -59,9 +64,20 @@ class TempFile final {
   int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
 
+  /// Appends `size` bytes; false (errno set) on an error, a full disk say.
+  bool Write(const void* data, std::size_t size);
+
   /// Closes the file (after fsync when `durable`) and renames it over `target`;
   /// with `durable` the folder is synced too. False (file removed) on failure.
   bool CommitAs(const std::string& target, bool durable);
+
+  /// Closes the file and gives it exactly `mode`; false (errno set) when the
+  /// file could not be finished. It stays under its temporary name.
+  bool Close(unsigned mode);
+
+  /// Hands the file over to the caller, who renames or removes it: this
+  /// object no longer removes it. Returns its path.
+  std::string Release();
 
  private:
   UniqueFd fd_;

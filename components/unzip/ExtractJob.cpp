@@ -14,7 +14,8 @@
 
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
-#include "platform/Memory.h"
+#include "components/unzip/WorkerPool.h"
+#include "platform/PosixFiles.h"
 
 namespace zt::unzip {
 namespace {
@@ -22,11 +23,17 @@ namespace {
 constexpr std::size_t kReadBlock = 512 * 1024;
 constexpr std::size_t kWriteBlock = 1024 * 1024;
 constexpr std::uint16_t kFlagEncrypted = 1;
+// Temporary files are ".zt-unzip.XXXXXXXX" in the destination folder.
+constexpr const char* kTempBase = "zt-unzip";
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using zt::platform::TempFile;
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
 
 struct ArchiveFree {
   void operator()(struct archive* a) const { archive_read_free(a); }
@@ -42,14 +49,15 @@ constexpr unsigned char kEndRecord[22] = {'P', 'K', 5, 6};
 // The bytes libarchive reads: the archive file from wherever it stands.
 struct Source {
   std::FILE* file = nullptr;
-  std::vector<char>* buffer = nullptr;
+  char* buffer = nullptr;
+  std::size_t size = 0;
   bool supplyEnd = false; // add kEndRecord once the file ends
   std::uint64_t consumed = 0;
 };
 
 la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
   auto* src = static_cast<Source*>(data);
-  const std::size_t n = std::fread(src->buffer->data(), 1, src->buffer->size(), src->file);
+  const std::size_t n = std::fread(src->buffer, 1, src->size, src->file);
   if (n == 0 && std::ferror(src->file)) {
     archive_set_error(a, errno, "%s", std::strerror(errno));
     return -1;
@@ -59,7 +67,7 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
     *block = kEndRecord;
     return la_ssize_t(sizeof kEndRecord);
   }
-  *block = src->buffer->data();
+  *block = src->buffer;
   src->consumed += n;
   return la_ssize_t(n);
 }
@@ -94,23 +102,27 @@ bool EndsWithSeparator(const std::string& name) {
 
 } // namespace
 
-ExtractJob::ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads)
-    : zipPath_(std::move(zipPath)), destDir_(std::move(destDir)), sequential_(false) {
-  slots_.resize(dir.entries.size());
-  for (std::size_t i = 0; i < dir.entries.size(); ++i) {
-    const CentralEntry& e = dir.entries[i];
-    Slot& slot = slots_[i];
-    slot.member.index = int(i);
-    slot.member.storedName = e.name;
-    const std::string flat = IsFolderEntry(e) ? std::string() : FlatName(e.name);
-    if (flat.empty()) {
-      slot.state = SlotState::Ready; // nothing to write
-      continue;
+ExtractJob::ExtractJob(const std::vector<IndexedArchive>& archives, int threads) : sequential_(false) {
+  for (std::size_t a = 0; a < archives.size(); ++a) {
+    const IndexedArchive& archive = archives[a];
+    parts_.push_back(Part{archive.zipPath, archive.destDir});
+    for (std::size_t i = 0; i < archive.dir.entries.size(); ++i) {
+      const CentralEntry& e = archive.dir.entries[i];
+      const std::size_t slotNumber = slots_.size();
+      Slot& slot = slots_.emplace_back();
+      slot.member.archive = a;
+      slot.member.index = int(i);
+      slot.member.storedName = e.name;
+      const std::string flat = IsFolderEntry(e) ? std::string() : FlatName(e.name);
+      if (flat.empty()) {
+        slot.state = SlotState::Ready; // nothing to write
+        continue;
+      }
+      slot.member.flatName = flat;
+      tasks_.push_back(Task{slotNumber, a, int(i), e.name, flat, e.localOffset, e.compressedSize, e.size, e.flags,
+                            e.method, e.crc32, FileMode(e)});
+      total_ += e.size;
     }
-    slot.member.flatName = flat;
-    tasks_.push_back(
-        Task{int(i), e.name, flat, e.localOffset, e.compressedSize, e.size, e.flags, e.method, e.crc32, FileMode(e)});
-    total_ += e.size;
   }
   // Largest members first: the longest jobs start early and the small ones
   // fill the gaps at the end.
@@ -122,32 +134,44 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir, const CentralDi
 }
 
 ExtractJob::ExtractJob(std::string zipPath, std::string destDir)
-    : zipPath_(std::move(zipPath)), destDir_(std::move(destDir)), sequential_(true) {
+    : parts_{Part{std::move(zipPath), std::move(destDir)}}, sequential_(true) {
   std::error_code ec;
-  const auto size = std::filesystem::file_size(zipPath_, ec);
+  const auto size = std::filesystem::file_size(parts_[0].zipPath, ec);
   total_ = ec ? 0 : std::uint64_t(size);
 }
 
 ExtractJob::~ExtractJob() {
-  stop_ = true;
-  for (std::thread& t : workers_) t.join();
-  for (const std::string& path : temps_) RemoveTempFile(path);
-  // The workers' buffers went back to their arenas, which stay behind them.
-  if (!workers_.empty()) zt::platform::ReturnFreeMemory();
+  // Every worker has left: each holds the job while it runs.
+  for (const std::string& path : temps_) RemoveFile(path);
 }
 
-void ExtractJob::Start() {
+void ExtractJob::Abandon() {
+  stop_ = true;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return running_ == 0; });
+  for (const std::string& path : temps_) RemoveFile(path);
+  temps_.clear();
+}
+
+void ExtractJob::Start(WorkerPool& pool) {
   const int count = sequential_ ? 1 : threadCount_;
+  if (count == 0) {
+    std::lock_guard lock(mutex_);
+    news_ = true; // nothing to wait for
+  }
   for (int i = 0; i < count; ++i) {
     {
       std::lock_guard lock(mutex_);
       ++running_;
     }
     try {
-      workers_.emplace_back([this] { RunWorker(); });
+      pool.Submit([self = shared_from_this()] { self->RunWorker(); });
     } catch (...) {
-      std::lock_guard lock(mutex_);
-      --running_;
+      {
+        std::lock_guard lock(mutex_);
+        --running_;
+      }
+      Abandon();
       throw;
     }
   }
@@ -183,7 +207,10 @@ bool ExtractJob::Ended() {
 
 bool ExtractJob::Complete() {
   std::lock_guard lock(mutex_);
-  return running_ == 0 && error_.empty() && nextTaken_ == slots_.size();
+  // With a directory every member has its slot from the start, so the workers
+  // have nothing left to do but leave; read by local headers, members are
+  // known only once the one worker has read to the end.
+  return (running_ == 0 || !sequential_) && error_.empty() && nextTaken_ == slots_.size();
 }
 
 std::string ExtractJob::Error() {
@@ -196,12 +223,20 @@ void ExtractJob::Claim(const std::string& tempPath) {
   temps_.erase(tempPath);
 }
 
-void ExtractJob::Publish(int index, FinishedMember member) {
+void ExtractJob::Discard(const std::string& tempPath) {
+  RemoveFile(tempPath);
+  Claim(tempPath);
+}
+
+void ExtractJob::Publish(std::size_t slot, FinishedMember member) {
   std::lock_guard lock(mutex_);
-  if (std::size_t(index) >= slots_.size()) slots_.resize(std::size_t(index) + 1);
+  if (slot >= slots_.size()) slots_.resize(slot + 1);
   if (!member.tempPath.empty()) temps_.insert(member.tempPath);
-  slots_[std::size_t(index)].member = std::move(member);
-  slots_[std::size_t(index)].state = SlotState::Ready;
+  slots_[slot].member = std::move(member);
+  slots_[slot].state = SlotState::Ready;
+  // The calling thread takes members in order only: a member ahead of a
+  // missing one would wake it for nothing, and take a core from a worker.
+  if (slot != nextTaken_) return;
   news_ = true;
   changed_.notify_one();
 }
@@ -214,8 +249,14 @@ void ExtractJob::Fail(const std::string& message) {
   changed_.notify_one();
 }
 
-std::string ExtractJob::MemberError(const std::string& member, const std::string& why) const {
-  return "Cannot extract \"" + member + "\" from \"" + zipPath_ + "\": " + why;
+std::string ExtractJob::MemberError(std::size_t archive, const std::string& member, const std::string& why) const {
+  return "Cannot extract \"" + member + "\" from \"" + parts_[archive].zipPath + "\": " + why;
+}
+
+std::string ExtractJob::ArchiveNames() const {
+  std::string names;
+  for (const Part& part : parts_) names += (names.empty() ? "\"" : ", \"") + part.zipPath + "\"";
+  return names;
 }
 
 void ExtractJob::AddProgress(std::uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
@@ -225,9 +266,9 @@ void ExtractJob::RunWorker() {
     sequential_ ? RunSequential() : RunIndexed();
     return;
   } catch (const std::exception& e) {
-    Fail("Cannot extract \"" + zipPath_ + "\": " + e.what());
+    Fail("Cannot extract " + ArchiveNames() + ": " + e.what());
   } catch (...) {
-    Fail("Cannot extract \"" + zipPath_ + "\": unexpected failure");
+    Fail("Cannot extract " + ArchiveNames() + ": unexpected failure");
   }
   // The body ended early: it still counts as ended.
   std::lock_guard lock(mutex_);
@@ -237,17 +278,17 @@ void ExtractJob::RunWorker() {
 }
 
 void ExtractJob::RunIndexed() {
-  File archive(std::fopen(zipPath_.c_str(), "rbe"));
-  std::vector<char> buffer(kReadBlock);
+  std::vector<File> files(parts_.size());
+  // Only a member left to libarchive reads through this; whole pages, so
+  // that no arena keeps it.
+  zt::platform::PageBuffer buffer;
   WholeInflater inflater;
-  if (!archive) {
-    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
-  } else {
-    while (!stop_) {
-      const std::size_t k = nextTask_.fetch_add(1);
-      if (k >= order_.size()) break;
-      if (!ExtractIndexed(archive.get(), buffer, inflater, tasks_[order_[k]])) break;
-    }
+  while (!stop_) {
+    const std::size_t k = nextTask_.fetch_add(1);
+    if (k >= order_.size()) break;
+    const Task& task = tasks_[order_[k]];
+    std::FILE* archive = ArchiveFile(files, task);
+    if (!archive || !ExtractIndexed(archive, buffer, inflater, task)) break;
   }
   std::lock_guard lock(mutex_);
   --running_;
@@ -255,27 +296,36 @@ void ExtractJob::RunIndexed() {
   changed_.notify_one();
 }
 
+std::FILE* ExtractJob::ArchiveFile(std::vector<File>& files, const Task& task) {
+  auto& file = files[task.archive];
+  if (file) return file.get();
+  const std::string& zip = parts_[task.archive].zipPath;
+  file.reset(std::fopen(zip.c_str(), "rbe"));
+  if (!file) Fail("Cannot open the zip file \"" + zip + "\": " + std::strerror(errno));
+  return file.get();
+}
+
 // One member of an archive with a central directory: a deflated one is
 // inflated whole when it can be; else libarchive reads it from its local
 // header on and inflates it; the bytes are checked against the CRC
 // and the size the directory declares, which also bounds what is written.
-bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, WholeInflater& inflater,
+bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& buffer, WholeInflater& inflater,
                                 const Task& task) {
   auto fail = [&](const std::string& why) {
-    Fail(MemberError(task.storedName, why));
+    Fail(MemberError(task.archive, task.storedName, why));
     return false;
   };
   if (task.flags & kFlagEncrypted) return fail("the member is encrypted");
   std::string why;
   if (WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
       inflater.Inflate(archive, WholeMember{task.offset, task.compressedSize, task.size, task.crc32})) {
-    TempFile out;
-    if (!out.Create(destDir_, why)) return fail(why);
+    TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
+    if (!out.ok()) return fail(ErrnoText());
     // Written in pieces, so that progress moves and a stop is heard within a member.
     for (std::uint64_t done = 0; done < task.size;) {
       if (stop_) return false;
       const std::size_t n = std::size_t(std::min<std::uint64_t>(kWriteBlock, task.size - done));
-      if (!out.Write(inflater.data() + done, n, why)) return fail(why);
+      if (!out.Write(inflater.data() + done, n)) return fail(ErrnoText());
       done += n;
       AddProgress(n);
     }
@@ -283,7 +333,8 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
   }
   if (std::fseek(archive, long(task.offset), SEEK_SET) != 0) return fail(std::strerror(errno));
 
-  Source src{archive, &buffer};
+  if (!buffer.Reserve(kReadBlock)) return fail("out of memory");
+  Source src{archive, buffer.data(), kReadBlock};
   bool ownCrc = true; // the directory's CRC is checked here, with the faster routine
   Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) return fail(why);
@@ -293,8 +344,8 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
   if (r < ARCHIVE_WARN) return fail(ArchiveError(a.get(), "its local header is damaged"));
   if (archive_entry_is_encrypted(entry)) return fail("the member is encrypted");
 
-  TempFile out;
-  if (!out.Create(destDir_, why)) return fail(why);
+  TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
+  if (!out.ok()) return fail(ErrnoText());
   std::uint64_t written = 0;
   std::uint32_t crc = 0;
   for (;;) {
@@ -308,7 +359,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
     if (stop_) return false;
     if (std::uint64_t(offset) != written) return fail("damaged data");
     if (size > task.size - written) return fail("more data than the archive declares");
-    if (!out.Write(block, size, why)) return fail(why);
+    if (!out.Write(block, size)) return fail(ErrnoText());
     if (ownCrc) crc = Crc32(crc, block, size);
     written += size;
     AddProgress(size);
@@ -325,14 +376,12 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, W
 // The member's bytes are all in `out`: closed with the member's mode and
 // handed to the calling thread.
 bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
-  std::string why;
-  if (!out.Finish(task.mode, why)) {
-    Fail(MemberError(task.storedName, why));
+  if (!out.Close(task.mode)) {
+    Fail(MemberError(task.archive, task.storedName, ErrnoText()));
     return false;
   }
-  FinishedMember member{task.index, task.storedName, task.flatName, out.Path()};
-  out.Release();
-  Publish(task.index, std::move(member));
+  FinishedMember member{task.archive, task.index, task.storedName, task.flatName, out.Release()};
+  Publish(task.slot, std::move(member));
   return true;
 }
 
@@ -345,18 +394,24 @@ void ExtractJob::RunSequential() {
     news_ = true;
     changed_.notify_one();
   };
-  File archive(std::fopen(zipPath_.c_str(), "rbe"));
+  const std::string& zipPath = parts_[0].zipPath;
+  File archive(std::fopen(zipPath.c_str(), "rbe"));
   if (!archive) {
-    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + std::strerror(errno));
+    Fail("Cannot open the zip file \"" + zipPath + "\": " + std::strerror(errno));
     return finish();
   }
-  std::vector<char> buffer(kReadBlock / 8); // small reads keep the progress smooth
-  Source src{archive.get(), &buffer, true};
+  zt::platform::PageBuffer buffer;
+  const std::size_t block = kReadBlock / 8; // small reads keep the progress smooth
+  if (!buffer.Reserve(block)) {
+    Fail("Cannot extract \"" + zipPath + "\": out of memory");
+    return finish();
+  }
+  Source src{archive.get(), buffer.data(), block, true};
   std::string why;
   bool ownCrc = false; // no directory: libarchive checks against the local headers
   Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) {
-    Fail("Cannot open the zip file \"" + zipPath_ + "\": " + why);
+    Fail("Cannot open the zip file \"" + zipPath + "\": " + why);
     return finish();
   }
   std::string previous;
@@ -366,7 +421,7 @@ void ExtractJob::RunSequential() {
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) {
       const std::string where = previous.empty() ? "" : " after member \"" + previous + "\"";
-      Fail("Cannot read the zip file \"" + zipPath_ + "\"" + where + ": " +
+      Fail("Cannot read the zip file \"" + zipPath + "\"" + where + ": " +
            ArchiveError(a.get(), "damaged local header"));
       break;
     }
@@ -375,20 +430,20 @@ void ExtractJob::RunSequential() {
     const std::string stored = raw ? raw : "";
     previous = stored;
     const std::string flat = FlatName(stored);
-    FinishedMember member{index, stored, flat, {}};
+    FinishedMember member{0, index, stored, flat, {}};
     if (flat.empty() || EndsWithSeparator(stored) || archive_entry_filetype(entry) == AE_IFDIR) {
       member.flatName.clear();
-      Publish(index, std::move(member));
+      Publish(std::size_t(index), std::move(member));
       continue;
     }
-    auto fail = [&](const std::string& reason) { Fail(MemberError(stored, reason)); };
+    auto fail = [&](const std::string& reason) { Fail(MemberError(0, stored, reason)); };
     if (archive_entry_is_encrypted(entry)) {
       fail("the member is encrypted");
       break;
     }
-    TempFile out;
-    if (!out.Create(destDir_, why)) {
-      fail(why);
+    TempFile out(parts_[0].destDir, kTempBase, 0600);
+    if (!out.ok()) {
+      fail(ErrnoText());
       break;
     }
     bool ok = true;
@@ -396,8 +451,8 @@ void ExtractJob::RunSequential() {
       // Written as a plain file holding the link's target, never as a link.
       const char* target = archive_entry_symlink(entry);
       const std::string text = target ? target : "";
-      ok = out.Write(text.data(), text.size(), why);
-      if (!ok) fail(why);
+      ok = out.Write(text.data(), text.size());
+      if (!ok) fail(ErrnoText());
     }
     std::uint64_t written = 0;
     while (ok) {
@@ -414,8 +469,8 @@ void ExtractJob::RunSequential() {
       } else if (std::uint64_t(offset) != written) {
         fail("damaged data");
         ok = false;
-      } else if (!out.Write(block, size, why)) {
-        fail(why);
+      } else if (!out.Write(block, size)) {
+        fail(ErrnoText());
         ok = false;
       } else {
         written += size;
@@ -423,13 +478,12 @@ void ExtractJob::RunSequential() {
       }
     }
     if (!ok) break;
-    if (!out.Finish(kDefaultFileMode, why)) {
-      fail(why);
+    if (!out.Close(kDefaultFileMode)) {
+      fail(ErrnoText());
       break;
     }
-    member.tempPath = out.Path();
-    out.Release();
-    Publish(index, std::move(member));
+    member.tempPath = out.Release();
+    Publish(std::size_t(index), std::move(member));
   }
   finish();
 }

@@ -10,38 +10,60 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "components/unzip/TempFile.h"
 #include "components/unzip/WholeInflate.h"
 #include "components/unzip/ZipDirectory.h"
 
+namespace zt::platform {
+class TempFile;
+}
+
 namespace zt::unzip {
 
-/// One member, as handed to the calling thread in member order.
+class WorkerPool;
+
+/// An archive with a central directory, and the folder its members go to.
+struct IndexedArchive {
+  std::string zipPath;
+  std::string destDir;
+  CentralDirectory dir;
+};
+
+/// One member, as handed to the calling thread in archive and member order.
 struct FinishedMember {
-  int index = 0;            // position of the member in the archive
+  std::size_t archive = 0;  // which archive of the job
+  int index = 0;            // position of the member in its archive
   std::string storedName;   // name as stored
   std::string flatName;     // name to write under (empty: nothing written)
   std::string tempPath;     // the member's bytes, whole and checked
 };
 
-class ExtractJob final {
+// Made with std::make_shared: each worker holds the job while it runs, so
+// that a finished extraction need not wait for its workers' last steps
+// (giving back their buffers).
+class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
  public:
-  /// An archive with a central directory.
-  ExtractJob(std::string zipPath, std::string destDir, const CentralDirectory& dir, int threads);
+  /// Archives with a central directory: the members of all of them spread
+  /// over the same workers.
+  ExtractJob(const std::vector<IndexedArchive>& archives, int threads);
   /// An archive read by its local headers.
   ExtractJob(std::string zipPath, std::string destDir);
-  /// Stops and joins the workers and removes every temporary file not claimed.
+  /// Removes every temporary file not claimed.
   ~ExtractJob();
   ExtractJob(const ExtractJob&) = delete;
   ExtractJob& operator=(const ExtractJob&) = delete;
 
-  void Start();
+  /// Sets the workers going on threads of `pool`.
+  void Start(WorkerPool& pool);
+
+  /// Stops the workers, waits until they have left, and removes every
+  /// temporary file not claimed: for an extraction that does not end whole.
+  void Abandon();
 
   /// Sleeps until a member is finished, a worker fails or ends, or `timeout`.
   void Wait(std::chrono::milliseconds timeout);
@@ -55,7 +77,8 @@ class ExtractJob final {
   /// True when every worker has ended (or none was needed).
   bool Ended();
 
-  /// True when the workers have ended without error and every member is taken.
+  /// True when every member is taken without error and no worker has one left
+  /// to write (the workers may still be on their way out).
   bool Complete();
 
   /// The first worker error (a text naming the archive and member), or empty.
@@ -64,8 +87,21 @@ class ExtractJob final {
   /// The temporary file has been renamed to its real name.
   void Claim(const std::string& tempPath);
 
+  /// The temporary file is not wanted: removed.
+  void Discard(const std::string& tempPath);
+
  private:
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  using File = std::unique_ptr<std::FILE, FileCloser>;
+  struct Part {
+    std::string zipPath;
+    std::string destDir;
+  };
   struct Task {
+    std::size_t slot = 0;    // in slots_
+    std::size_t archive = 0; // in parts_
     int index = 0;
     std::string storedName;
     std::string flatName;
@@ -86,15 +122,18 @@ class ExtractJob final {
   void RunWorker();
   void RunIndexed();
   void RunSequential();
-  bool ExtractIndexed(std::FILE* archive, std::vector<char>& buffer, WholeInflater& inflater, const Task& task);
-  bool StoreMember(const Task& task, TempFile& out);
-  void Publish(int index, FinishedMember member);
+  bool ExtractIndexed(std::FILE* archive, platform::PageBuffer& buffer, WholeInflater& inflater, const Task& task);
+  /// The worker's handle on a task's archive, opened at its first member; null on failure.
+  std::FILE* ArchiveFile(std::vector<File>& files, const Task& task);
+  bool StoreMember(const Task& task, platform::TempFile& out);
+  void Publish(std::size_t slot, FinishedMember member);
   void Fail(const std::string& message);
-  std::string MemberError(const std::string& member, const std::string& why) const;
+  std::string MemberError(std::size_t archive, const std::string& member, const std::string& why) const;
+  /// The archives' names, quoted, for an error of no one member.
+  std::string ArchiveNames() const;
   void AddProgress(std::uint64_t bytes);
 
-  const std::string zipPath_;
-  const std::string destDir_;
+  std::vector<Part> parts_;
   const bool sequential_;
   int threadCount_ = 1;
   std::vector<Task> tasks_;            // indexed mode: members to write
@@ -106,14 +145,12 @@ class ExtractJob final {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::vector<Slot> slots_;            // one per member, in member order
+  std::vector<Slot> slots_;            // one per member, in archive and member order
   std::size_t nextTaken_ = 0;
   int running_ = 0;
   std::string error_;
   std::set<std::string> temps_;        // created and not yet claimed
   bool news_ = false;
-
-  std::vector<std::thread> workers_;
 };
 
 } // namespace zt::unzip

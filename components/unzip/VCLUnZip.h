@@ -8,12 +8,14 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/Exceptions.h"
 
 namespace zt::unzip {
 class ExtractJob;
 struct FinishedMember;
+class WorkerPool;
 } // namespace zt::unzip
 
 /// The component's error: a text that names the archive and, where one is
@@ -28,6 +30,12 @@ enum class TUZOverwriteMode { Prompt, Always, Never };
 
 /// What an archive whose central directory cannot be found is taken for.
 enum class TIncompleteZipMode { izAssumeMulti, izAssumeBad };
+
+/// One archive of UnZipAll() and the folder its members go to.
+struct TUnZipTarget {
+  std::string zipName;
+  std::string destDir;
+};
 
 class TVCLUnZip final : public QObject {
   Q_OBJECT
@@ -77,6 +85,16 @@ class TVCLUnZip final : public QObject {
   /// cancel was asked for before one of its message dispatches.
   int UnZip();
 
+  /// Extracts several archives as one, each into its own folder, with the
+  /// settings above (ZipName and DestDir aside): the members of all of them
+  /// are spread over the same workers, so that a small archive's one large
+  /// member does not leave the others idle. Every archive is checked and its
+  /// directory read before any member is written; members are put in place
+  /// and their events raised archive by archive, each in member order, with
+  /// the index a member has in its own archive. Returns the number of files
+  /// written; raises EVCLUnZip as UnZip() does, naming the archive.
+  int UnZipAll(const std::vector<TUnZipTarget>& archives);
+
   /// Releases the archive and forgets its name and destination folder.
   void ClosZip();
   /// Same as ClosZip().
@@ -96,9 +114,12 @@ class TVCLUnZip final : public QObject {
   void OnEndUnZip(QObject* sender, int fileIndex, const std::string& fname);
 
  private:
-  void CheckSettings() const;
-  /// Reads the archive's directory and sets the workers going.
-  std::unique_ptr<zt::unzip::ExtractJob> StartJob(const std::string& zip, const std::string& dest) const;
+  void CheckSettings(const TUnZipTarget& target) const;
+  /// The archives found, their directories read, and their members written.
+  int Extract(const std::vector<TUnZipTarget>& targets);
+  /// Sets the job's workers going and puts its members in place as they come;
+  /// `parts` are the job's archives with their folders, found.
+  int Drain(const std::shared_ptr<zt::unzip::ExtractJob>& job, const std::vector<TUnZipTarget>& parts);
   /// Renames a finished member to its name in `dest`; empty when nothing was written.
   std::string PutInPlace(zt::unzip::ExtractJob& job, const zt::unzip::FinishedMember& m, const std::string& zip,
                          const std::string& dest) const;
@@ -113,5 +134,7 @@ class TVCLUnZip final : public QObject {
   int threads_ = 0;
   bool busy_ = false;
   std::atomic<bool> cancel_{false};
+  // Started at the first extraction and kept for the next ones.
+  std::unique_ptr<zt::unzip::WorkerPool> pool_;
 };
 

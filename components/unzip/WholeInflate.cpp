@@ -2,6 +2,8 @@
 
 #include <libdeflate.h>
 
+#include <sys/mman.h>
+
 #include <cstring>
 
 namespace zt::unzip {
@@ -10,6 +12,17 @@ namespace {
 constexpr std::uint16_t kMethodDeflate = 8;
 constexpr std::uint16_t kFlagEncrypted = 1;
 constexpr std::size_t kLocalHeaderSize = 30;
+
+// A buffer of many megabytes faults in 4 KB pages one by one, each zeroed
+// on the spot, and that costs as much as a good part of the inflate; in
+// 2 MB pages the faults all but vanish. Only a hint: without transparent
+// huge pages nothing changes.
+bool Reserve(platform::PageBuffer& buffer, std::size_t size) {
+  const char* before = buffer.data();
+  if (!buffer.Reserve(size)) return false;
+  if (buffer.data() != before) ::madvise(buffer.data(), buffer.capacity(), MADV_HUGEPAGE);
+  return true;
+}
 
 unsigned Le16(const unsigned char* p) {
   return unsigned(p[0]) | unsigned(p[1]) << 8;
@@ -40,7 +53,7 @@ bool WholeInflater::Inflate(std::FILE* archive, const WholeMember& member) {
 
   const std::size_t packed = std::size_t(member.compressedSize);
   const std::size_t size = std::size_t(member.size);
-  if (!in_.Reserve(packed) || !out_.Reserve(size)) return false;
+  if (!Reserve(in_, packed) || !Reserve(out_, size)) return false;
   if (std::fread(in_.data(), 1, packed, archive) != packed) return false;
   std::size_t got = 0;
   if (libdeflate_deflate_decompress(decompressor_, in_.data(), packed, out_.data(), size, &got) !=

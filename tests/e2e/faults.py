@@ -23,7 +23,7 @@ BUILD = os.environ.get("ZT_BUILD_DIR", os.path.dirname(BIN))
 SHOTS = os.environ.get("ZT_SHOTS_DIR", os.path.join(BUILD, "e2e-shots", "faults"))
 PROGRAM = os.path.join(BIN, "zentrox-manager")
 MAIN = "Zentrox Manager"
-TEMP_PREFIX = ".zt-unzip-"
+TEMP_PREFIX = ".zt-unzip."
 
 
 def list_ci(folder, suffix):

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (name != "in.zip" && name != "dest") std::abort();
   }
   // A temporary file of the extractor has this form; a member may well be
-  // named ".zt-unzip-..." itself, and is then extracted as any other.
-  static const std::regex temporary(R"(\.zt-unzip-[0-9a-f]{16}-[0-9]+\.tmp)");
+  // named like ".zt-unzip.XXXXXXXX" itself, and is then extracted as any other.
+  static const std::regex temporary(R"(\.zt-unzip\.[A-Za-z0-9]{8})");
   for (const auto& entry : fs::directory_iterator(dest)) {
     if (entry.is_symlink() || !entry.is_regular_file()) std::abort();
     if (std::regex_match(entry.path().filename().string(), temporary)) std::abort();

@@ -76,7 +76,7 @@ unsigned Mode(const fs::path& path) {
 
 bool HasTempFiles(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().rfind(".zt-unzip-", 0) == 0) return true;
+    if (e.path().filename().string().rfind(".zt-unzip.", 0) == 0) return true;
   return false;
 }
 

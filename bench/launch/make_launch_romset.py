@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Builds a large Neo-Geo ROM set for the launch benchmarks: about 60 MB zipped.
+
+The member kinds of bench/unzip/make_romset.py, in the sizes of one of the
+system's largest games: two program ROMs, four sound-sample ROMs and eight
+sprite ROMs. Packed with Info-ZIP zip, deflated.
+usage: make_launch_romset.py <out.zip>
+"""
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unzip"))
+from make_romset import MB, program, samples, sprites  # noqa: E402
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    target = os.path.abspath(sys.argv[1])
+    rng = random.Random(2026)
+    members = [("271-p1.p1", program, 4 * MB), ("271-p2.sp2", program, 4 * MB),
+               ("271-s1.s1", program, MB // 8), ("271-m1.m1", program, MB // 8)]
+    members += [(f"271-v{i}.v{i}", samples, 8 * MB) for i in range(1, 5)]
+    members += [(f"271-c{i}.c{i}", sprites, 7 * MB) for i in range(1, 9)]
+    with tempfile.TemporaryDirectory() as work:
+        for name, make, size in members:
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(make(rng, size))
+        if os.path.exists(target):
+            os.remove(target)
+        subprocess.run(["zip", "-X", "-q", target] + [m[0] for m in members], cwd=work, check=True)
+
+
+if __name__ == "__main__":
+    main()
