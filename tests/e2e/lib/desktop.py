@@ -22,8 +22,11 @@ class Desktop:
         os.makedirs(shots_dir, exist_ok=True)
         self.width, self.height = width, height
         r, w = os.pipe()
+        # -noreset: without it the server resets whenever its last client leaves (between
+        # the drivers' short xdotool calls) and drops the connections made meanwhile.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "+extension", "SHAPE"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "+extension", "SHAPE",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
