@@ -7,11 +7,11 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from desktop import Checks, Desktop, close_window, stop, wait_for_file  # noqa: E402
 from dosdemo import dos_demo, find_windows, main_window, start_program, work_folder  # noqa: E402
+import waits  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -20,16 +20,6 @@ SHOTS = os.environ.get("ZT_SHOTS_DIR", os.path.join(BUILD, "e2e-shots", "dosbox_
 
 SCREEN_BYTES = 14 + 40 + 1024 + 320 * 200
 DOS_BLUE = (0, 0, 170)
-
-
-def wait_until(done, timeout=30.0, every=0.1):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = done()
-        if value:
-            return value
-        time.sleep(every)
-    return None
 
 
 def titles(desk, x, y, label):
@@ -51,7 +41,7 @@ def main():
         work = work_folder(env)
         snaps = os.path.join(demo, "snapshots")
         proc = start_program(BIN, env)
-        found = wait_until(lambda: main_window(desk), timeout=30)
+        found = waits.until(lambda: main_window(desk), "the main window of 640 x 430", 30, 0.1)
         checks.check(found is not None, "the main window appears")
         if not found:
             return checks.finish()
@@ -66,23 +56,23 @@ def main():
         def click_title():
             desk.move_to(wx + 200, wy + 300)
             desk.click(wx + 360, wy + 51)
-            return wait_for_file(batch, timeout=3)
-        started = wait_until(click_title, timeout=40, every=0)
+            return waits.until(lambda: os.path.exists(batch), f"'{batch}' to exist", 3, 0.2, report=False)
+        started = waits.until(click_title, "a click on the first title to write the launch's batch file", 40, 0)
         checks.check(bool(started), "a click on the first title starts a launch")
-        dosbox = wait_until(lambda: find_windows(desk, "^DOSBox"), timeout=60)
+        dosbox = waits.until(lambda: find_windows(desk, "^DOSBox"), "a window titled 'DOSBox...'", 60, 0.1)
         checks.check(bool(dosbox), "a click on a title opens a DOSBox window")
         if not dosbox:
             desk.screenshot("no-dosbox")
             return checks.finish()
         dosbox = dosbox[-1]
         shot_file = os.path.join(work, "SHOTS", "SHOT0001.BMP")
-        drawn = wait_until(lambda: os.path.exists(shot_file) and os.path.getsize(shot_file) == SCREEN_BYTES,
-                           timeout=60)
+        drawn = waits.until(lambda: os.path.exists(shot_file) and os.path.getsize(shot_file) == SCREEN_BYTES,
+                      f"'{shot_file}' of {SCREEN_BYTES} bytes", 60, 0.1)
         checks.check(bool(drawn), "the DOS program wrote its screenshot")
         screen = read(shot_file) if drawn else b""
         dx, dy, dw, dh = desk.geometry(dosbox)
-        inside = wait_until(lambda: desk.region_colors(desk.screenshot("dosbox-window"), dx, dy, dw, dh)
-                            .get(DOS_BLUE, 0) > dw * dh // 4 and True, timeout=20, every=0.3)
+        inside = waits.until(lambda: desk.region_colors(desk.screenshot("dosbox-window"), dx, dy, dw, dh)
+                       .get(DOS_BLUE, 0) > dw * dh // 4, "DOSBox's window to show a blue screen", 20, 0.3)
         checks.check(bool(inside), f"the DOSBox window ({dw} x {dh}) shows the DOS program's blue screen")
 
         # The down arrow, while the window is disabled: the titles below DOSBox's window stay.
@@ -90,8 +80,6 @@ def main():
         below = (wx + 350, top, 250, wy + 305 - top)
         before = desk.region_colors(desk.screenshot("before-click"), *below)
         desk.click(wx + 522, wy + 327)
-        checks.check(desk.region_colors(desk.screenshot("click-while-running"), *below) == before,
-                     "the main window takes no click while DOSBox runs")
 
         desk.xdotool("windowfocus", "--sync", dosbox)
         desk.xdotool("key", "space")
@@ -101,21 +89,26 @@ def main():
         harvested = os.path.join(snaps, "ShOT3.BmP")
         checks.check(wait_for_file(harvested, timeout=30), "the screenshot arrives as ShOT3.BmP")
         checks.check(os.path.exists(harvested) and read(harvested) == screen, "byte for byte")
-        log = wait_until(lambda: os.path.exists(os.path.join(work, "EMU.LOG")) and
-                         "end\t" in read(os.path.join(work, "EMU.LOG")).decode("latin-1") and
-                         read(os.path.join(work, "EMU.LOG")).decode("latin-1"), timeout=10) or ""
+        # The program took the click in before it saw DOSBox end and harvested: a scroll would show by now.
+        waits.settled(desk, below, "the titles below DOSBox's window to be painted")
+        checks.check(desk.region_colors(desk.screenshot("click-while-running"), *below) == before,
+                     "the main window takes no click while DOSBox runs")
+        log = waits.until(lambda: os.path.exists(os.path.join(work, "EMU.LOG")) and
+                    "end\t" in read(os.path.join(work, "EMU.LOG")).decode("latin-1") and
+                    read(os.path.join(work, "EMU.LOG")).decode("latin-1"), "EMU.LOG to end with 'end'", 10, 0.1) or ""
         checks.check("tail= C:\\JASHUGAN\t" in log, "the DOS program got the game folder as C:\\JASHUGAN")
         checks.check("result=0" in log and "title=Blue Moon" in log, "it showed the title from title.txt")
         if "result=0" not in log:
             print(log)
 
-        # Enabled again: the same arrow now scrolls the titles.
+        # Enabled again: the same arrow now scrolls the titles; a click not taken is given again.
         def scroll_down():
             desk.move_to(wx + 200, wy + 300)
             desk.click(wx + 522, wy + 327)
             desk.move_to(wx + 200, wy + 300)
-            return titles(desk, wx, wy, "after") != idle
-        scrolled = wait_until(scroll_down, timeout=30, every=0.5)
+            return waits.until(lambda: titles(desk, wx, wy, "after") != idle, "the titles to scroll", 2, 0.1,
+                               report=False)
+        scrolled = waits.until(scroll_down, "a click on the down arrow to scroll the titles", 30, 0)
         checks.check(bool(scrolled), "the main window is enabled again after DOSBox ends")
         close_window(desk.display, win)
         code = stop(proc, 20)

@@ -9,27 +9,15 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from desktop import Checks, Desktop, isolated_env, read_hive, start_program, stop, test_paths, wait_for_file  # noqa: E402
+from waits import until  # noqa: E402
 
 BIN, SRC, BUILD, SHOTS = test_paths("keyboard_journey")
 
 MAIN = "Zentrox Manager"
 SLOTS = 13
-
-
-def wait_until(condition, timeout=20.0, every=0.1):
-    """The first true result of `condition()`, or None when `timeout` passes."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = condition()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(every)
 
 
 class Keyboard:
@@ -42,7 +30,7 @@ class Keyboard:
 
     def start(self):
         self.proc = start_program(self.program, self.env)
-        self.win = wait_until(self._main_window)
+        self.win = until(self._main_window, f"the main window '{MAIN}' of 640 x 430", 20.0, 0.1)
         return self.win
 
     def _main_window(self):
@@ -65,12 +53,15 @@ class Keyboard:
         may drop the first keys."""
         def probe():
             self.press("End")
-            return wait_until(lambda: self.selected_slots(self.d.screenshot("probe-end")) == [SLOTS - 1], 2.0, 0.3)
+            # Quietly: End is pressed again when it did not arrive.
+            return until(lambda: self.selected_slots(self.d.screenshot("probe-end")) == [SLOTS - 1],
+                         "End to light the last slot", 2.0, 0.3, report=False)
 
-        if not wait_until(probe, timeout, every=0.2):
+        if not until(probe, "a key to reach the program (End lights the last slot)", timeout, 0.2):
             return False
         self.press("Home")
-        return wait_until(lambda: self.selected_slots(self.d.screenshot("probe-home")) == [0], 10.0, 0.3) is not None
+        return until(lambda: self.selected_slots(self.d.screenshot("probe-home")) == [0],
+                     "Home to light the first slot", 10.0, 0.3) is not None
 
     def slot_colours(self, shot, slot):
         """(lit, resting) pixel counts of a title slot: yellow and red text."""
@@ -91,7 +82,7 @@ class Keyboard:
             state["slots"] = self.selected_slots(state["shot"])
             return state["slots"] == [slot]
 
-        ok = wait_until(lit, timeout, every=0.2)
+        ok = until(lit, f"{label}: slot {slot} to be lit alone", timeout, 0.2)
         self.c.check(ok, f"{label}: slot {slot} is the selection (lit: {state.get('slots')})")
         return state.get("shot")
 
@@ -133,7 +124,8 @@ def main():
         emulator = desk.find_window("Zentrox - .*", timeout=30)
         if checks.check(emulator is not None, "the emulator's window is shown while the game runs"):
             desk.screenshot("emulator-running")
-        checks.check(wait_until(lambda: os.path.exists(emu_log) and "result=" in open(emu_log).read(), 30),
+        checks.check(until(lambda: os.path.exists(emu_log) and "result=" in open(emu_log).read(),
+                           f"'{emu_log}' to hold 'result='", 30, 0.1),
                      "the stand-in emulator ran")
         log = open(emu_log).read() if os.path.exists(emu_log) else ""
         checks.check("result=0" in log, f"the run succeeded ({log.strip()})")
@@ -144,7 +136,7 @@ def main():
                      f"its screenshot was harvested as ShOT3.BmP ({sorted(os.listdir(snaps))})")
 
         # After the run the window takes keys again.
-        checks.check(wait_until(lambda: desk.find_window("Zentrox - .*", timeout=0.1) is None, 30),
+        checks.check(desk.wait_gone("Zentrox - .*", 30),
                      "the emulator's window is gone after the run")
         k.wait_selected("after-launch", 3)
         k.press("Down")

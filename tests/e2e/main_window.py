@@ -6,10 +6,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from desktop import Checks, Desktop, demo_settings, isolated_env, read_hive, stop  # noqa: E402
+import waits  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -28,6 +28,12 @@ def count(colors, pred):
     return sum(n for c, n in colors.items() if pred(c))
 
 
+def placed(desk, window, where, what, timeout=10.0):
+    """The window's geometry once where(geometry) holds; its last geometry when it never does."""
+    return waits.until(lambda: where(desk.geometry(window)) and desk.geometry(window), what, timeout) \
+        or desk.geometry(window)
+
+
 def main():
     checks = Checks()
     root = tempfile.mkdtemp(prefix="zt-e2e-main.")
@@ -43,10 +49,13 @@ def main():
         if not win:
             proc.kill()
             return checks.finish()
-        time.sleep(1.0)
-        x, y, w, h = desk.geometry(win)
+        centred = (1024 - 640) // 2, (768 - 433) // 2
+        x, y, w, h = placed(desk, win, lambda g: g[2:] == (640, 430) and abs(g[0] - centred[0]) <= 1
+                            and abs(g[1] - centred[1]) <= 1, "the main window to be 640 x 430 and centred")
         checks.check((w, h) == (640, 430), f"window is 640 x 430 (got {w} x {h})")
-        checks.check(abs(x - (1024 - 640) // 2) <= 1 and abs(y - (768 - 433) // 2) <= 1, f"window centred (at {x},{y})")
+        checks.check(abs(x - centred[0]) <= 1 and abs(y - centred[1]) <= 1, f"window centred (at {x},{y})")
+        waits.region_is(desk, (x + 350, y + 45, 250, 260), lambda c: count(c, is_red) > 300, "the titles to be drawn")
+        waits.settled(desk, (x, y, w, h), "the main window to be painted")
         shot = desk.screenshot("started")
         # Outside the outline the root window shows (black on Xvfb); inside, the skin.
         corner = desk.region_colors(shot, x + 2, y + 2, 8, 8)
@@ -58,7 +67,8 @@ def main():
 
         # Hover over the first title turns it yellow within the 100 ms poll.
         desk.move_to(x + 360, y + 52)
-        time.sleep(0.4)
+        waits.region_is(desk, (x + 350, y + 45, 150, 16), lambda c: count(c, is_yellow) > 20,
+                        "the hovered title to turn yellow")
         shot = desk.screenshot("title-hover")
         first = desk.region_colors(shot, x + 350, y + 45, 150, 16)
         checks.check(count(first, is_yellow) > 20, "hovered title turns yellow")
@@ -70,26 +80,26 @@ def main():
         desk.xdotool("mousedown", 1)
         for step in range(1, 6):
             desk.xdotool("mousemove", "--sync", x + 280 + 10 * step, y + 168 + 6 * step)
-            time.sleep(0.05)
+            # Each move once the window has followed the one before.
+            placed(desk, win, lambda g, s=step: g[:2] == (x + 10 * s, y + 6 * s),
+                   f"the window to follow the pointer by {10 * step},{6 * step}")
         desk.xdotool("mouseup", 1)
-        # A busy machine may take a while to work through the moves.
-        deadline = time.monotonic() + 10
-        while True:
-            time.sleep(0.2)
-            nx, ny, _, _ = desk.geometry(win)
-            if (nx - x, ny - y) == (50, 30) or time.monotonic() > deadline:
-                break
+        nx, ny, _, _ = placed(desk, win, lambda g: g[:2] == (x + 50, y + 30), "the window to move by 50,30")
         checks.check((nx - x, ny - y) == (50, 30), f"dragging moved the window by 50,30 (got {nx - x},{ny - y})")
         x, y = nx, ny
         desk.screenshot("dragged")
 
         # Down arrow scrolls one entry; F5 re-reads the folder.
+        titles = (x + 350, y + 45, 250, 260)
+        before = waits.grab(desk)
         desk.click(x + 520, y + 325)
         desk.move_to(x + 300, y + 400)
+        waits.changed_then_settled(desk, titles, before, "the titles to scroll one entry")
         desk.screenshot("scrolled")
         open(os.path.join(demo, "roms", "AAA_New_Game.zip"), "wb").write(b"PK\x05\x06" + b"\0" * 18)
+        before = waits.grab(desk)
         desk.key(win, "F5")
-        time.sleep(0.5)
+        waits.changed_then_settled(desk, (x + 472, y + 352, 97, 16), before, "F5 to count the new game")
         desk.screenshot("after-f5")
 
         # The exit spot ends the program with exit code 0.
@@ -107,9 +117,8 @@ def main():
         # The next start opens at the stored place.
         proc = subprocess.Popen([program], env=env)
         win = desk.find_window("Zentrox Manager")
-        time.sleep(1.0)
         if checks.check(win is not None, "second start shows the window"):
-            sx, sy, _, _ = desk.geometry(win)
+            sx, sy, _, _ = placed(desk, win, lambda g: g[:2] == (x, y), "the second start's window at the stored place")
             checks.check((sx, sy) == (x, y), f"second start at the stored place ({sx},{sy})")
             desk.screenshot("second-start")
             desk.key(win, "alt+F4")

@@ -6,10 +6,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from desktop import Checks, Desktop, close_window, demo_env, stop  # noqa: E402
+import waits  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -22,14 +22,8 @@ def main_windows(desk):
     return set(out)
 
 
-def wait_for(condition, timeout=20.0):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    return condition()
+def wait_for(condition, what, timeout=20.0):
+    return waits.until(condition, what, timeout, 0.1)
 
 
 def main():
@@ -44,14 +38,14 @@ def main():
         second_work = first_work + ".2"
 
         procs.append(subprocess.Popen([program], env=env, cwd=env["HOME"]))
-        first = wait_for(lambda: main_windows(desk))
+        first = wait_for(lambda: main_windows(desk), "the first copy's window") or set()
         checks.check(len(first) == 1, "the first copy shows its window")
-        checks.check(wait_for(lambda: os.path.isdir(os.path.join(first_work, "Jashugan"))),
+        checks.check(wait_for(lambda: os.path.isdir(os.path.join(first_work, "Jashugan")), "Zentrox.Man/Jashugan"),
                      "the first copy uses Zentrox.Man")
         procs.append(subprocess.Popen([program], env=env, cwd=env["HOME"]))
-        both = wait_for(lambda: main_windows(desk) if len(main_windows(desk)) == 2 else None)
+        both = wait_for(lambda: main_windows(desk) if len(main_windows(desk)) == 2 else None, "two main windows")
         checks.check(both is not None, "the second copy shows its window too")
-        checks.check(wait_for(lambda: os.path.isdir(os.path.join(second_work, "Jashugan"))),
+        checks.check(wait_for(lambda: os.path.isdir(os.path.join(second_work, "Jashugan")), "Zentrox.Man.2/Jashugan"),
                      "the second copy uses Zentrox.Man.2")
         checks.check(os.path.isdir(second_work) and os.stat(second_work).st_mode & 0o777 == 0o700,
                      "Zentrox.Man.2 is private")
@@ -61,7 +55,7 @@ def main():
         checks.check(stop(procs[0], 15) == 0, "the first copy ends cleanly")
         checks.check(not os.path.exists(first_work), "the first copy removed its own folder")
         checks.check(os.path.isdir(os.path.join(second_work, "Jashugan")), "the second copy's folder is still there")
-        second = wait_for(lambda: main_windows(desk))
+        second = wait_for(lambda: main_windows(desk), "the second copy's window")
         if second:
             close_window(desk.display, next(iter(second)))
         checks.check(stop(procs[1], 15) == 0, "the second copy ends cleanly")

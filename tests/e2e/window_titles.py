@@ -8,10 +8,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from desktop import Checks, Desktop, demo_settings, close_window, isolated_env, stop  # noqa: E402
+import waits  # noqa: E402
 
 BIN = os.environ["ZT_BIN_DIR"]
 SRC = os.environ["ZT_SOURCE_DIR"]
@@ -34,16 +34,11 @@ def program_windows(desk, pid):
     return set(out)
 
 
-def wait_new_window(desk, pid, known, timeout=15.0):
-    """A visible window of the program that is not among `known`, once one shows."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        fresh = program_windows(desk, pid) - known
-        for w in fresh:
-            if desk.xdotool("getwindowname", w):
-                return w
-        time.sleep(0.1)
-    return None
+def wait_new_window(desk, pid, known, what, timeout=15.0):
+    """A visible, named window of the program that is not among `known`, once one shows."""
+    def fresh():
+        return next((w for w in program_windows(desk, pid) - known if desk.xdotool("getwindowname", w)), None)
+    return waits.until(fresh, what, timeout, 0.1)
 
 
 def main():
@@ -58,7 +53,7 @@ def main():
         log = open(log_path, "wb")
         proc = subprocess.Popen([os.path.join(BIN, "zentrox-manager")], env=env, stdout=log, stderr=log)
 
-        main_win = wait_new_window(desk, proc.pid, set(), timeout=20)
+        main_win = wait_new_window(desk, proc.pid, set(), "the main window", timeout=20)
         if not checks.check(main_win is not None, "main window appears"):
             return checks.finish()
         checks.check(names_seen(desk, main_win) == ["Zentrox Manager"] * 3,
@@ -67,16 +62,14 @@ def main():
         for key, caption in (("F10", "Setup"), ("F8", "SnapShot Viewer"), ("alt+s", "Select Skin")):
             known = program_windows(desk, proc.pid) | {main_win}
             desk.key(main_win, key)
-            win = wait_new_window(desk, proc.pid, known)
+            win = wait_new_window(desk, proc.pid, known, f"a window opened by {key}")
             if not checks.check(win is not None, f"{key} opens a window"):
                 continue
             seen = names_seen(desk, win)
             checks.check(seen == [caption] * 3, f"{key} opens a window named exactly {caption!r} (got {seen})")
             desk.screenshot(caption.replace(" ", "-").lower())
             close_window(desk.display, win)
-            deadline = time.monotonic() + 10
-            while win in program_windows(desk, proc.pid) and time.monotonic() < deadline:
-                time.sleep(0.1)
+            waits.until(lambda: win not in program_windows(desk, proc.pid), f"the {caption!r} window to close", 10, 0.1)
             checks.check(win not in program_windows(desk, proc.pid), f"the {caption!r} window closes")
 
         desk.key(main_win, "alt+F4")

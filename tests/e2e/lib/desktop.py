@@ -12,6 +12,8 @@ import sys
 import tempfile
 import time
 
+import waits
+
 
 class Desktop:
     def __init__(self, shots_dir, width=1024, height=768):
@@ -20,8 +22,11 @@ class Desktop:
         os.makedirs(shots_dir, exist_ok=True)
         self.width, self.height = width, height
         r, w = os.pipe()
+        # -noreset: without it the server resets whenever its last client leaves (between
+        # the drivers' short xdotool calls) and drops the connections made meanwhile.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "+extension", "SHAPE"],
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp", "+extension", "SHAPE",
+             "-noreset"],
             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(w)
         number = b""
@@ -53,43 +58,60 @@ class Desktop:
     def xdotool(self, *args):
         return self.run("xdotool", *[str(a) for a in args]).stdout.strip()
 
-    def find_window(self, name, timeout=20.0, visible=True):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            cmd = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{name}$"]
-            out = subprocess.run(cmd, env=self.env, capture_output=True, text=True).stdout.split()
-            if out:
-                return out[-1]
-            time.sleep(0.1)
-        return None
+    def search(self, name, visible=True):
+        """Ids of the windows whose whole title matches the pattern `name` (only the visible ones by default)."""
+        cmd = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", f"^{name}$"]
+        return subprocess.run(cmd, env=self.env, capture_output=True, text=True).stdout.split()
+
+    def find_window(self, name, timeout=20.0, visible=True, report=True):
+        """The newest window titled like the pattern `name` once there is one; None after `timeout` seconds."""
+        found = waits.until(lambda: self.search(name, visible), f"a window titled '{name}'", timeout, report=report)
+        return found[-1] if found else None
 
     def wait_gone(self, name, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if not self.find_window(name, timeout=0.2):
-                return True
-            time.sleep(0.1)
-        return False
+        """True once no visible window is titled like the pattern `name`."""
+        return bool(waits.until(lambda: not self.search(name), f"the window '{name}' to close", timeout))
 
     def geometry(self, window):
         out = self.xdotool("getwindowgeometry", "--shell", window)
         values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
-    def move_to(self, x, y):
+    def pointer(self):
+        """Where the X server has the pointer, as (x, y)."""
+        out = self.xdotool("getmouselocation", "--shell")
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
+    def focus(self):
+        """The id of the window that has the keyboard focus, as xdotool gives it."""
+        return self.run("xdotool", "getwindowfocus", "-f", check=False).stdout.strip()
+
+    def move_to(self, x, y, timeout=10.0):
+        """Moves the pointer; True once the X server reports it at (x, y).
+
+        What the program does about it (a colour under the pointer) is for the
+        caller to wait for."""
         self.xdotool("mousemove", "--sync", x, y)
-        time.sleep(0.15)
+        return bool(waits.until(lambda: self.pointer() == (x, y), f"the pointer at {x},{y}", timeout))
 
     def click(self, x, y, button=1):
-        self.move_to(x, y)
+        """Moves the pointer to (x, y) and clicks there; the caller waits for the click's effect."""
+        moved = self.move_to(x, y)
         self.xdotool("click", button)
-        time.sleep(0.3)
+        return moved
 
-    def key(self, window, *keys):
+    def key(self, window, *keys, timeout=10.0):
+        """Gives `window` the keyboard focus and, once it has it, presses `keys` in order.
+
+        Key events reach the program in the order pressed; the caller waits
+        for what they do."""
         self.xdotool("windowfocus", "--sync", window)
+        focused = bool(waits.until(lambda: self.focus() == str(window), f"the keyboard focus on window {window}",
+                                   timeout))
         for k in keys:
             self.xdotool("key", "--clearmodifiers", k)
-            time.sleep(0.3)
+        return focused
 
     def type_text(self, text):
         self.xdotool("type", "--delay", "20", text)
@@ -169,24 +191,14 @@ def stop(proc, timeout=10):
 
 def wait_for_file(path, timeout=30.0):
     """True once `path` exists."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        if os.path.exists(path):
-            return True
-        time.sleep(0.2)
-    return False
+    return bool(waits.until(lambda: os.path.exists(path), f"'{path}' to exist", timeout, poll=0.2))
 
 
-def wait_until(condition, timeout=30.0, interval=0.05):
-    """Polls `condition` until it gives a true value (returned) or `timeout` seconds pass (None)."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(interval)
+def wait_until(condition, timeout=30.0, interval=waits.POLL, what=None):
+    """The first true value of `condition` (polled every `interval` seconds); None after `timeout` seconds.
+
+    With `what`, a wait that times out says what did not happen."""
+    return waits.until(condition, what or "a condition", timeout, interval, report=what is not None)
 
 
 def isolated_env(base_env, root):
