@@ -5,15 +5,18 @@
 #include <chrono>
 #include <map>
 #include "gamepad/PadRepeat.h"
+#include "gamepad/PadWait.h"
 
 namespace zt::gamepad {
 
 namespace {
 
-// How often SDL is asked for news: often while a pad is open, rarely while
-// only a new pad could come.
-constexpr int64_t kPadOpenMs = 30;
-constexpr int64_t kNoPadMs = 250;
+// SDL hears of a device coming or going from udev, a little after its file
+// changes: it is asked again this often for this long after a change.
+constexpr int kSettleStepMs = 100;
+constexpr int64_t kSettleMs = 2000;
+// How often SDL is asked for news of a pad whose device cannot be watched.
+constexpr int kUnwatchedPadMs = 30;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -36,9 +39,13 @@ struct Repeat {
   DirectionRepeat direction;
 };
 
-GamePads::GamePads(QObject* parent) : QObject(parent) {
+GamePads::GamePads(QObject* parent) : QObject(parent), wait_(std::make_unique<PadWait>()) {
   if (!QCoreApplication::instance()) {
     error_ = "Game controllers need the application object to exist first";
+    return;
+  }
+  if (!wait_->Ok()) {
+    error_ = "The game controller support could not be started: no descriptor to wait on";
     return;
   }
   // The program keeps its own signal handling; pads count while another
@@ -57,15 +64,14 @@ GamePads::GamePads(QObject* parent) : QObject(parent) {
     SDL_Quit();
     throw;
   }
+  SDL_AddEventWatch(&GamePads::OnSdlEvent, this);
 }
 
 GamePads::~GamePads() {
   if (worker_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
+    SDL_DelEventWatch(&GamePads::OnSdlEvent, this);
+    stop_ = true;
+    wait_->Wake();
     worker_.join();
   }
   if (started_) {
@@ -74,21 +80,38 @@ GamePads::~GamePads() {
   }
 }
 
+int GamePads::OnSdlEvent(void* self, SDL_Event*) {
+  // An event another thread gave SDL (a virtual pad's, a pad attached):
+  // the worker's own come while it is awake anyway.
+  auto* pads = static_cast<GamePads*>(self);
+  if (std::this_thread::get_id() != pads->worker_.get_id()) pads->wait_->Wake();
+  return 1;
+}
+
+int GamePads::SleepLimit(const Repeat& state, int64_t now) const {
+  int limit = -1;
+  const auto cap = [&](int64_t ms) {
+    if (ms >= 0 && (limit < 0 || ms < limit)) limit = static_cast<int>(ms);
+  };
+  cap(state.direction.NextIn(now));
+  if (now < settleUntilMs_) cap(kSettleStepMs);
+  if (!unwatched_.empty()) cap(kUnwatchedPadMs);
+  return limit;
+}
+
 void GamePads::Run() {
   Repeat state;
-  std::unique_lock lock(mutex_);
   while (!stop_) {
-    lock.unlock();
     HandleEvents(state);
     const int64_t now = NowMs();
     for (int n = state.direction.Due(now); n > 0; --n)
       emit Pressed(state.direction.Direction() < 0 ? Action::Up : Action::Down);
-    int64_t wait = state.pads.empty() ? kNoPadMs : kPadOpenMs;
-    if (const int64_t next = state.direction.NextIn(now); next >= 0 && next < wait) wait = next;
-    lock.lock();
-    wake_.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stop_; });
+    const int limit = SleepLimit(state, NowMs());
+    sleepLimitMs_ = limit;
+    const bool devicesChanged = wait_->Wait(limit);
+    sleepLimitMs_ = kAwake;
+    if (devicesChanged) settleUntilMs_ = NowMs() + kSettleMs;
   }
-  lock.unlock();
   for (auto& [id, pad] : state.pads) SDL_GameControllerClose(pad.controller);
 }
 
@@ -102,9 +125,17 @@ void GamePads::HandleEvents(Repeat& state) {
     switch (event.type) {
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
-          const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-          if (state.pads.count(id)) SDL_GameControllerClose(c);  // known already
-          else state.pads[id].controller = c;
+          SDL_Joystick* joystick = SDL_GameControllerGetJoystick(c);
+          const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+          if (state.pads.count(id)) {
+            SDL_GameControllerClose(c);  // known already
+          } else {
+            state.pads[id].controller = c;
+            // A virtual pad's news comes as SDL events; a real one's device
+            // file becomes readable.
+            const bool virtualPad = SDL_JoystickIsVirtual(event.cdevice.which) == SDL_TRUE;
+            if (!virtualPad && !wait_->Watch(id, SDL_JoystickPath(joystick))) unwatched_.insert(id);
+          }
           connected_ = static_cast<int>(state.pads.size());
           emit ConnectedChanged(connected_);
         }
@@ -112,6 +143,8 @@ void GamePads::HandleEvents(Repeat& state) {
       case SDL_CONTROLLERDEVICEREMOVED:
         if (auto it = state.pads.find(event.cdevice.which); it != state.pads.end()) {
           SDL_GameControllerClose(it->second.controller);
+          wait_->Unwatch(it->first);
+          unwatched_.erase(it->first);
           state.pads.erase(it);
           state.direction.Hold(0, NowMs());
           connected_ = static_cast<int>(state.pads.size());

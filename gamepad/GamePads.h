@@ -1,15 +1,21 @@
 #pragma once
 // Game controllers: SDL's game controller subsystem, its events waited for
 // on a worker thread and handed to the owner's thread as queued signals.
-// Pads plugged in later are picked up; with no pad the worker sleeps.
+// Pads plugged in later are picked up. The worker sleeps until a pad or SDL
+// has news; only a held direction's repeat gives its sleep a time limit.
 #include <QObject>
 #include <QString>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <thread>
 
+union SDL_Event;
+
 namespace zt::gamepad {
+
+class PadWait;
 
 class GamePads final : public QObject {
   Q_OBJECT
@@ -30,6 +36,10 @@ class GamePads final : public QObject {
   QString Error() const { return error_; }
   /// The number of game controllers open now.
   int Connected() const { return connected_.load(); }
+  /// While the worker sleeps, the time limit of its sleep in milliseconds
+  /// (-1: none, until something happens); kAwake while it works.
+  static constexpr int kAwake = -2;
+  int SleepLimitMs() const { return sleepLimitMs_.load(); }
 
  signals:
   /// A button press, or a move of the D-pad or stick (repeated while held).
@@ -40,13 +50,17 @@ class GamePads final : public QObject {
  private:
   void Run();
   void HandleEvents(struct Repeat& state);
+  int SleepLimit(const struct Repeat& state, int64_t now) const;
+  static int OnSdlEvent(void* self, SDL_Event* event);
 
   QString error_;
   bool started_ = false;
   std::atomic<int> connected_{0};
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;  // guarded by mutex_
+  std::atomic<int> sleepLimitMs_{kAwake};
+  std::atomic<bool> stop_{false};
+  std::unique_ptr<PadWait> wait_;
+  std::set<int> unwatched_;      // open pads whose device cannot be watched (worker only)
+  int64_t settleUntilMs_ = 0;    // SDL may still be learning of a device change (worker only)
   std::thread worker_;
 };
 

@@ -25,6 +25,8 @@ class VirtualPad final {
   bool Seen(SDL_GameControllerButton button, bool down) const;
 
  private:
+  static void Nudge();
+
   int index_ = -1;
   SDL_Joystick* joystick_ = nullptr;
 };

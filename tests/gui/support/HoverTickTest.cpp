@@ -90,7 +90,8 @@ TEST_F(Hover, SeventeenLabelsAskForThePointerOncePerTickAndEachFollowsIt) {
   const int start = tick().Ticks();
   ASSERT_TRUE(WaitLit(3, true));
   for (int i = 0; i < 17; ++i) {
-    if (i != 3) EXPECT_FALSE(Lit(i)) << i;
+    if (i == 3) continue;
+    EXPECT_FALSE(Lit(i)) << i;
   }
 
   // The pointer moves to another label: both change on the next tick.

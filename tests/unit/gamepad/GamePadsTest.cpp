@@ -1,5 +1,6 @@
 // The pad worker with SDL's virtual pad: plugged in while running, buttons
-// and the stick become actions on the owner's thread, pulled out again.
+// and the stick become actions on the owner's thread, pulled out again; at
+// rest it sleeps with no time limit.
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -92,6 +93,27 @@ TEST_F(PadWorker, AHeldDirectionRepeatsUntilLetGo) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   const auto firstUp = std::find(actions.begin(), actions.end(), Action::Up);
   EXPECT_EQ(std::count(firstUp, actions.end(), Action::Down), 0);
+}
+
+TEST_F(PadWorker, AtRestSleepsUntilSomethingHappensWithOrWithoutAPad) {
+  GamePads pads;
+  ASSERT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
+  Record(pads);
+  const auto sleepsUnlimited = [&] { return pads.SleepLimitMs() == -1; };
+  EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "no pad: " << pads.SleepLimitMs();
+
+  VirtualPad pad;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "a pad at rest: " << pads.SleepLimitMs();
+
+  // A held direction repeats, so the sleep has a limit until it is let go.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  ASSERT_TRUE(WaitForActions(1));
+  const auto sleepsLimited = [&] { return pads.SleepLimitMs() >= 0; };
+  EXPECT_TRUE(QTest::qWaitFor(sleepsLimited, 5000)) << pads.SleepLimitMs();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pad.Seen(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "let go: " << pads.SleepLimitMs();
 }
 
 } // namespace
