@@ -6,6 +6,7 @@
 #include <map>
 #include "gamepad/PadRepeat.h"
 #include "gamepad/PadWait.h"
+#include "gamepad/SdlLib.h"
 
 namespace zt::gamepad {
 
@@ -41,50 +42,73 @@ struct Repeat {
 
 GamePads::GamePads(QObject* parent) : QObject(parent), wait_(std::make_unique<PadWait>()) {
   if (!QCoreApplication::instance()) {
-    error_ = "Game controllers need the application object to exist first";
+    Fail("Game controllers need the application object to exist first");
     return;
   }
   if (!wait_->Ok()) {
-    error_ = "The game controller support could not be started: no descriptor to wait on";
+    Fail("The game controller support could not be started: no descriptor to wait on");
     return;
   }
-  // The program keeps its own signal handling; pads count while another
-  // window (the program's own) has the focus.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    error_ = QString("The game controller support could not be started: ") + SDL_GetError();
-    return;
-  }
-  started_ = true;
-  try {
-    worker_ = std::thread(&GamePads::Run, this);
-  } catch (...) {
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
-    throw;
-  }
-  SDL_AddEventWatch(&GamePads::OnSdlEvent, this);
+  worker_ = std::thread(&GamePads::Run, this);
 }
 
 GamePads::~GamePads() {
-  if (worker_.joinable()) {
-    SDL_DelEventWatch(&GamePads::OnSdlEvent, this);
-    stop_ = true;
-    wait_->Wake();
-    worker_.join();
+  if (!worker_.joinable()) return;
+  stop_ = true;
+  wait_->Wake();
+  worker_.join();
+}
+
+QString GamePads::Error() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+bool GamePads::WaitStarted() {
+  std::unique_lock lock(mutex_);
+  started_.wait(lock, [this] { return state_ != State::Starting; });
+  return state_ == State::Running;
+}
+
+void GamePads::Fail(const QString& error) {
+  {
+    std::lock_guard lock(mutex_);
+    error_ = error;
+    state_ = State::Failed;
   }
-  if (started_) {
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
+  started_.notify_all();
+}
+
+bool GamePads::StartSdl() {
+  sdl_ = std::make_unique<SdlLib>();
+  if (!sdl_->Loaded()) {
+    Fail(QString("The game controller support could not be started: ") + sdl_->Error().c_str());
+    return false;
   }
+  // The program keeps its own signal handling; pads count while another
+  // window (the program's own) has the focus.
+  sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (sdl_->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Fail(QString("The game controller support could not be started: ") + sdl_->GetError());
+    sdl_->Quit();
+    return false;
+  }
+  workerId_ = std::this_thread::get_id();  // before any event watch call reads it
+  sdl_->AddEventWatch(&GamePads::OnSdlEvent, this);
+  {
+    std::lock_guard lock(mutex_);
+    state_ = State::Running;
+  }
+  started_.notify_all();
+  return true;
 }
 
 int GamePads::OnSdlEvent(void* self, SDL_Event*) {
   // An event another thread gave SDL (a virtual pad's, a pad attached):
   // the worker's own come while it is awake anyway.
   auto* pads = static_cast<GamePads*>(self);
-  if (std::this_thread::get_id() != pads->worker_.get_id()) pads->wait_->Wake();
+  if (std::this_thread::get_id() != pads->workerId_) pads->wait_->Wake();
   return 1;
 }
 
@@ -100,6 +124,10 @@ int GamePads::SleepLimit(const Repeat& state, int64_t now) const {
 }
 
 void GamePads::Run() {
+  if (!StartSdl()) {
+    qWarning("%s", qPrintable(Error()));
+    return;
+  }
   Repeat state;
   while (!stop_) {
     HandleEvents(state);
@@ -112,7 +140,10 @@ void GamePads::Run() {
     sleepLimitMs_ = kAwake;
     if (devicesChanged) settleUntilMs_ = NowMs() + kSettleMs;
   }
-  for (auto& [id, pad] : state.pads) SDL_GameControllerClose(pad.controller);
+  for (auto& [id, pad] : state.pads) sdl_->GameControllerClose(pad.controller);
+  sdl_->DelEventWatch(&GamePads::OnSdlEvent, this);
+  sdl_->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  sdl_->Quit();
 }
 
 void GamePads::HandleEvents(Repeat& state) {
@@ -121,20 +152,20 @@ void GamePads::HandleEvents(Repeat& state) {
     if (state.direction.Hold(pad.Direction(), NowMs()))
       emit Pressed(pad.Direction() < 0 ? Action::Up : Action::Down);
   };
-  while (SDL_PollEvent(&event)) {
+  while (sdl_->PollEvent(&event)) {
     switch (event.type) {
       case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
-          SDL_Joystick* joystick = SDL_GameControllerGetJoystick(c);
-          const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+        if (SDL_GameController* c = sdl_->GameControllerOpen(event.cdevice.which)) {
+          SDL_Joystick* joystick = sdl_->GameControllerGetJoystick(c);
+          const SDL_JoystickID id = sdl_->JoystickInstanceID(joystick);
           if (state.pads.count(id)) {
-            SDL_GameControllerClose(c);  // known already
+            sdl_->GameControllerClose(c);  // known already
           } else {
             state.pads[id].controller = c;
             // A virtual pad's news comes as SDL events; a real one's device
             // file becomes readable.
-            const bool virtualPad = SDL_JoystickIsVirtual(event.cdevice.which) == SDL_TRUE;
-            if (!virtualPad && !wait_->Watch(id, SDL_JoystickPath(joystick))) unwatched_.insert(id);
+            const bool virtualPad = sdl_->JoystickIsVirtual(event.cdevice.which) == SDL_TRUE;
+            if (!virtualPad && !wait_->Watch(id, sdl_->JoystickPath ? sdl_->JoystickPath(joystick) : nullptr)) unwatched_.insert(id);
           }
           connected_ = static_cast<int>(state.pads.size());
           emit ConnectedChanged(connected_);
@@ -142,7 +173,7 @@ void GamePads::HandleEvents(Repeat& state) {
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
         if (auto it = state.pads.find(event.cdevice.which); it != state.pads.end()) {
-          SDL_GameControllerClose(it->second.controller);
+          sdl_->GameControllerClose(it->second.controller);
           wait_->Unwatch(it->first);
           unwatched_.erase(it->first);
           state.pads.erase(it);

@@ -1,8 +1,11 @@
 #include "gamepad/VirtualPad.h"
 
+#include "gamepad/GamePads.h"
+
 namespace zt::gamepad {
 
-VirtualPad::VirtualPad() {
+VirtualPad::VirtualPad(GamePads& pads) {
+  if (!pads.WaitStarted()) return;
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

@@ -42,7 +42,8 @@ class PadAtWindow : public RomFolderTest {
 
 TEST_F(PadAtWindow, MovesPagesAndRepeatsTheSelection) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   struct Step { SDL_GameControllerButton button; int want; };
   const Step steps[] = {{SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 2},
@@ -63,7 +64,8 @@ TEST_F(PadAtWindow, MovesPagesAndRepeatsTheSelection) {
 
 TEST_F(PadAtWindow, StartOpensTheSetupMenuAndBackClosesIt) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   // The menu runs its own loop: the pad is pressed from inside it.
   bool menuSeen = false;
@@ -89,7 +91,8 @@ TEST_F(PadAtWindow, StartOpensTheSetupMenuAndBackClosesIt) {
 
 TEST_F(PadAtWindow, BackClosesAnotherWindowOfTheProgram) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   F_ZTMAN->ShowSetup(F_ZTMAN);
   ASSERT_TRUE(QTest::qWaitForWindowActive(F_Setup));
@@ -103,7 +106,8 @@ TEST_F(PadAtWindow, BackClosesAnotherWindowOfTheProgram) {
 
 TEST_F(PadAtWindow, NothingIsTakenWhileTheWindowIsDisabledOrInactive) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   F_ZTMAN->setEnabled(false);  // as while the emulator runs
   for (auto button : {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,

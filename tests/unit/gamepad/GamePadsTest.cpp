@@ -41,6 +41,7 @@ class PadWorker : public ::testing::Test {
 
 TEST_F(PadWorker, StartsWithNoPadConnected) {
   GamePads pads;
+  EXPECT_TRUE(pads.WaitStarted()) << pads.Error().toStdString();
   EXPECT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
   EXPECT_EQ(pads.Connected(), 0);
 }
@@ -51,7 +52,7 @@ TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
   Record(pads);
   QSignalSpy connected(&pads, &GamePads::ConnectedChanged);
   {
-    VirtualPad pad;
+    VirtualPad pad(pads);
     ASSERT_TRUE(pad.Attached()) << SDL_GetError();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
     struct Case { SDL_GameControllerButton button; Action want; };
@@ -80,7 +81,7 @@ TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
 TEST_F(PadWorker, AHeldDirectionRepeatsUntilLetGo) {
   GamePads pads;
   Record(pads);
-  VirtualPad pad;
+  VirtualPad pad(pads);
   ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // the stick pushed down
   ASSERT_TRUE(WaitForActions(4));
@@ -102,7 +103,7 @@ TEST_F(PadWorker, AtRestSleepsUntilSomethingHappensWithOrWithoutAPad) {
   const auto sleepsUnlimited = [&] { return pads.SleepLimitMs() == -1; };
   EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "no pad: " << pads.SleepLimitMs();
 
-  VirtualPad pad;
+  VirtualPad pad(pads);
   ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
   EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "a pad at rest: " << pads.SleepLimitMs();
 
