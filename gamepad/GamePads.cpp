@@ -1,5 +1,6 @@
 #include "gamepad/GamePads.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <SDL.h>
 #include <chrono>
@@ -50,6 +51,10 @@ GamePads::GamePads(QObject* parent) : QObject(parent), wait_(std::make_unique<Pa
     return;
   }
   worker_ = std::thread(&GamePads::Run, this);
+  if (auto* loop = QAbstractEventDispatcher::instance())
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &GamePads::Begin, Qt::SingleShotConnection);
+  else
+    Begin();
 }
 
 GamePads::~GamePads() {
@@ -64,7 +69,14 @@ QString GamePads::Error() const {
   return error_;
 }
 
+void GamePads::Begin() {
+  begin_ = true;
+  wait_->Wake();
+}
+
 bool GamePads::WaitStarted() {
+  if (!worker_.joinable()) return false;
+  Begin();
   std::unique_lock lock(mutex_);
   started_.wait(lock, [this] { return state_ != State::Starting; });
   return state_ == State::Running;
@@ -124,6 +136,8 @@ int GamePads::SleepLimit(const Repeat& state, int64_t now) const {
 }
 
 void GamePads::Run() {
+  while (!begin_ && !stop_) wait_->Wait(-1);
+  if (stop_) return;
   if (!StartSdl()) {
     qWarning("%s", qPrintable(Error()));
     return;

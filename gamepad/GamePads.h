@@ -1,7 +1,9 @@
 #pragma once
 // Game controllers: SDL's game controller subsystem, started on a worker
-// thread (the window does not wait for it), its events waited for there and
-// handed to the owner's thread as queued signals. Pads plugged in later are
+// thread once the owner's event loop first has nothing to do (the first
+// window does not wait for it, nor share the start-up's memory peak with
+// it), its events waited for there and handed to the owner's thread as
+// queued signals. Pads plugged in later are
 // picked up. The worker sleeps until a pad or SDL has news; only a held
 // direction's repeat gives its sleep a time limit.
 #include <QObject>
@@ -29,7 +31,8 @@ class GamePads final : public QObject {
   Q_ENUM(Action)
 
   /// Starts the worker, which loads SDL and starts its game controller
-  /// subsystem; needs the application object. A failure leaves the object
+  /// subsystem when the event loop is first idle; needs the application
+  /// object. A failure leaves the object
   /// without pads (Error(), said on the log too when the worker finds it).
   explicit GamePads(QObject* parent = nullptr);
   /// Stops the worker, closes the pads and shuts SDL down.
@@ -39,7 +42,8 @@ class GamePads final : public QObject {
 
   /// Why SDL could not be started; empty while it starts or runs.
   QString Error() const;
-  /// Waits until the worker has SDL running (true) or has failed to start it.
+  /// Has the worker start SDL now if it has not, and waits until SDL runs
+  /// (true) or could not be started.
   bool WaitStarted();
   /// The number of game controllers open now.
   int Connected() const { return connected_.load(); }
@@ -56,6 +60,7 @@ class GamePads final : public QObject {
 
  private:
   enum class State { Starting, Running, Failed };
+  void Begin();
   bool StartSdl();
   void Fail(const QString& error);
   void Run();
@@ -70,6 +75,7 @@ class GamePads final : public QObject {
   std::unique_ptr<SdlLib> sdl_;    // made and used by the worker
   std::atomic<int> connected_{0};
   std::atomic<int> sleepLimitMs_{kAwake};
+  std::atomic<bool> begin_{false};
   std::atomic<bool> stop_{false};
   std::unique_ptr<PadWait> wait_;
   std::set<int> unwatched_;      // open pads whose device cannot be watched (worker only)

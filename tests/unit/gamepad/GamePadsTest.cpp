@@ -2,10 +2,14 @@
 // and the stick become actions on the owner's thread, pulled out again; at
 // rest it sleeps with no time limit.
 #include <QCoreApplication>
-#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
+#include <vector>
 #include "gamepad/GamePads.h"
 #include "gamepad/VirtualPad.h"
 
@@ -50,7 +54,8 @@ TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
   GamePads pads;
   ASSERT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
   Record(pads);
-  QSignalSpy connected(&pads, &GamePads::ConnectedChanged);
+  std::vector<int> connected;  // kept on this thread, as the actions are
+  QObject::connect(&pads, &GamePads::ConnectedChanged, &pads, [&](int count) { connected.push_back(count); });
   {
     VirtualPad pad(pads);
     ASSERT_TRUE(pad.Attached()) << SDL_GetError();
@@ -72,10 +77,9 @@ TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
     }
     ASSERT_EQ(actions.size(), std::size(cases));
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 0; }, 5000));
-  ASSERT_GE(connected.size(), 2);
-  EXPECT_EQ(connected.first().first().toInt(), 1);
-  EXPECT_EQ(connected.last().first().toInt(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() >= 2 && connected.back() == 0; }, 5000));
+  EXPECT_EQ(connected.front(), 1);
+  EXPECT_EQ(pads.Connected(), 0);
 }
 
 TEST_F(PadWorker, AHeldDirectionRepeatsUntilLetGo) {
@@ -96,9 +100,23 @@ TEST_F(PadWorker, AHeldDirectionRepeatsUntilLetGo) {
   EXPECT_EQ(std::count(firstUp, actions.end(), Action::Down), 0);
 }
 
+TEST_F(PadWorker, StartsByItselfOnceTheEventLoopHasNothingToDo) {
+  GamePads pads;
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (pads.SleepLimitMs() == -1) loop.quit();
+  });
+  check.start(10);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(pads.SleepLimitMs(), -1) << "SDL started and the worker asleep";
+  EXPECT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
+}
+
 TEST_F(PadWorker, AtRestSleepsUntilSomethingHappensWithOrWithoutAPad) {
   GamePads pads;
-  ASSERT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
+  ASSERT_TRUE(pads.WaitStarted()) << pads.Error().toStdString();
   Record(pads);
   const auto sleepsUnlimited = [&] { return pads.SleepLimitMs() == -1; };
   EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "no pad: " << pads.SleepLimitMs();
