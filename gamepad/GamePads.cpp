@@ -179,7 +179,8 @@ void GamePads::HandleEvents(Repeat& state) {
             // A virtual pad's news comes as SDL events; a real one's device
             // file becomes readable.
             const bool virtualPad = sdl_->JoystickIsVirtual(event.cdevice.which) == SDL_TRUE;
-            if (!virtualPad && !wait_->Watch(id, sdl_->JoystickPath ? sdl_->JoystickPath(joystick) : nullptr)) unwatched_.insert(id);
+            const char* path = sdl_->JoystickPath ? sdl_->JoystickPath(joystick) : nullptr;
+            if (!virtualPad && !wait_->Watch(id, path)) unwatched_.insert(id);
           }
           connected_ = static_cast<int>(state.pads.size());
           emit ConnectedChanged(connected_);

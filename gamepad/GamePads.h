@@ -3,9 +3,9 @@
 // thread once the owner's event loop first has nothing to do (the first
 // window does not wait for it, nor share the start-up's memory peak with
 // it), its events waited for there and handed to the owner's thread as
-// queued signals. Pads plugged in later are
-// picked up. The worker sleeps until a pad or SDL has news; only a held
-// direction's repeat gives its sleep a time limit.
+// queued signals. Pads plugged in later are picked up. The worker sleeps
+// until a pad or SDL has news; only a held direction's repeat gives its
+// sleep a time limit.
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -32,8 +32,8 @@ class GamePads final : public QObject {
 
   /// Starts the worker, which loads SDL and starts its game controller
   /// subsystem when the event loop is first idle; needs the application
-  /// object. A failure leaves the object
-  /// without pads (Error(), said on the log too when the worker finds it).
+  /// object. A failure leaves the object without pads (Error(), said on
+  /// the log too when the worker finds it).
   explicit GamePads(QObject* parent = nullptr);
   /// Stops the worker, closes the pads and shuts SDL down.
   ~GamePads() override;
