@@ -1,19 +1,24 @@
 #include "gamepad/GamePads.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <SDL.h>
 #include <chrono>
 #include <map>
 #include "gamepad/PadRepeat.h"
+#include "gamepad/PadWait.h"
+#include "gamepad/SdlLib.h"
 
 namespace zt::gamepad {
 
 namespace {
 
-// How often SDL is asked for news: often while a pad is open, rarely while
-// only a new pad could come.
-constexpr int64_t kPadOpenMs = 30;
-constexpr int64_t kNoPadMs = 250;
+// SDL hears of a device coming or going from udev, a little after its file
+// changes: it is asked again this often for this long after a change.
+constexpr int kSettleStepMs = 100;
+constexpr int64_t kSettleMs = 2000;
+// How often SDL is asked for news of a pad whose device cannot be watched.
+constexpr int kUnwatchedPadMs = 30;
 
 int64_t NowMs() {
   using namespace std::chrono;
@@ -36,60 +41,123 @@ struct Repeat {
   DirectionRepeat direction;
 };
 
-GamePads::GamePads(QObject* parent) : QObject(parent) {
+GamePads::GamePads(QObject* parent) : QObject(parent), wait_(std::make_unique<PadWait>()) {
   if (!QCoreApplication::instance()) {
-    error_ = "Game controllers need the application object to exist first";
+    Fail("Game controllers need the application object to exist first");
     return;
   }
-  // The program keeps its own signal handling; pads count while another
-  // window (the program's own) has the focus.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    error_ = QString("The game controller support could not be started: ") + SDL_GetError();
+  if (!wait_->Ok()) {
+    Fail("The game controller support could not be started: no descriptor to wait on");
     return;
   }
-  started_ = true;
-  try {
-    worker_ = std::thread(&GamePads::Run, this);
-  } catch (...) {
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
-    throw;
-  }
+  worker_ = std::thread(&GamePads::Run, this);
+  if (auto* loop = QAbstractEventDispatcher::instance())
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &GamePads::Begin, Qt::SingleShotConnection);
+  else
+    Begin();
 }
 
 GamePads::~GamePads() {
-  if (worker_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_all();
-    worker_.join();
+  if (!worker_.joinable()) return;
+  stop_ = true;
+  wait_->Wake();
+  worker_.join();
+}
+
+QString GamePads::Error() const {
+  std::lock_guard lock(mutex_);
+  return error_;
+}
+
+void GamePads::Begin() {
+  begin_ = true;
+  wait_->Wake();
+}
+
+bool GamePads::WaitStarted() {
+  if (!worker_.joinable()) return false;
+  Begin();
+  std::unique_lock lock(mutex_);
+  started_.wait(lock, [this] { return state_ != State::Starting; });
+  return state_ == State::Running;
+}
+
+void GamePads::Fail(const QString& error) {
+  {
+    std::lock_guard lock(mutex_);
+    error_ = error;
+    state_ = State::Failed;
   }
-  if (started_) {
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    SDL_Quit();
+  started_.notify_all();
+}
+
+bool GamePads::StartSdl() {
+  sdl_ = std::make_unique<SdlLib>();
+  if (!sdl_->Loaded()) {
+    Fail(QString("The game controller support could not be started: ") + sdl_->Error().c_str());
+    return false;
   }
+  // The program keeps its own signal handling; pads count while another
+  // window (the program's own) has the focus.
+  sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (sdl_->InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Fail(QString("The game controller support could not be started: ") + sdl_->GetError());
+    sdl_->Quit();
+    return false;
+  }
+  workerId_ = std::this_thread::get_id();  // before any event watch call reads it
+  sdl_->AddEventWatch(&GamePads::OnSdlEvent, this);
+  {
+    std::lock_guard lock(mutex_);
+    state_ = State::Running;
+  }
+  started_.notify_all();
+  return true;
+}
+
+int GamePads::OnSdlEvent(void* self, SDL_Event*) {
+  // An event another thread gave SDL (a virtual pad's, a pad attached):
+  // the worker's own come while it is awake anyway.
+  auto* pads = static_cast<GamePads*>(self);
+  if (std::this_thread::get_id() != pads->workerId_) pads->wait_->Wake();
+  return 1;
+}
+
+int GamePads::SleepLimit(const Repeat& state, int64_t now) const {
+  int limit = -1;
+  const auto cap = [&](int64_t ms) {
+    if (ms >= 0 && (limit < 0 || ms < limit)) limit = static_cast<int>(ms);
+  };
+  cap(state.direction.NextIn(now));
+  if (now < settleUntilMs_) cap(kSettleStepMs);
+  if (!unwatched_.empty()) cap(kUnwatchedPadMs);
+  return limit;
 }
 
 void GamePads::Run() {
+  while (!begin_ && !stop_) wait_->Wait(-1);
+  if (stop_) return;
+  if (!StartSdl()) {
+    qWarning("%s", qPrintable(Error()));
+    return;
+  }
   Repeat state;
-  std::unique_lock lock(mutex_);
   while (!stop_) {
-    lock.unlock();
     HandleEvents(state);
     const int64_t now = NowMs();
     for (int n = state.direction.Due(now); n > 0; --n)
       emit Pressed(state.direction.Direction() < 0 ? Action::Up : Action::Down);
-    int64_t wait = state.pads.empty() ? kNoPadMs : kPadOpenMs;
-    if (const int64_t next = state.direction.NextIn(now); next >= 0 && next < wait) wait = next;
-    lock.lock();
-    wake_.wait_for(lock, std::chrono::milliseconds(wait), [this] { return stop_; });
+    const int limit = SleepLimit(state, NowMs());
+    sleepLimitMs_ = limit;
+    const bool devicesChanged = wait_->Wait(limit);
+    sleepLimitMs_ = kAwake;
+    if (devicesChanged) settleUntilMs_ = NowMs() + kSettleMs;
   }
-  lock.unlock();
-  for (auto& [id, pad] : state.pads) SDL_GameControllerClose(pad.controller);
+  for (auto& [id, pad] : state.pads) sdl_->GameControllerClose(pad.controller);
+  sdl_->DelEventWatch(&GamePads::OnSdlEvent, this);
+  sdl_->QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  sdl_->Quit();
 }
 
 void GamePads::HandleEvents(Repeat& state) {
@@ -98,20 +166,31 @@ void GamePads::HandleEvents(Repeat& state) {
     if (state.direction.Hold(pad.Direction(), NowMs()))
       emit Pressed(pad.Direction() < 0 ? Action::Up : Action::Down);
   };
-  while (SDL_PollEvent(&event)) {
+  while (sdl_->PollEvent(&event)) {
     switch (event.type) {
       case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which)) {
-          const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-          if (state.pads.count(id)) SDL_GameControllerClose(c);  // known already
-          else state.pads[id].controller = c;
+        if (SDL_GameController* c = sdl_->GameControllerOpen(event.cdevice.which)) {
+          SDL_Joystick* joystick = sdl_->GameControllerGetJoystick(c);
+          const SDL_JoystickID id = sdl_->JoystickInstanceID(joystick);
+          if (state.pads.count(id)) {
+            sdl_->GameControllerClose(c);  // known already
+          } else {
+            state.pads[id].controller = c;
+            // A virtual pad's news comes as SDL events; a real one's device
+            // file becomes readable.
+            const bool virtualPad = sdl_->JoystickIsVirtual(event.cdevice.which) == SDL_TRUE;
+            const char* path = sdl_->JoystickPath ? sdl_->JoystickPath(joystick) : nullptr;
+            if (!virtualPad && !wait_->Watch(id, path)) unwatched_.insert(id);
+          }
           connected_ = static_cast<int>(state.pads.size());
           emit ConnectedChanged(connected_);
         }
         break;
       case SDL_CONTROLLERDEVICEREMOVED:
         if (auto it = state.pads.find(event.cdevice.which); it != state.pads.end()) {
-          SDL_GameControllerClose(it->second.controller);
+          sdl_->GameControllerClose(it->second.controller);
+          wait_->Unwatch(it->first);
+          unwatched_.erase(it->first);
           state.pads.erase(it);
           state.direction.Hold(0, NowMs());
           connected_ = static_cast<int>(state.pads.size());

@@ -1,8 +1,11 @@
 #include "gamepad/VirtualPad.h"
 
+#include "gamepad/GamePads.h"
+
 namespace zt::gamepad {
 
-VirtualPad::VirtualPad() {
+VirtualPad::VirtualPad(GamePads& pads) {
+  if (!pads.WaitStarted()) return;
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -30,11 +33,23 @@ VirtualPad::~VirtualPad() {
 }
 
 void VirtualPad::Button(SDL_GameControllerButton button, bool down) {
-  if (joystick_) SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+  if (!joystick_) return;
+  SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+  Nudge();
 }
 
 void VirtualPad::Axis(SDL_GameControllerAxis axis, int value) {
-  if (joystick_) SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+  if (!joystick_) return;
+  SDL_JoystickSetVirtualAxis(joystick_, axis, static_cast<Sint16>(value));
+  Nudge();
+}
+
+void VirtualPad::Nudge() {
+  // SDL takes the new state at its next update; with no device file to
+  // become readable, an event of no meaning wakes whoever waits on SDL.
+  SDL_Event event{};
+  event.type = SDL_USEREVENT;
+  SDL_PushEvent(&event);
 }
 
 bool VirtualPad::Seen(SDL_GameControllerButton button, bool down) const {

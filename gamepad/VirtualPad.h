@@ -5,10 +5,13 @@
 
 namespace zt::gamepad {
 
+class GamePads;
+
 class VirtualPad final {
  public:
-  /// Attaches the pad; SDL's game controller subsystem must be running.
-  VirtualPad();
+  /// Attaches the pad once `pads` has SDL running (not attached when it
+  /// cannot start); the pad must go before `pads` does.
+  explicit VirtualPad(GamePads& pads);
   /// Detaches it, which the program sees as the pad pulled out.
   ~VirtualPad();
   VirtualPad(const VirtualPad&) = delete;
@@ -25,6 +28,8 @@ class VirtualPad final {
   bool Seen(SDL_GameControllerButton button, bool down) const;
 
  private:
+  static void Nudge();
+
   int index_ = -1;
   SDL_Joystick* joystick_ = nullptr;
 };

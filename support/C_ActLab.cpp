@@ -10,6 +10,7 @@ TKvbActiveLabel::TKvbActiveLabel(QWidget* owner) : QLabel(owner) {
   activeColor_ = notActiveColor_ = FontColor();
   setMouseTracking(true);
   HoverTick& tick = HoverTick::Of();
+  tick_ = &tick;
   connect(&tick, &HoverTick::Tick, this, &TKvbActiveLabel::HoverAt);
   tick.Join(this);
 }
@@ -49,6 +50,7 @@ void TKvbActiveLabel::HoverAt(const QPoint& global) {
   const QPoint p = mapFromGlobal(global);
   const bool over = p.x() >= 0 && p.y() >= 0 && p.x() <= width() && p.y() <= height();
   const bool cameOn = over && !hot_;
+  if (over != hot_ && tick_) tick_->SetLit(this, over);
   hot_ = over;
   SetFontColor(over || selected_ ? activeColor_ : notActiveColor_);
   if (cameOn) emit Hot(this);

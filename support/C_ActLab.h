@@ -1,11 +1,14 @@
 #pragma once
-// A label that lights up while the pointer is over it (polled every 100 ms,
-// on the application's one hover tick) and, when clicked, has the desktop
-// open its target.
+// A label that lights up while the pointer is over it (looked at every
+// 100 ms while the pointer or the windows move, on the application's one
+// hover tick) and, when clicked, has the desktop open its target.
 #include <QColor>
 #include <QLabel>
 #include <QPoint>
+#include <QPointer>
 #include <string>
+
+class HoverTick;
 
 class TKvbActiveLabel : public QLabel {
   Q_OBJECT
@@ -71,4 +74,5 @@ class TKvbActiveLabel : public QLabel {
   bool pressed_ = false;
   bool selected_ = false;
   bool hot_ = false;  // the pointer was over the label at the last check
+  QPointer<HoverTick> tick_;
 };

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   app.setApplicationName("Zentrox Manager");
   CreateProgramWindows(app);
   std::unique_ptr<zt::gamepad::VirtualPad> pad;
-  if (withPad && F_ZTMAN->Pads()) pad = std::make_unique<zt::gamepad::VirtualPad>();
+  if (withPad && F_ZTMAN->Pads()) pad = std::make_unique<zt::gamepad::VirtualPad>(*F_ZTMAN->Pads());
   if (withPad && (!pad || !pad->Attached())) return 2;
   const int rc = app.Run();
   pad.reset();

@@ -22,6 +22,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from preset import preset_program  # noqa: E402
 
 
+GOAL = 1.3  # the program against the minimal window, in time and in memory
+
+
 def rss_kib(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -93,7 +96,12 @@ def main():
             print(f"{k:24}{med[k][0] * 1000:11.1f} ms{med[k][1] / 1024:11.1f} MiB")
         tr = med["program"][0] / med["minimal"][0]
         mr = med["program"][1] / med["minimal"][1]
-        print(f"ratio time {tr:.2f} (goal <= 1.5), memory {mr:.2f} (goal <= 1.3)")
+        print(f"ratio of the medians: time {tr:.2f}, memory {mr:.2f} (goal <= {GOAL} for both)")
+        pairs = list(zip(results["program"], results["minimal"]))
+        for what, i in (("time", 0), ("memory", 1)):
+            ratios = [p[i] / m[i] for p, m in pairs]
+            print(f"per run, program / minimal {what}: min {min(ratios):.2f}, "
+                  f"median {statistics.median(ratios):.2f}, max {max(ratios):.2f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0

@@ -1,6 +1,5 @@
 // The main window driven by SDL's virtual pad: moving with repeat, paging,
 // the setup menu opened and closed, and nothing taken while disabled.
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -31,10 +30,14 @@ class PadAtWindow : public RomFolderTest {
     ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->Pads()->Connected() == 1; }, 5000));
   }
   // Presses and lets go of a button, returning once the program has had it.
+  // The count is kept on this thread: the worker emits on its own, and the
+  // program's queued handler runs before this later-connected one.
   static void Tap(VirtualPad& pad, SDL_GameControllerButton button) {
-    QSignalSpy seen(F_ZTMAN->Pads(), &GamePads::Pressed);
+    int seen = 0;
+    QObject here;
+    QObject::connect(F_ZTMAN->Pads(), &GamePads::Pressed, &here, [&seen] { ++seen; });
     pad.Button(button, true);
-    EXPECT_TRUE(seen.wait(5000)) << button;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen > 0; }, 5000)) << button;
     pad.Button(button, false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return pad.Seen(button, false); }, 5000)) << button;
   }
@@ -42,7 +45,8 @@ class PadAtWindow : public RomFolderTest {
 
 TEST_F(PadAtWindow, MovesPagesAndRepeatsTheSelection) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   struct Step { SDL_GameControllerButton button; int want; };
   const Step steps[] = {{SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 2},
@@ -63,7 +67,8 @@ TEST_F(PadAtWindow, MovesPagesAndRepeatsTheSelection) {
 
 TEST_F(PadAtWindow, StartOpensTheSetupMenuAndBackClosesIt) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   // The menu runs its own loop: the pad is pressed from inside it.
   bool menuSeen = false;
@@ -89,7 +94,8 @@ TEST_F(PadAtWindow, StartOpensTheSetupMenuAndBackClosesIt) {
 
 TEST_F(PadAtWindow, BackClosesAnotherWindowOfTheProgram) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   F_ZTMAN->ShowSetup(F_ZTMAN);
   ASSERT_TRUE(QTest::qWaitForWindowActive(F_Setup));
@@ -103,7 +109,8 @@ TEST_F(PadAtWindow, BackClosesAnotherWindowOfTheProgram) {
 
 TEST_F(PadAtWindow, NothingIsTakenWhileTheWindowIsDisabledOrInactive) {
   ProgramWindows windows;
-  VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  VirtualPad pad(*F_ZTMAN->Pads());
   Start(pad);
   F_ZTMAN->setEnabled(false);  // as while the emulator runs
   for (auto button : {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,

@@ -43,7 +43,8 @@ TEST_F(LaunchTest, PadButtonALaunchesTheSelectedGame) {
   PutFile(stage + "/rom/cr-p1.rom", "racer");
   MakeZip(romDir + "/Cool_Racer.zip", stage + "/rom", {"cr-p1.rom"});
   StartWindows();
-  zt::gamepad::VirtualPad pad;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  zt::gamepad::VirtualPad pad(*F_ZTMAN->Pads());
   ASSERT_TRUE(pad.Attached()) << SDL_GetError();
   F_ZTMAN->show();
   F_ZTMAN->activateWindow();

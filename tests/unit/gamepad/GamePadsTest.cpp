@@ -1,10 +1,15 @@
 // The pad worker with SDL's virtual pad: plugged in while running, buttons
-// and the stick become actions on the owner's thread, pulled out again.
+// and the stick become actions on the owner's thread, pulled out again; at
+// rest it sleeps with no time limit.
 #include <QCoreApplication>
-#include <QSignalSpy>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <thread>
+#include <vector>
 #include "gamepad/GamePads.h"
 #include "gamepad/VirtualPad.h"
 
@@ -40,6 +45,7 @@ class PadWorker : public ::testing::Test {
 
 TEST_F(PadWorker, StartsWithNoPadConnected) {
   GamePads pads;
+  EXPECT_TRUE(pads.WaitStarted()) << pads.Error().toStdString();
   EXPECT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
   EXPECT_EQ(pads.Connected(), 0);
 }
@@ -48,9 +54,10 @@ TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
   GamePads pads;
   ASSERT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
   Record(pads);
-  QSignalSpy connected(&pads, &GamePads::ConnectedChanged);
+  std::vector<int> connected;  // kept on this thread, as the actions are
+  QObject::connect(&pads, &GamePads::ConnectedChanged, &pads, [&](int count) { connected.push_back(count); });
   {
-    VirtualPad pad;
+    VirtualPad pad(pads);
     ASSERT_TRUE(pad.Attached()) << SDL_GetError();
     ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
     struct Case { SDL_GameControllerButton button; Action want; };
@@ -70,16 +77,15 @@ TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
     }
     ASSERT_EQ(actions.size(), std::size(cases));
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 0; }, 5000));
-  ASSERT_GE(connected.size(), 2);
-  EXPECT_EQ(connected.first().first().toInt(), 1);
-  EXPECT_EQ(connected.last().first().toInt(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return connected.size() >= 2 && connected.back() == 0; }, 5000));
+  EXPECT_EQ(connected.front(), 1);
+  EXPECT_EQ(pads.Connected(), 0);
 }
 
 TEST_F(PadWorker, AHeldDirectionRepeatsUntilLetGo) {
   GamePads pads;
   Record(pads);
-  VirtualPad pad;
+  VirtualPad pad(pads);
   ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);  // the stick pushed down
   ASSERT_TRUE(WaitForActions(4));
@@ -92,6 +98,41 @@ TEST_F(PadWorker, AHeldDirectionRepeatsUntilLetGo) {
   pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
   const auto firstUp = std::find(actions.begin(), actions.end(), Action::Up);
   EXPECT_EQ(std::count(firstUp, actions.end(), Action::Down), 0);
+}
+
+TEST_F(PadWorker, StartsByItselfOnceTheEventLoopHasNothingToDo) {
+  GamePads pads;
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (pads.SleepLimitMs() == -1) loop.quit();
+  });
+  check.start(10);
+  QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(pads.SleepLimitMs(), -1) << "SDL started and the worker asleep";
+  EXPECT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
+}
+
+TEST_F(PadWorker, AtRestSleepsUntilSomethingHappensWithOrWithoutAPad) {
+  GamePads pads;
+  ASSERT_TRUE(pads.WaitStarted()) << pads.Error().toStdString();
+  Record(pads);
+  const auto sleepsUnlimited = [&] { return pads.SleepLimitMs() == -1; };
+  EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "no pad: " << pads.SleepLimitMs();
+
+  VirtualPad pad(pads);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pads.Connected() == 1; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "a pad at rest: " << pads.SleepLimitMs();
+
+  // A held direction repeats, so the sleep has a limit until it is let go.
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  ASSERT_TRUE(WaitForActions(1));
+  const auto sleepsLimited = [&] { return pads.SleepLimitMs() >= 0; };
+  EXPECT_TRUE(QTest::qWaitFor(sleepsLimited, 5000)) << pads.SleepLimitMs();
+  pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pad.Seen(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor(sleepsUnlimited, 5000)) << "let go: " << pads.SleepLimitMs();
 }
 
 } // namespace
