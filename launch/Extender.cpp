@@ -5,6 +5,7 @@
 #include "components/unzip/MemberNames.h"
 #include "components/unzip/ZipDirectory.h"
 #include "framework/Exceptions.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 
 namespace pf = zt::platform;
@@ -13,10 +14,8 @@ namespace {
 
 constexpr const char* kExtenderName = "DoS4gW.ExE";
 
-bool IsExtenderName(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name == "dos4gw.exe";
+bool IsExtenderName(const std::string& name) {
+  return pf::EqualNoCaseAscii(name, "dos4gw.exe");
 }
 
 } // namespace

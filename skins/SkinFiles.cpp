@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include "platform/AsciiCase.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
@@ -12,7 +13,8 @@ namespace {
 
 // The order of the folder listing: ASCII letters compared as lower case.
 bool LessNoCase(const std::string& a, const std::string& b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  // Bytes compare unsigned, so that names in UTF-8 sort after the ASCII ones.
+  auto lower = [](char c) { return static_cast<unsigned char>(zt::platform::LowerAscii(c)); };
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                       [&](char x, char y) { return lower(x) < lower(y); });
 }
