@@ -16,6 +16,7 @@
 #include "bench/common/BareInflate.h"
 #include "bench/launch/Figures.h"
 #include "bench/launch/LaunchArchives.h"
+#include "gamepad/GamePads.h"
 #include "platform/Cores.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -118,6 +119,9 @@ int main(int argc, char** argv) {
   Figures f;
   double warmUp = 0;
   QCoreApplication::processEvents();
+  // At rest the program has loaded SDL for its game controllers, which it
+  // does once its event loop is first idle: idle means after that.
+  if (zt::gamepad::GamePads* pads = F_ZTMAN->Pads()) pads->WaitStarted();
   const double idle = zt::bench::RssMiB();
   oursRun(warmUp);  // the page cache, the first paint
   QCoreApplication::processEvents();
