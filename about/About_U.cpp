@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QUrl>
 #include <algorithm>
-#include "support/VarConst.h"
 #include "framework/Fonts.h"
 #include "support/C_ActLab.h"
 #include "support/Product.h"
+#include "support/VarConst.h"
 
 TF_About* F_About = nullptr;
 

@@ -2,10 +2,10 @@
 // copied from the highlighted picture onto the background; moving onto
 // another control puts every spot and the thumbnail area back.
 #include <QRect>
-#include "support/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Image.h"
 #include "snapshots/SShot_U.h"
+#include "support/VarConst.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <algorithm>
-#include "support/GameTitle.h"
-#include "support/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "support/C_ActLab.h"
+#include "support/GameTitle.h"
+#include "support/VarConst.h"
 
 namespace {
 

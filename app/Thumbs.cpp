@@ -1,16 +1,16 @@
 // The thumbnail of the game under the pointer, painted into the background
 // at the thumbnail area and cut to its torn edge by the mask.
 #include <QLabel>
-#include "support/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/Image.h"
-#include "skins/ThumbFolder.h"
-#include "skins/ThumbMask.h"
 #include "pictures/KvbGif.h"
 #include "pictures/KvbJpeg.h"
+#include "skins/ThumbFolder.h"
+#include "skins/ThumbMask.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
+#include "support/VarConst.h"
 
 namespace sk = zt::skins;
 

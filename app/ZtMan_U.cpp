@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QPainter>
 #include "about/About_U.h"
-#include "support/GameTitle.h"
-#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/BitmapFile.h"
 #include "framework/Dialogs.h"
@@ -19,8 +17,10 @@
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
 #include "support/C_MovLab.h"
+#include "support/GameTitle.h"
 #include "support/Kvbdelv1.h"
 #include "support/RegSave.h"
+#include "support/VarConst.h"
 
 TF_ZTMAN* F_ZTMAN = nullptr;
 

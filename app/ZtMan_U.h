@@ -6,13 +6,13 @@
 #include <array>
 #include <memory>
 #include <string>
-#include "app/WorkFolder.h"
 #include "app/TypeAhead.h"
-#include "gamepad/GamePads.h"
+#include "app/WorkFolder.h"
 #include "framework/FileListBox.h"
 #include "framework/Form.h"
 #include "framework/Image.h"
 #include "framework/Menus.h"
+#include "gamepad/GamePads.h"
 
 class TKvbActiveLabel;
 class TKvbLabel4Move;

@@ -5,7 +5,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
@@ -17,6 +16,7 @@
 #include "setup/ForceDirs.h"
 #include "support/Kvbdelv1.h"
 #include "support/Product.h"
+#include "support/VarConst.h"
 
 TF_Setup* F_Setup = nullptr;
 

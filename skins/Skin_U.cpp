@@ -3,18 +3,18 @@
 #include <QFont>
 #include <QLabel>
 #include <QSignalBlocker>
-#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "framework/Image.h"
 #include "framework/NameText.h"
-#include "platform/FileNames.h"
 #include "pictures/KvbGif.h"
 #include "pictures/KvbJpeg.h"
+#include "platform/FileNames.h"
 #include "support/Kvbdelv1.h"
-#include "support/SkinLook.h"
 #include "support/RegSave.h"
+#include "support/SkinLook.h"
+#include "support/VarConst.h"
 
 TF_Skin* F_Skin = nullptr;
 

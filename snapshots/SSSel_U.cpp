@@ -5,16 +5,16 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QWindow>
-#include "support/GameTitle.h"
-#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
 #include "framework/NameText.h"
-#include "platform/FileNames.h"
 #include "pictures/KvbGif.h"
+#include "platform/FileNames.h"
 #include "snapshots/SShot_U.h"
+#include "support/GameTitle.h"
 #include "support/Product.h"
+#include "support/VarConst.h"
 
 TF_PIC_SEL* F_PIC_SEL = nullptr;
 

@@ -2,16 +2,16 @@
 
 #include <QFont>
 #include <QMouseEvent>
-#include "support/VarConst.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
-#include "platform/FileNames.h"
 #include "pictures/KvbGif.h"
 #include "pictures/KvbJpeg.h"
+#include "platform/FileNames.h"
 #include "snapshots/SSSel_U.h"
 #include "support/Kvbdelv1.h"
 #include "support/Product.h"
+#include "support/VarConst.h"
 
 TF_PIC* F_PIC = nullptr;
 

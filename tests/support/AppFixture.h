@@ -6,7 +6,6 @@
 #include <string>
 #include "about/About_U.h"
 #include "app/ProgramWindows.h"
-#include "support/VarConst.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "platform/FileNames.h"
@@ -15,6 +14,7 @@
 #include "snapshots/SSSel_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/Kvbdelv1.h"
+#include "support/VarConst.h"
 #include "tests/support/RecordingDialogs.h"
 
 namespace zt::test {

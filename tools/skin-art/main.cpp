@@ -11,8 +11,8 @@
 
 #include "framework/Graphics.h"
 #include "framework/ImageFiles.h"
-#include "platform/FileNames.h"
 #include "pictures/KvbGif.h"
+#include "platform/FileNames.h"
 #include "tools/skin-art/SkinArt.h"
 #include "tools/skin-art/SnapMask.h"
 

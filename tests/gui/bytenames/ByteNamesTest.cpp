@@ -13,11 +13,11 @@
 #include "framework/ImageFiles.h"
 #include "framework/NameText.h"
 #include "gui/skins/SkinFixture.h"
+#include "pictures/KvbGif.h"
+#include "pictures/KvbJpeg.h"
 #include "platform/ExactFiles.h"
 #include "platform/Process.h"
 #include "skins/ThumbFolder.h"
-#include "pictures/KvbGif.h"
-#include "pictures/KvbJpeg.h"
 
 using namespace zt::test;
 namespace pf = zt::platform;

@@ -7,8 +7,8 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Image.h"
-#include "pictures/KvbGif.h"
 #include "gui/pictures/PictureApp.h"
+#include "pictures/KvbGif.h"
 #include "unit/pictures/PictureTools.h"
 
 using zt::test::Quote;

@@ -11,8 +11,8 @@
 
 #include "framework/Exceptions.h"
 #include "framework/Image.h"
-#include "pictures/KvbJpeg.h"
 #include "gui/pictures/PictureApp.h"
+#include "pictures/KvbJpeg.h"
 #include "unit/pictures/PictureTools.h"
 
 using zt::test::Quote;

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "support/VarConst.h"
 #include "framework/ImageFiles.h"
 #include "framework/NameText.h"
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
+#include "support/VarConst.h"
 #include "tests/support/AppFixture.h"
 
 namespace zt::test {

@@ -5,8 +5,8 @@
 #include <QTest>
 #include "framework/BitmapFile.h"
 #include "framework/Resources.h"
-#include "skins/ThumbFolder.h"
 #include "pictures/KvbGif.h"
+#include "skins/ThumbFolder.h"
 #include "snapshots/SShot_U.h"
 #include "tests/gui/skins/SkinFixture.h"
 

@@ -12,10 +12,10 @@
 #include <optional>
 #include <tuple>
 
+#include "TestSupport.h"
 #include "launch/appexec.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
-#include "TestSupport.h"
 
 using namespace test_support;
 
