@@ -21,7 +21,9 @@ constexpr size_t kHeadBytes = sizeof(uint64_t);
 void TSortedNames::Add(std::string_view name) {
   spans_.push_back({static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(name.size())});
   bytes_.append(name);
-  for (char c : name) folded_.push_back(zt::platform::LowerAscii(c));
+  const size_t from = folded_.size();
+  folded_.append(name);
+  for (size_t i = from; i < folded_.size(); ++i) folded_[i] = zt::platform::LowerAscii(folded_[i]);
 }
 
 std::vector<std::string> TSortedNames::Take() {
