@@ -5,7 +5,7 @@
 #include <optional>
 #include "framework/Exceptions.h"
 #include "framework/NameText.h"
-#include "platform/AsciiCase.h"
+#include "framework/SortedNames.h"
 #include "platform/FileNames.h"
 #include "platform/Process.h"
 
@@ -59,32 +59,21 @@ std::string NormalFolder(const std::string& dir) {
 }
 
 // The plain files of `dir` matching any of the ";"-separated `masks`, sorted
-// without regard to ASCII case and without duplicates.
+// without regard to ASCII case and without duplicates, from one read of the
+// folder: a ROM folder may hold tens of thousands of names.
 std::vector<std::string> ReadSortedNames(const std::string& dir, const std::string& masks) {
-  std::vector<std::string> names;
+  std::vector<std::string> each;
   size_t start = 0;
   while (start <= masks.size()) {
     const size_t end = masks.find(';', start);
-    const std::string one = masks.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!one.empty())
-      for (std::string& name : zt::platform::FindPlainFileNames(dir, one)) names.push_back(std::move(name));
+    std::string one = masks.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!one.empty()) each.push_back(std::move(one));
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  // Sort once on folded keys: a ROM folder may hold tens of thousands of names.
-  struct Entry { std::string key; const std::string* name; };
-  std::vector<Entry> entries;
-  entries.reserve(names.size());
-  for (const auto& name : names) {
-    entries.push_back({zt::platform::LowerAscii(name), &name});
-  }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-  entries.erase(std::unique(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
-                entries.end());
-  std::vector<std::string> sorted;
-  sorted.reserve(entries.size());
-  for (const Entry& e : entries) sorted.push_back(*e.name);
-  return sorted;
+  TSortedNames names;
+  zt::platform::VisitPlainFileNames(dir, each, [&names](std::string_view name) { names.Add(name); });
+  return names.Take();
 }
 
 // One listing read ahead on a worker thread at start-up (see Prefetch);

@@ -18,9 +18,9 @@ namespace zt::platform {
 namespace {
 
 // Glob match of name[ni..] against mask[mi..]; '*' any run, '?' one character.
-bool Glob(const std::string& name, const std::string& mask) {
+bool Glob(std::string_view name, std::string_view mask) {
   size_t n = 0, m = 0;
-  size_t starM = std::string::npos, starN = 0;
+  size_t starM = std::string_view::npos, starN = 0;
   while (n < name.size()) {
     if (m < mask.size() && (mask[m] == '?' || LowerAscii(mask[m]) == LowerAscii(name[n]))) {
       ++n;
@@ -28,7 +28,7 @@ bool Glob(const std::string& name, const std::string& mask) {
     } else if (m < mask.size() && mask[m] == '*') {
       starM = m++;
       starN = n;
-    } else if (starM != std::string::npos) {
+    } else if (starM != std::string_view::npos) {
       m = starM + 1;
       n = ++starN;
     } else {
@@ -95,8 +95,12 @@ std::string FindNoCase(const std::string& dir, const std::string& want) {
 
 } // namespace
 
-bool MatchMask(const std::string& name, const std::string& mask) {
+bool MatchMask(std::string_view name, std::string_view mask) {
   if (mask == "*.*" || mask == "*") return true;
+  // "*.zip" and its kind, the masks of large folders: one look at the end of the name.
+  if (const std::string_view tail = mask.substr(std::min<size_t>(1, mask.size()));
+      !mask.empty() && mask[0] == '*' && tail.find_first_of("*?") == std::string_view::npos)
+    return name.size() >= tail.size() && EqualNoCaseAscii(name.substr(name.size() - tail.size()), tail);
   return Glob(name, mask);
 }
 
@@ -189,26 +193,36 @@ std::vector<DirEntry> FindFiles(const std::string& dir, const std::string& mask,
 
 std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::string& mask) {
   std::vector<std::string> found;
+  VisitPlainFileNames(dir, {mask}, [&found](std::string_view name) { found.emplace_back(name); });
+  return found;
+}
+
+void VisitPlainFileNames(const std::string& dir, const std::vector<std::string>& masks,
+                         const std::function<void(std::string_view)>& take) {
+  if (masks.empty()) return;
   const std::string real = ResolveCase(dir.empty() ? std::string(".") : dir);
   const int dfd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd < 0) return found;
+  if (dfd < 0) return;
   DIR* d = ::fdopendir(dfd);
   if (!d) {
     ::close(dfd);
-    return found;
+    return;
   }
+  const auto matches = [&masks](std::string_view name) {
+    return std::any_of(masks.begin(), masks.end(), [name](const std::string& m) { return MatchMask(name, m); });
+  };
   while (dirent* e = ::readdir(d)) {
     if (e->d_name[0] == '.') continue;  // hidden, and "." and ".."
     if (e->d_type != DT_REG && e->d_type != DT_LNK && e->d_type != DT_UNKNOWN) continue;
-    if (!MatchMask(e->d_name, mask)) continue;
+    const std::string_view name(e->d_name);
+    if (!matches(name)) continue;
     if (e->d_type != DT_REG) {
       struct stat st;
       if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     }
-    found.emplace_back(e->d_name);
+    take(name);
   }
   ::closedir(d);
-  return found;
 }
 
 bool CreateDirs(const std::string& path) {

@@ -2,7 +2,9 @@
 // File names with the Windows file system's rules on a POSIX file system:
 // case-insensitive lookup, masks and the classic attribute bits.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zt::platform {
@@ -23,7 +25,7 @@ struct DirEntry {
 };
 
 /// True when `name` matches the mask (`*` and `?`, ASCII case ignored; "*.*" matches all).
-bool MatchMask(const std::string& name, const std::string& mask);
+bool MatchMask(std::string_view name, std::string_view mask);
 
 /// The path as stored on disk: each component that does not exist exactly is
 /// looked up again without regard to ASCII case. Unresolvable rest stays as given.
@@ -50,6 +52,12 @@ std::vector<DirEntry> FindFiles(const std::string& dir, const std::string& mask,
 /// names. Cheaper than FindFiles for large folders: the entry type from the
 /// folder listing is used, and only links and unknown types are looked at.
 std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::string& mask);
+
+/// The same plain files for several masks in one read of the folder: each
+/// name that matches any of `masks` goes to `take` once, in the folder's
+/// order. Nothing when `masks` is empty or the folder cannot be read.
+void VisitPlainFileNames(const std::string& dir, const std::vector<std::string>& masks,
+                         const std::function<void(std::string_view)>& take);
 
 /// Creates the folder with every missing parent; true when it exists afterwards.
 bool CreateDirs(const std::string& path);

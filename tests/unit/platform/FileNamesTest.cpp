@@ -45,6 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Masks, MatchMaskTest,
                                            MaskCase{"xaxbx", "*a*b*", true},
                                            MaskCase{"xbxax", "*a*b*", false},
                                            MaskCase{"aaa", "*aa", true},
+                                           MaskCase{"a", "*aa", false},
+                                           MaskCase{"x.Zip", "*.zIP", true},
+                                           MaskCase{"x.zap", "*.zip", false},
+                                           MaskCase{"xzip", "*.zip", false},
                                            MaskCase{"ztman.txt", "ztman.txt", true},
                                            MaskCase{"ztman.txt", "ztman.tx", false}));
 
@@ -260,3 +264,34 @@ TEST(FolderIdentity, SameForALinkAndItsTarget) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> Visited(const std::string& dir, const std::vector<std::string>& masks) {
+  std::vector<std::string> names;
+  VisitPlainFileNames(dir, masks, [&names](std::string_view name) { names.emplace_back(name); });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(VisitPlainFileNames, ReadsTheFolderOnceForEveryMask) {
+  ScratchDir dir;
+  for (const char* name : {"a.zip", "B.ZIP", "c.7z", "d.txt", ".e.zip", "f.zip.bak"}) WriteFile(dir / name, "x");
+  fs::create_directory(dir / "g.zip");
+  fs::create_symlink(dir / "a.zip", dir / "h.zip");
+  fs::create_symlink(dir / "g.zip", dir / "i.zip");
+  fs::create_symlink(dir / "gone", dir / "j.zip");
+  using Names = std::vector<std::string>;
+  // A name two masks match comes once; links count only when they lead to a file.
+  EXPECT_EQ(Visited(dir.path(), {"*.zip", "*.7z", "?.ZIP"}), (Names{"B.ZIP", "a.zip", "c.7z", "h.zip"}));
+  EXPECT_EQ(Visited(dir.path(), {"*.*"}), (Names{"B.ZIP", "a.zip", "c.7z", "d.txt", "f.zip.bak", "h.zip"}));
+  EXPECT_EQ(Visited(dir.path(), {}), Names{});
+  EXPECT_EQ(Visited(dir / "missing", {"*.*"}), Names{});
+  // The folder is found in any case, as every other lookup does.
+  fs::create_directory(dir / "Roms");
+  WriteFile(dir / "Roms/k.zip", "x");
+  EXPECT_EQ(Visited(dir / "ROMS", {"*.zip"}), Names{"k.zip"});
+  EXPECT_EQ(FindPlainFileNames(dir / "roms", "*.ZIP"), Names{"k.zip"});
+}
+
+}  // namespace
