@@ -8,9 +8,13 @@ int main(int argc, char** argv) {
   // --help, --version and unknown options end here, before any setting is
   // read and before the GUI needs a display.
   if (const std::optional<int> code = zt::app::HandleCommandLine(argc, argv)) return *code;
+  // The ROM folder's listing is read on a worker while Qt starts: that read
+  // touches no Qt.
+  StartFolderReadAhead();
   fw::TApplication app(argc, argv);
-  // Qt is first touched here, on main()'s thread; the read-ahead follows.
-  StartReadAhead();
+  // Qt is first touched here, on main()'s thread; the pictures' read-ahead,
+  // which goes through Qt, follows.
+  StartPictureReadAhead();
   app.SetName("Zentrox Manager");
   CreateProgramWindows(app);
   return app.Run();

@@ -151,7 +151,7 @@ TEST_P(GameListReadAhead, F5ShowsTheFolderAsItIsNow) {
   if (c.folderAtStart) zt::platform::CreateDirs(dir);
   romDir = dir;
   AddRoms(c.romsAtStart);
-  StartReadAhead();
+  StartFolderReadAhead();
   ProgramWindows windows;
   const std::vector<std::string> errors = windows.dialogs->Texts("error");
   if (*c.startError) {

@@ -54,7 +54,7 @@ TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
   // worker may start at all (a running one is what Qt takes for main()'s).
   qInstallMessageHandler(Record);
   const int threads = ThreadCount();
-  StartReadAhead();
+  StartPictureReadAhead();
   EXPECT_EQ(ThreadCount(), threads) << "a worker was started before the application object";
 
   // The ROM folder's read-ahead is plain file work: whatever it does is done
@@ -62,7 +62,7 @@ TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
   const char* tmp = std::getenv("TMPDIR");
   ASSERT_NE(tmp, nullptr);
   ASSERT_TRUE(RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", tmp));
-  StartReadAhead();
+  StartFolderReadAhead();
   ASSERT_TRUE(WaitForWorkersToEnd(threads));
   static int argc = 1;
   static char name[] = "read-ahead-test";
@@ -73,7 +73,7 @@ TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
   for (const std::string& m : Messages()) EXPECT_EQ(m.find("main() thread"), std::string::npos) << m;
 
   // Started after the application object, the picture read-ahead serves the load.
-  StartReadAhead();
+  StartPictureReadAhead();
   fw::TImage image;
   LoadGifResIntoImage("DEFMAIN", &image);
   EXPECT_EQ(image.width(), 640);
