@@ -8,30 +8,20 @@ usage: make_launch_romset.py <out.zip>
 """
 import os
 import random
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "unzip"))
-from make_romset import MB, program, samples, sprites  # noqa: E402
+from make_romset import MB, program, samples, sprites, write_romset  # noqa: E402
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    target = os.path.abspath(sys.argv[1])
-    rng = random.Random(2026)
     members = [("271-p1.p1", program, 4 * MB), ("271-p2.sp2", program, 4 * MB),
                ("271-s1.s1", program, MB // 8), ("271-m1.m1", program, MB // 8)]
     members += [(f"271-v{i}.v{i}", samples, 8 * MB) for i in range(1, 5)]
     members += [(f"271-c{i}.c{i}", sprites, 7 * MB) for i in range(1, 9)]
-    with tempfile.TemporaryDirectory() as work:
-        for name, make, size in members:
-            with open(os.path.join(work, name), "wb") as f:
-                f.write(make(rng, size))
-        if os.path.exists(target):
-            os.remove(target)
-        subprocess.run(["zip", "-X", "-q", target] + [m[0] for m in members], cwd=work, check=True)
+    write_romset(sys.argv[1], random.Random(2026), members)
 
 
 if __name__ == "__main__":

@@ -53,13 +53,23 @@ def sprites(rng, size):
     return bytes(out[:size])
 
 
+def write_romset(target, rng, members):
+    """Writes `members` (name, maker, size) with `rng` and zips them into `target`."""
+    if shutil.which("zip") is None:
+        sys.exit("zip (Info-ZIP) is missing: apt-get install zip")
+    target = os.path.abspath(target)
+    with tempfile.TemporaryDirectory() as work:
+        for name, make, size in members:
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(make(rng, size))
+        if os.path.exists(target):
+            os.remove(target)
+        subprocess.run(["zip", "-X", "-q", target] + [m[0] for m in members], cwd=work, check=True)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    if shutil.which("zip") is None:
-        sys.exit("zip (Info-ZIP) is missing: apt-get install zip")
-    target = os.path.abspath(sys.argv[1])
-    rng = random.Random(2024)
     members = [
         ("201-p1.p1", program, 2 * MB),
         ("201-s1.s1", program, MB // 8),
@@ -71,13 +81,7 @@ def main():
         ("201-c3.c3", sprites, 8 * MB),
         ("201-c4.c4", sprites, 8 * MB),
     ]
-    with tempfile.TemporaryDirectory() as work:
-        for name, make, size in members:
-            with open(os.path.join(work, name), "wb") as f:
-                f.write(make(rng, size))
-        if os.path.exists(target):
-            os.remove(target)
-        subprocess.run(["zip", "-X", "-q", target] + [m[0] for m in members], cwd=work, check=True)
+    write_romset(sys.argv[1], random.Random(2024), members)
 
 
 if __name__ == "__main__":
