@@ -12,8 +12,7 @@ namespace {
 // meter's copies onto it are plain row copies.
 void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
   fw::TBitmap& shown = back.CanvasBitmap();
-  if (!shown.Empty() && shown.GetPixelFormat() != fw::PixelFormat::pf24bit)
-    shown.SetPixelFormat(fw::PixelFormat::pf24bit);
+  shown.ConvertPixels(fw::PixelFormat::pf24bit);
   if (const fw::TBitmap* picture = normal.Picture().BitmapIfAny()) back.Draw(0, 0, *picture);
   else back.PictureChanged();
 }

@@ -52,8 +52,7 @@ void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) 
     if (ImgSnap->Picture().HasGraphic()) {
       fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
       // Held as 24 bits, the next JPEG decodes straight into it and every copy is a row copy.
-      if (!thumb.Empty() && thumb.GetPixelFormat() != fw::PixelFormat::pf24bit)
-        thumb.SetPixelFormat(fw::PixelFormat::pf24bit);
+      thumb.ConvertPixels(fw::PixelFormat::pf24bit);
       shown.Draw(at.x(), at.y(), thumb);
       painted = QSize(thumb.Width(), thumb.Height());
     }

@@ -27,6 +27,11 @@ class TBitmap {
   /// Converts in place: pf1bit mono, pf8bit through a halftone palette
   /// (black at index 0), pf24bit packed 3 bytes (B, G, R), pf32bit B, G, R, x.
   void SetPixelFormat(PixelFormat format);
+  /// Converts the pixels to `format` when the bitmap holds any and has
+  /// another format; an empty bitmap is left as it is.
+  void ConvertPixels(PixelFormat format) {
+    if (!Empty() && GetPixelFormat() != format) SetPixelFormat(format);
+  }
 
   /// Bytes of row y in the current pixel format.
   uchar* ScanLine(int y);

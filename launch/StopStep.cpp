@@ -2,7 +2,6 @@
 
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
-#include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
 #include "support/VarConst.h"

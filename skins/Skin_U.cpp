@@ -30,10 +30,7 @@ QFont SkinWindowFont(bool bold) {
 // The skin pictures are kept as 24-bit bitmaps: every copy out of them onto
 // the (24-bit) background is then a plain row copy.
 void HoldAs24Bit(fw::TImage& image) {
-  if (!image.Picture().HasGraphic()) return;
-  fw::TBitmap& bitmap = image.Picture().Bitmap();
-  if (!bitmap.Empty() && bitmap.GetPixelFormat() != fw::PixelFormat::pf24bit)
-    bitmap.SetPixelFormat(fw::PixelFormat::pf24bit);
+  if (image.Picture().HasGraphic()) image.Picture().Bitmap().ConvertPixels(fw::PixelFormat::pf24bit);
 }
 
 // Reads one picture file into `staging` and, once it is read whole, makes it

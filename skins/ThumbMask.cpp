@@ -6,9 +6,8 @@
 namespace zt::skins {
 
 void PrepareThumbMask(fw::TBitmap& mask, fw::TBitmap& target, fw::TBitmap& clean) {
-  if (!mask.Empty() && mask.GetPixelFormat() != fw::PixelFormat::pf8bit) mask.SetPixelFormat(fw::PixelFormat::pf8bit);
-  for (fw::TBitmap* b : {&target, &clean})
-    if (!b->Empty() && b->GetPixelFormat() != fw::PixelFormat::pf24bit) b->SetPixelFormat(fw::PixelFormat::pf24bit);
+  mask.ConvertPixels(fw::PixelFormat::pf8bit);
+  for (fw::TBitmap* b : {&target, &clean}) b->ConvertPixels(fw::PixelFormat::pf24bit);
 }
 
 void ApplyThumbMask(fw::TBitmap& target, const fw::TBitmap& clean, const fw::TBitmap& mask, int left, int top) {

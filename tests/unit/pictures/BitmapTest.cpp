@@ -139,6 +139,20 @@ TEST(TBitmapFormats, ConvertingToTheSameFormatKeepsAnIndexedTable) {
   EXPECT_EQ(b.ScanLine(0)[0], 2);
 }
 
+TEST(TBitmapFormats, ConvertPixelsLeavesAnEmptyBitmapAlone) {
+  // An empty bitmap keeps the format it will be given, as SetPixelFormat
+  // would have changed it.
+  TBitmap empty;
+  empty.SetPixelFormat(PixelFormat::pf8bit);
+  empty.ConvertPixels(PixelFormat::pf24bit);
+  EXPECT_EQ(empty.GetPixelFormat(), PixelFormat::pf8bit);
+
+  TBitmap held(4, 3, PixelFormat::pf32bit);
+  held.ConvertPixels(PixelFormat::pf24bit);
+  EXPECT_EQ(held.GetPixelFormat(), PixelFormat::pf24bit);
+  EXPECT_EQ(held.Width(), 4);
+}
+
 TEST(TBitmapSize, ResizingKeepsPixelsAndFillsWhite) {
   for (PixelFormat f : kFormats) {
     SCOPED_TRACE(int(f));
