@@ -49,6 +49,21 @@ void Extract(TVCLUnZip& unzip, const std::string& archive, const std::string& de
   });
 }
 
+// The launch's archives unpacked at once, each put in place in its turn;
+// whatever the launch does not get to is dropped with its files.
+class ArchivesAhead final {
+ public:
+  ArchivesAhead(TVCLUnZip& unzip, const std::vector<TUnZipTarget>& archives) : unzip_(unzip) {
+    unzip_.UnZipAhead(archives);
+  }
+  ~ArchivesAhead() { unzip_.DropAhead(); }
+  ArchivesAhead(const ArchivesAhead&) = delete;
+  ArchivesAhead& operator=(const ArchivesAhead&) = delete;
+
+ private:
+  TVCLUnZip& unzip_;
+};
+
 void WriteFile(const std::string& path, const std::string& data, const std::string& what) {
   std::string why;
   // Our own file in our own folder: one of that name in another case (from
@@ -114,6 +129,10 @@ bool Launch::ExtractAndRun() {
     fw::ShowMessage(" Zentrox Archive Not Found! ");
     return false;
   }
+  // The ROM set's one pool of workers has the small archives done alongside;
+  // the steps below still see each archive put in place in its turn.
+  const std::string gameDir = WorkDir + "/Jashugan";
+  const ArchivesAhead ahead(unzip, {{ZTzip, WorkDir}, {BiosZip, WorkDir}, {romPath_, gameDir}});
   Extract(unzip, ZTzip, WorkDir, "emulator archive");
   // Fails when a "zentrox.exe" is there already; the older one is then run.
   if (pf::FileExists(WorkDir + "/zenbeta.exe")) pf::RenameNoReplace(WorkDir + "/zenbeta.exe", WorkDir + "/zentrox.exe");
@@ -128,7 +147,7 @@ bool Launch::ExtractAndRun() {
     fw::ShowMessage(" ROM Archive Not Found! ");
     return false;
   }
-  Extract(unzip, romPath_, WorkDir + "/Jashugan", "ROM archive");
+  Extract(unzip, romPath_, gameDir, "ROM archive");
 
   Step("Writing the DOS extender failed", [] {
     WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LoadResource("EXE", "DOS4GW").toStdString());

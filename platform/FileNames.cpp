@@ -280,6 +280,20 @@ EntryKind KindOf(const std::string& path) {
   return S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
 }
 
+bool RenameReplacing(const std::string& from, const std::string& to) {
+  struct stat st;
+  if (LStat(to, st) && !S_ISDIR(st.st_mode)) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+      // The old file has the new one's former name now; the new one is in place.
+      ::unlink(from.c_str());
+      return true;
+    }
+    // A file system without the exchange renames as usual.
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 std::string FolderIdentity(const std::string& path) {
   struct stat st;
   if (!Stat(ResolveCase(path), st)) return {};

@@ -76,6 +76,14 @@ bool DeleteFileNormal(const std::string& path);
 /// Renames a file; fails when the target exists (as MoveFile does).
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
+/// Renames the file `from` to `to`, both exact names, replacing a file or
+/// link there as itself, for files that need not survive a crash. ext4
+/// writes a file renamed over another out on the spot (to keep the
+/// replace-by-rename idiom safe), some milliseconds for a large one; here the
+/// two are exchanged and the old one removed instead, so the name is never
+/// missing. False, errno set, on failure.
+bool RenameReplacing(const std::string& from, const std::string& to);
+
 /// Identity of the folder or file a path leads to (links followed), equal for
 /// two paths to the same one; empty when missing.
 std::string FolderIdentity(const std::string& path);

@@ -1,6 +1,6 @@
 // The extraction of a launch on its own: the three archives unpacked by one
-// extraction component, one after the other as the launch does and all at
-// once with UnZipAll, against the floor in the same run: libdeflate
+// extraction component as the launch does (started at once, put in place one
+// after the other) and with UnZipAll, against the floor in the same run: libdeflate
 // inflating the same three archives with one thread per usable core (and,
 // to show what the component itself costs, an archive at a time). The
 // subjects alternate. Then the resident memory before and after the first
@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
     const Clock::time_point t0 = Clock::now();
     Clock::time_point t1, t2;
     try {
+      // As the launch does: all three started at once, put in place in turn.
+      unzip.UnZipAhead({{a.emulator, ourDir}, {a.bios, ourDir}, {a.rom, ourDir + "/Jashugan"}});
       unzip.setZipName(a.emulator);
       unzip.setDestDir(ourDir);
       unzip.UnZip();

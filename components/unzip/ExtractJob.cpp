@@ -105,7 +105,9 @@ bool EndsWithSeparator(const std::string& name) {
 ExtractJob::ExtractJob(const std::vector<IndexedArchive>& archives, int threads) : sequential_(false) {
   for (std::size_t a = 0; a < archives.size(); ++a) {
     const IndexedArchive& archive = archives[a];
-    parts_.push_back(Part{archive.zipPath, archive.destDir});
+    Part& part = parts_.emplace_back();
+    part.zipPath = archive.zipPath;
+    part.destDir = archive.destDir;
     for (std::size_t i = 0; i < archive.dir.entries.size(); ++i) {
       const CentralEntry& e = archive.dir.entries[i];
       const std::size_t slotNumber = slots_.size();
@@ -121,9 +123,11 @@ ExtractJob::ExtractJob(const std::vector<IndexedArchive>& archives, int threads)
       slot.member.flatName = flat;
       tasks_.push_back(Task{slotNumber, a, int(i), e.name, flat, e.localOffset, e.compressedSize, e.size, e.flags,
                             e.method, e.crc32, FileMode(e)});
-      total_ += e.size;
+      part.total += e.size;
     }
+    part.endSlot = slots_.size();
   }
+  done_ = std::make_unique<std::atomic<std::uint64_t>[]>(parts_.size());
   // Largest members first: the longest jobs start early and the small ones
   // fill the gaps at the end.
   order_.resize(tasks_.size());
@@ -133,11 +137,14 @@ ExtractJob::ExtractJob(const std::vector<IndexedArchive>& archives, int threads)
   threadCount_ = int(std::min<std::size_t>(std::max(threads, 1), tasks_.size()));
 }
 
-ExtractJob::ExtractJob(std::string zipPath, std::string destDir)
-    : parts_{Part{std::move(zipPath), std::move(destDir)}}, sequential_(true) {
+ExtractJob::ExtractJob(std::string zipPath, std::string destDir) : sequential_(true) {
+  Part& part = parts_.emplace_back();
+  part.zipPath = std::move(zipPath);
+  part.destDir = std::move(destDir);
   std::error_code ec;
-  const auto size = std::filesystem::file_size(parts_[0].zipPath, ec);
-  total_ = ec ? 0 : std::uint64_t(size);
+  const auto size = std::filesystem::file_size(part.zipPath, ec);
+  part.total = ec ? 0 : std::uint64_t(size);
+  done_ = std::make_unique<std::atomic<std::uint64_t>[]>(1);
 }
 
 ExtractJob::~ExtractJob() {
@@ -179,21 +186,31 @@ void ExtractJob::Start(WorkerPool& pool) {
 
 void ExtractJob::Wait(std::chrono::milliseconds timeout) {
   std::unique_lock lock(mutex_);
-  changed_.wait_for(lock, timeout, [this] { return news_; });
+  // A member finished while the caller was on an earlier archive woke no one,
+  // yet it is there to be taken.
+  changed_.wait_for(lock, timeout, [this] {
+    return news_ || (nextTaken_ < slots_.size() && slots_[nextTaken_].state == SlotState::Ready);
+  });
   news_ = false;
 }
 
-int ExtractJob::Percent() const {
-  if (total_ == 0) return 0;
-  const std::uint64_t done = std::min(done_.load(std::memory_order_relaxed), total_);
+int ExtractJob::Percent(std::size_t first, std::size_t end) const {
+  std::uint64_t total = 0, done = 0;
+  for (std::size_t a = first; a < std::min(end, parts_.size()); ++a) {
+    total += parts_[a].total;
+    done += std::min(done_[a].load(std::memory_order_relaxed), parts_[a].total);
+  }
+  if (total == 0) return 0;
   // done * 100 without overflow for any realistic archive size.
-  return int((done / total_) * 100 + (done % total_) * 100 / total_);
+  return int((done / total) * 100 + (done % total) * 100 / total);
 }
 
-std::vector<FinishedMember> ExtractJob::TakeFinished() {
+std::vector<FinishedMember> ExtractJob::TakeFinished(std::size_t end) {
   std::lock_guard lock(mutex_);
+  // Read by local headers, the one archive's slots come as it is read.
+  const std::size_t last = sequential_ || end >= parts_.size() ? slots_.size() : parts_[end - 1].endSlot;
   std::vector<FinishedMember> out;
-  while (nextTaken_ < slots_.size() && slots_[nextTaken_].state == SlotState::Ready) {
+  while (nextTaken_ < std::min(last, slots_.size()) && slots_[nextTaken_].state == SlotState::Ready) {
     out.push_back(std::move(slots_[nextTaken_].member));
     ++nextTaken_;
   }
@@ -205,17 +222,23 @@ bool ExtractJob::Ended() {
   return running_ == 0;
 }
 
-bool ExtractJob::Complete() {
+bool ExtractJob::Complete(std::size_t end) {
   std::lock_guard lock(mutex_);
+  end = std::min(end, parts_.size());
+  for (std::size_t a = 0; a < end; ++a)
+    if (!parts_[a].error.empty()) return false;
   // With a directory every member has its slot from the start, so the workers
   // have nothing left to do but leave; read by local headers, members are
   // known only once the one worker has read to the end.
-  return (running_ == 0 || !sequential_) && error_.empty() && nextTaken_ == slots_.size();
+  if (sequential_) return running_ == 0 && nextTaken_ == slots_.size();
+  return nextTaken_ >= (end == 0 ? 0 : parts_[end - 1].endSlot);
 }
 
-std::string ExtractJob::Error() {
+std::string ExtractJob::Error(std::size_t end) {
   std::lock_guard lock(mutex_);
-  return error_;
+  for (std::size_t a = 0; a < std::min(end, parts_.size()); ++a)
+    if (!parts_[a].error.empty()) return parts_[a].error;
+  return {};
 }
 
 void ExtractJob::Claim(const std::string& tempPath) {
@@ -241,12 +264,16 @@ void ExtractJob::Publish(std::size_t slot, FinishedMember member) {
   changed_.notify_one();
 }
 
-void ExtractJob::Fail(const std::string& message) {
-  stop_ = true;
+void ExtractJob::Fail(std::size_t archive, const std::string& message) {
   std::lock_guard lock(mutex_);
-  if (error_.empty()) error_ = message;
+  if (parts_[archive].error.empty()) parts_[archive].error = message;
   news_ = true;
   changed_.notify_one();
+}
+
+bool ExtractJob::Failed(std::size_t archive) {
+  std::lock_guard lock(mutex_);
+  return !parts_[archive].error.empty();
 }
 
 std::string ExtractJob::MemberError(std::size_t archive, const std::string& member, const std::string& why) const {
@@ -259,16 +286,18 @@ std::string ExtractJob::ArchiveNames() const {
   return names;
 }
 
-void ExtractJob::AddProgress(std::uint64_t bytes) { done_.fetch_add(bytes, std::memory_order_relaxed); }
+void ExtractJob::AddProgress(std::size_t archive, std::uint64_t bytes) {
+  done_[archive].fetch_add(bytes, std::memory_order_relaxed);
+}
 
 void ExtractJob::RunWorker() {
   try {
     sequential_ ? RunSequential() : RunIndexed();
     return;
   } catch (const std::exception& e) {
-    Fail("Cannot extract " + ArchiveNames() + ": " + e.what());
+    for (std::size_t a = 0; a < parts_.size(); ++a) Fail(a, "Cannot extract " + ArchiveNames() + ": " + e.what());
   } catch (...) {
-    Fail("Cannot extract " + ArchiveNames() + ": unexpected failure");
+    for (std::size_t a = 0; a < parts_.size(); ++a) Fail(a, "Cannot extract " + ArchiveNames() + ": unexpected failure");
   }
   // The body ended early: it still counts as ended.
   std::lock_guard lock(mutex_);
@@ -287,8 +316,10 @@ void ExtractJob::RunIndexed() {
     const std::size_t k = nextTask_.fetch_add(1);
     if (k >= order_.size()) break;
     const Task& task = tasks_[order_[k]];
+    // A failed archive's members are not written; the others go on.
+    if (Failed(task.archive)) continue;
     std::FILE* archive = ArchiveFile(files, task);
-    if (!archive || !ExtractIndexed(archive, buffer, inflater, task)) break;
+    if (archive) ExtractIndexed(archive, buffer, inflater, task);
   }
   std::lock_guard lock(mutex_);
   --running_;
@@ -301,7 +332,7 @@ std::FILE* ExtractJob::ArchiveFile(std::vector<File>& files, const Task& task) {
   if (file) return file.get();
   const std::string& zip = parts_[task.archive].zipPath;
   file.reset(std::fopen(zip.c_str(), "rbe"));
-  if (!file) Fail("Cannot open the zip file \"" + zip + "\": " + std::strerror(errno));
+  if (!file) Fail(task.archive, "Cannot open the zip file \"" + zip + "\": " + std::strerror(errno));
   return file.get();
 }
 
@@ -312,7 +343,7 @@ std::FILE* ExtractJob::ArchiveFile(std::vector<File>& files, const Task& task) {
 bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& buffer, WholeInflater& inflater,
                                 const Task& task) {
   auto fail = [&](const std::string& why) {
-    Fail(MemberError(task.archive, task.storedName, why));
+    Fail(task.archive, MemberError(task.archive, task.storedName, why));
     return false;
   };
   if (task.flags & kFlagEncrypted) return fail("the member is encrypted");
@@ -327,7 +358,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& bu
       const std::size_t n = std::size_t(std::min<std::uint64_t>(kWriteBlock, task.size - done));
       if (!out.Write(inflater.data() + done, n)) return fail(ErrnoText());
       done += n;
-      AddProgress(n);
+      AddProgress(task.archive, n);
     }
     return StoreMember(task, out);
   }
@@ -362,7 +393,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& bu
     if (!out.Write(block, size)) return fail(ErrnoText());
     if (ownCrc) crc = Crc32(crc, block, size);
     written += size;
-    AddProgress(size);
+    AddProgress(task.archive, size);
   }
   if (written != task.size) return fail("less data than the archive declares");
   if (ownCrc && crc != task.crc32) {
@@ -377,7 +408,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& bu
 // handed to the calling thread.
 bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
   if (!out.Close(task.mode)) {
-    Fail(MemberError(task.archive, task.storedName, ErrnoText()));
+    Fail(task.archive, MemberError(task.archive, task.storedName, ErrnoText()));
     return false;
   }
   FinishedMember member{task.archive, task.index, task.storedName, task.flatName, out.Release()};
@@ -397,13 +428,13 @@ void ExtractJob::RunSequential() {
   const std::string& zipPath = parts_[0].zipPath;
   File archive(std::fopen(zipPath.c_str(), "rbe"));
   if (!archive) {
-    Fail("Cannot open the zip file \"" + zipPath + "\": " + std::strerror(errno));
+    Fail(0, "Cannot open the zip file \"" + zipPath + "\": " + std::strerror(errno));
     return finish();
   }
   zt::platform::PageBuffer buffer;
   const std::size_t block = kReadBlock / 8; // small reads keep the progress smooth
   if (!buffer.Reserve(block)) {
-    Fail("Cannot extract \"" + zipPath + "\": out of memory");
+    Fail(0, "Cannot extract \"" + zipPath + "\": out of memory");
     return finish();
   }
   Source src{archive.get(), buffer.data(), block, true};
@@ -411,7 +442,7 @@ void ExtractJob::RunSequential() {
   bool ownCrc = false; // no directory: libarchive checks against the local headers
   Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) {
-    Fail("Cannot open the zip file \"" + zipPath + "\": " + why);
+    Fail(0, "Cannot open the zip file \"" + zipPath + "\": " + why);
     return finish();
   }
   std::string previous;
@@ -421,7 +452,7 @@ void ExtractJob::RunSequential() {
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) {
       const std::string where = previous.empty() ? "" : " after member \"" + previous + "\"";
-      Fail("Cannot read the zip file \"" + zipPath + "\"" + where + ": " +
+      Fail(0, "Cannot read the zip file \"" + zipPath + "\"" + where + ": " +
            ArchiveError(a.get(), "damaged local header"));
       break;
     }
@@ -436,7 +467,7 @@ void ExtractJob::RunSequential() {
       Publish(std::size_t(index), std::move(member));
       continue;
     }
-    auto fail = [&](const std::string& reason) { Fail(MemberError(0, stored, reason)); };
+    auto fail = [&](const std::string& reason) { Fail(0, MemberError(0, stored, reason)); };
     if (archive_entry_is_encrypted(entry)) {
       fail("the member is encrypted");
       break;
@@ -474,7 +505,7 @@ void ExtractJob::RunSequential() {
         ok = false;
       } else {
         written += size;
-        done_.store(std::min(src.consumed, total_), std::memory_order_relaxed);
+        done_[0].store(std::min(src.consumed, parts_[0].total), std::memory_order_relaxed);
       }
     }
     if (!ok) break;

@@ -4,7 +4,9 @@
 // the calling thread polls to raise events in member order. Members of an
 // archive with a central directory are spread over the workers, each with its
 // own file handle; an archive read by its local headers goes through one
-// worker in order.
+// worker in order. Several archives in one job keep their own errors and
+// progress: a damaged one stops only its own members, and the calling thread
+// may take the archives one at a time.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -68,21 +70,27 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   /// Sleeps until a member is finished, a worker fails or ends, or `timeout`.
   void Wait(std::chrono::milliseconds timeout);
 
-  /// Progress so far, 0 to 100.
-  int Percent() const;
+  /// Progress so far of archives [first, end), 0 to 100.
+  int Percent(std::size_t first, std::size_t end) const;
 
-  /// The members finished since the last call, in member order without gaps.
-  std::vector<FinishedMember> TakeFinished();
+  /// The members of archives before `end` finished since the last call, in
+  /// archive and member order without gaps.
+  std::vector<FinishedMember> TakeFinished(std::size_t end);
 
   /// True when every worker has ended (or none was needed).
   bool Ended();
 
-  /// True when every member is taken without error and no worker has one left
-  /// to write (the workers may still be on their way out).
-  bool Complete();
+  /// True when every member of the archives before `end` is taken without
+  /// error and no worker has one of them left to write (the workers may be
+  /// on their way out, or on later archives).
+  bool Complete(std::size_t end);
 
-  /// The first worker error (a text naming the archive and member), or empty.
-  std::string Error();
+  /// The error of the first archive before `end` that has one (a text naming
+  /// the archive and member), or empty.
+  std::string Error(std::size_t end);
+
+  /// The number of archives in the job.
+  std::size_t Archives() const { return parts_.size(); }
 
   /// The temporary file has been renamed to its real name.
   void Claim(const std::string& tempPath);
@@ -98,6 +106,9 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   struct Part {
     std::string zipPath;
     std::string destDir;
+    std::size_t endSlot = 0;  // one past its last slot
+    std::uint64_t total = 0;  // progress denominator
+    std::string error;        // guarded by mutex_
   };
   struct Task {
     std::size_t slot = 0;    // in slots_
@@ -127,11 +138,14 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   std::FILE* ArchiveFile(std::vector<File>& files, const Task& task);
   bool StoreMember(const Task& task, platform::TempFile& out);
   void Publish(std::size_t slot, FinishedMember member);
-  void Fail(const std::string& message);
+  /// Records the archive's first error; its members left are not started.
+  void Fail(std::size_t archive, const std::string& message);
+  /// True when the archive has an error: its members need not be written.
+  bool Failed(std::size_t archive);
   std::string MemberError(std::size_t archive, const std::string& member, const std::string& why) const;
   /// The archives' names, quoted, for an error of no one member.
   std::string ArchiveNames() const;
-  void AddProgress(std::uint64_t bytes);
+  void AddProgress(std::size_t archive, std::uint64_t bytes);
 
   std::vector<Part> parts_;
   const bool sequential_;
@@ -139,8 +153,7 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   std::vector<Task> tasks_;            // indexed mode: members to write
   std::vector<std::size_t> order_;     // task numbers, largest member first
   std::atomic<std::size_t> nextTask_{0};
-  std::uint64_t total_ = 0;            // progress denominator
-  std::atomic<std::uint64_t> done_{0};
+  std::unique_ptr<std::atomic<std::uint64_t>[]> done_; // progress, one per archive
   std::atomic<bool> stop_{false};
 
   std::mutex mutex_;
@@ -148,7 +161,6 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   std::vector<Slot> slots_;            // one per member, in archive and member order
   std::size_t nextTaken_ = 0;
   int running_ = 0;
-  std::string error_;
   std::set<std::string> temps_;        // created and not yet claimed
   bool news_ = false;
 };

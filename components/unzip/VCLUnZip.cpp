@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include "components/unzip/ExtractJob.h"
 #include "components/unzip/WorkerPool.h"
@@ -48,7 +52,7 @@ int WorkerCount(int setting) {
 
 TVCLUnZip::TVCLUnZip(QObject* parent) : QObject(parent) {}
 
-TVCLUnZip::~TVCLUnZip() = default;
+TVCLUnZip::~TVCLUnZip() { DropAhead(); }
 
 void TVCLUnZip::setDestDir(const std::string& dir) {
   destDir_ = dir;
@@ -74,7 +78,102 @@ void TVCLUnZip::CheckSettings(const TUnZipTarget& target) const {
   if (recreateDirs_) throw EVCLUnZip(what + "RecreateDirs is not supported");
 }
 
-int TVCLUnZip::UnZip() { return Extract({TUnZipTarget{zipName_, destDir_}}); }
+int TVCLUnZip::UnZip() {
+  if (aheadJob_ && !busy_) {
+    CheckSettings(TUnZipTarget{zipName_, destDir_});
+    const std::size_t k = TakeAhead(zt::platform::ResolveCase(zipName_), zt::platform::ResolveCase(destDir_));
+    if (k != std::string::npos) {
+      const std::shared_ptr<ExtractJob> job = aheadJob_;
+      std::vector<TUnZipTarget> parts;
+      for (const Ahead& a : ahead_) parts.push_back(TUnZipTarget{a.zipName, a.destDir});
+      BusyScope busy(busy_);
+      cancel_ = false;
+      int written = 0;
+      try {
+        written = Collect(job, parts, k, k + 1);
+      } catch (...) {
+        DropAhead();
+        throw;
+      }
+      if (k + 1 == parts.size()) {
+        // Every archive is in place; the workers leave on their own.
+        aheadJob_.reset();
+        ahead_.clear();
+        aheadNext_ = 0;
+      }
+      return written;
+    }
+  }
+  return Extract({TUnZipTarget{zipName_, destDir_}});
+}
+
+bool TVCLUnZip::StampOf(const std::string& path, Stamp& stamp) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  stamp = Stamp{st.st_dev, st.st_ino, static_cast<unsigned long long>(st.st_size),
+                st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
+                st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
+  return true;
+}
+
+void TVCLUnZip::UnZipAhead(const std::vector<TUnZipTarget>& archives) {
+  DropAhead();
+  if (busy_) return;
+  std::vector<IndexedArchive> indexed;
+  std::vector<Ahead> parts;
+  for (const TUnZipTarget& t : archives) {
+    Ahead a;
+    std::string dest = t.destDir;
+    if (dest.size() > 1 && dest.back() == '/') dest.pop_back();
+    a.zipName = zt::platform::ResolveCase(t.zipName);
+    a.destDir = zt::platform::ResolveCase(dest);
+    // The stamps before the directory is read: a file replaced meanwhile
+    // then shows as changed.
+    if (t.zipName.empty() || dest.empty() || !zt::platform::FileExists(a.zipName) ||
+        !zt::platform::DirExists(a.destDir) || !StampOf(a.zipName, a.zip) || !StampOf(a.destDir, a.dest))
+      continue;
+    IndexedArchive archive{a.zipName, a.destDir, {}};
+    std::string why;
+    if (zt::unzip::ReadCentralDirectory(a.zipName, archive.dir, why) != DirectoryStatus::Found) continue;
+    indexed.push_back(std::move(archive));
+    parts.push_back(std::move(a));
+  }
+  if (indexed.empty()) return;
+  try {
+    if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>();
+    auto job = std::make_shared<ExtractJob>(indexed, WorkerCount(threads_));
+    job->Start(*pool_);
+    aheadJob_ = std::move(job);
+    ahead_ = std::move(parts);
+  } catch (const std::exception&) {
+    // No thread to be had now: each UnZip() does its own, or says why not.
+  }
+}
+
+void TVCLUnZip::DropAhead() {
+  if (aheadJob_) aheadJob_->Abandon();
+  aheadJob_.reset();
+  ahead_.clear();
+  aheadNext_ = 0;
+}
+
+std::size_t TVCLUnZip::TakeAhead(const std::string& zip, const std::string& dest) {
+  for (std::size_t i = aheadNext_; i < ahead_.size(); ++i) {
+    const Ahead& a = ahead_[i];
+    if (a.zipName != zip || a.destDir != dest) continue;
+    Stamp zipNow, destNow;
+    // The folder is the same one (its times move as files go in); the
+    // archive is the same file, untouched.
+    if (i != aheadNext_ || !StampOf(zip, zipNow) || !StampOf(dest, destNow) || !(zipNow == a.zip) ||
+        destNow.device != a.dest.device || destNow.inode != a.dest.inode) {
+      DropAhead();
+      return std::string::npos;
+    }
+    ++aheadNext_;
+    return i;
+  }
+  return std::string::npos;
+}
 
 int TVCLUnZip::UnZipAll(const std::vector<TUnZipTarget>& archives) {
   std::vector<TUnZipTarget> targets = archives;
@@ -139,6 +238,11 @@ int TVCLUnZip::Extract(const std::vector<TUnZipTarget>& targets) {
 int TVCLUnZip::Drain(const std::shared_ptr<ExtractJob>& job, const std::vector<TUnZipTarget>& parts) {
   if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>();
   job->Start(*pool_);
+  return Collect(job, parts, 0, parts.size());
+}
+
+int TVCLUnZip::Collect(const std::shared_ptr<ExtractJob>& job, const std::vector<TUnZipTarget>& parts,
+                       std::size_t first, std::size_t end) {
   // An extraction that does not end whole leaves nothing running behind it.
   class AbandonUnlessWhole final {
    public:
@@ -160,12 +264,19 @@ int TVCLUnZip::Drain(const std::shared_ptr<ExtractJob>& job, const std::vector<T
   for (;;) {
     job->Wait(kPollInterval);
     // Workers record their error before they end, so an ended job shows it here.
-    const bool ended = job->Ended();
-    if (const std::string error = job->Error(); !error.empty()) throw EVCLUnZip(error);
-    const std::vector<FinishedMember> finished = job->TakeFinished();
-    const bool whole = job->Complete();
+    // Read first: whatever the workers did before they ended is taken below.
+    const bool allEnded = job->Ended();
+    // Of a job's last archives, an ended job is a finished one.
+    const bool ended = end >= job->Archives() && allEnded;
+    if (const std::string error = job->Error(end); !error.empty()) throw EVCLUnZip(error);
+    const std::vector<FinishedMember> finished = job->TakeFinished(end);
+    const bool whole = job->Complete(end);
+    // Every worker gone and members still missing: never wait for them.
+    if (allEnded && !whole && !parts.empty())
+      throw EVCLUnZip("Cannot extract \"" + parts[std::min(first, parts.size() - 1)].zipName +
+                      "\": the extraction stopped before its end");
 
-    const int percent = ended || whole ? 100 : job->Percent();
+    const int percent = ended || whole ? 100 : job->Percent(first, end);
     if (percent > lastPercent) {
       lastPercent = percent;
       emit OnTotalPercentDone(this, percent);
@@ -197,12 +308,10 @@ std::string TVCLUnZip::PutInPlace(ExtractJob& job, const FinishedMember& m, cons
     job.Discard(m.tempPath);
     return {};
   }
-  std::error_code ec;
-  // rename() replaces an existing file or link as itself, never through it.
-  std::filesystem::rename(m.tempPath, target, ec);
-  if (ec)
+  // An existing file or link is replaced as itself, never written through.
+  if (!zt::platform::RenameReplacing(m.tempPath, target))
     throw EVCLUnZip("Cannot extract \"" + m.storedName + "\" from \"" + zip + "\": cannot write \"" + target +
-                    "\": " + ec.message());
+                    "\": " + std::strerror(errno));
   job.Claim(m.tempPath);
   return target;
 }

@@ -95,6 +95,19 @@ class TVCLUnZip final : public QObject {
   /// written; raises EVCLUnZip as UnZip() does, naming the archive.
   int UnZipAll(const std::vector<TUnZipTarget>& archives);
 
+  /// Starts unpacking `archives` at once on the workers, each into its own
+  /// folder, ahead of the UnZip() calls that will ask for them in this order:
+  /// such a call then puts in place what is ready, waits for the rest, and
+  /// raises its events as any UnZip() does. Nothing of an archive is put in
+  /// place before its own UnZip(). An archive that cannot be read ahead
+  /// (missing, without central directory, unreadable) is left to its UnZip(),
+  /// which says what is wrong; one changed meanwhile is unpacked again.
+  /// Drops what was started ahead before. Never raises.
+  void UnZipAhead(const std::vector<TUnZipTarget>& archives);
+
+  /// Stops what was started ahead and not asked for, and removes its files.
+  void DropAhead();
+
   /// Releases the archive and forgets its name and destination folder.
   void ClosZip();
   /// Same as ClosZip().
@@ -120,6 +133,15 @@ class TVCLUnZip final : public QObject {
   /// Sets the job's workers going and puts its members in place as they come;
   /// `parts` are the job's archives with their folders, found.
   int Drain(const std::shared_ptr<zt::unzip::ExtractJob>& job, const std::vector<TUnZipTarget>& parts);
+  /// Puts the members of a started job's archives [first, end) in place as
+  /// they come, raising the events; those before `first` are in place already.
+  int Collect(const std::shared_ptr<zt::unzip::ExtractJob>& job, const std::vector<TUnZipTarget>& parts,
+              std::size_t first, std::size_t end);
+  /// The place in the job started ahead of `zip` into `dest` (both found)
+  /// when it is the next one there and neither has changed since; npos
+  /// otherwise. Asking out of order, or for a changed archive, drops what was
+  /// started ahead.
+  std::size_t TakeAhead(const std::string& zip, const std::string& dest);
   /// Renames a finished member to its name in `dest`; empty when nothing was written.
   std::string PutInPlace(zt::unzip::ExtractJob& job, const zt::unzip::FinishedMember& m, const std::string& zip,
                          const std::string& dest) const;
@@ -136,5 +158,21 @@ class TVCLUnZip final : public QObject {
   std::atomic<bool> cancel_{false};
   // Started at the first extraction and kept for the next ones.
   std::unique_ptr<zt::unzip::WorkerPool> pool_;
+
+  /// What a file or folder was when its extraction was started ahead.
+  struct Stamp {
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedNs = 0, changedNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Ahead {
+    std::string zipName; // found
+    std::string destDir; // found
+    Stamp zip, dest;
+  };
+  static bool StampOf(const std::string& path, Stamp& stamp);
+  std::shared_ptr<zt::unzip::ExtractJob> aheadJob_;
+  std::vector<Ahead> ahead_;  // the job's archives, in the order UnZip() is to ask for them
+  std::size_t aheadNext_ = 0; // the next one to be asked for
 };
 

@@ -1,6 +1,8 @@
 // Launches that end early: a missing archive, and failures of the parts the
 // launch calls (a damaged archive, a file that cannot be written).
 #include <filesystem>
+#include <fstream>
+#include <random>
 
 #include "components/unzip/VCLUnZip.h"
 #include "launch/appexec.h"
@@ -96,6 +98,35 @@ TEST_F(LaunchTest, ADamagedRomArchiveGivesTheErrorBoxNamingItAndEnablesTheWindow
   Launch();
   EXPECT_EQ(dialogs->boxes.size(), 0u) << dialogs->boxes.front().text;
   EXPECT_EQ(Runs().size(), 1u);
+}
+
+TEST_F(LaunchTest, ARomMemberThatFailsItsCheckStopsTheLaunchAtItsOwnStep) {
+  StartWindows();
+  // Noise is stored, not deflated: a byte changed in it fails the CRC only.
+  std::mt19937 rng(7);
+  std::string noise(65536, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  PutFile(stage + "/noise/bf2-p1.rom", noise);
+  fs::remove(romZip);
+  MakeZip(romZip, stage + "/noise", {"bf2-p1.rom"});
+  {
+    std::fstream zip(romZip, std::ios::in | std::ios::out | std::ios::binary);
+    zip.seekg(30 + 10 + 1000);
+    const char byte = static_cast<char>(zip.get());
+    zip.seekp(30 + 10 + 1000);
+    zip.put(static_cast<char>(byte ^ 0x5a));
+  }
+  Launch();
+
+  const std::vector<std::string> errors = dialogs->Texts("error");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(romZip), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("bf2-p1.rom"), std::string::npos) << errors[0];
+  EXPECT_TRUE(Runs().empty());
+  // The emulator and the BIOS went in before; the game's members did not.
+  EXPECT_EQ(Entries(Work()), kEmulatorAndBios);
+  EXPECT_EQ(Entries(Work() + "/Jashugan"), std::vector<std::string>{});
+  EXPECT_TRUE(F_ZTMAN->isEnabled());
 }
 
 TEST_F(LaunchTest, ABatchFileThatCannotBeWrittenIsNamedAndNothingRuns) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "unit/platform/ScratchDir.h"
 
@@ -185,6 +186,48 @@ TEST(RenameNoReplace, RefusesAnExistingTargetInAnyCase) {
   EXPECT_TRUE(RenameNoReplace(dir / "shot2.bmp", dir / "Shot2.BmP"));
   EXPECT_EQ(ReadFile(dir / "Shot2.BmP"), "a");
   EXPECT_FALSE(fs::exists(dir / "shot2.bmp"));
+}
+
+TEST(RenameReplacing, TakesTheExactNameWhateverStoodThere) {
+  ScratchDir dir;
+  ScratchDir outside;
+  WriteFile(outside / "victim", "untouched");
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> arrange;
+  };
+  const std::vector<Case> cases{
+      {"nothing", [](const fs::path&) {}},
+      {"a file", [](const fs::path& to) { WriteFile(to, "old bytes"); }},
+      {"a read-only file", [](const fs::path& to) {
+         WriteFile(to, "old");
+         fs::permissions(to, fs::perms::owner_read);
+       }},
+      {"a link", [&](const fs::path& to) { fs::create_symlink(outside / "victim", to); }},
+      {"a dangling link", [](const fs::path& to) { fs::create_symlink("/nonexistent/zt", to); }},
+  };
+  for (const Case& c : cases) {
+    const fs::path from = dir / ".zt-unzip.temp", to = dir / "Bf2-P1.rom";
+    fs::remove(to);
+    c.arrange(to);
+    WriteFile(from, "new bytes");
+    EXPECT_TRUE(RenameReplacing(from, to)) << c.what;
+    EXPECT_FALSE(fs::is_symlink(to)) << c.what;
+    EXPECT_EQ(ReadFile(to), "new bytes") << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(from))) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << c.what;
+  }
+  EXPECT_EQ(ReadFile(outside / "victim"), "untouched");
+}
+
+TEST(RenameReplacing, LeavesAFolderOfThatNameAndTheFileAlone) {
+  ScratchDir dir;
+  fs::create_directory(dir / "game");
+  WriteFile(dir / "game/inside", "kept");
+  WriteFile(dir / "new", "new bytes");
+  EXPECT_FALSE(RenameReplacing(dir / "new", dir / "game"));
+  EXPECT_EQ(ReadFile(dir / "game/inside"), "kept");
+  EXPECT_EQ(ReadFile(dir / "new"), "new bytes");
 }
 
 TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
