@@ -1,6 +1,7 @@
 #include "framework/Resources.h"
 
 #include <QFile>
+#include <QResource>
 #include "framework/Exceptions.h"
 
 namespace fw {
@@ -16,6 +17,13 @@ QByteArray LoadResource(const std::string& type, const std::string& name) {
   QFile file(ResourcePath(type, name));
   if (!file.open(QIODevice::ReadOnly)) throw Exception("Resource " + name + " not found");
   return file.readAll();
+}
+
+std::string_view LendResource(const std::string& type, const std::string& name) {
+  const QResource resource(ResourcePath(type, name));
+  if (!resource.isValid() || !resource.data() || resource.compressionAlgorithm() != QResource::NoCompression)
+    throw Exception("Resource " + name + " not found");
+  return std::string_view(reinterpret_cast<const char*>(resource.data()), std::size_t(resource.size()));
 }
 
 bool HasResource(const std::string& type, const std::string& name) {

@@ -40,7 +40,7 @@ std::string UserExtender(const std::string& configDir) {
 }
 
 void WriteExtender(const std::string& workDir, const std::string& emulatorZip, const std::string& configDir,
-                   const std::string& builtIn) {
+                   std::string_view builtIn) {
   // The extraction wrote the archive's extender over any file of its name in another case.
   const std::string archive = ExtenderInArchive(emulatorZip);
   const bool fromArchive = !archive.empty() && pf::FileExists(workDir + "/" + archive);
@@ -50,11 +50,12 @@ void WriteExtender(const std::string& workDir, const std::string& emulatorZip, c
     if (entry.name != keep && IsExtenderName(entry.name)) pf::DeleteFileNormal(workDir + "/" + entry.name);
   if (fromArchive) return;
 
-  std::string data = builtIn;
+  std::string userData;
   const std::string user = UserExtender(configDir);
-  if (!user.empty() && !pf::ReadWholeFile(user, data)) throw fw::Exception("The extender " + user + " could not be read");
+  if (!user.empty() && !pf::ReadWholeFile(user, userData))
+    throw fw::Exception("The extender " + user + " could not be read");
   std::string why;
-  if (!pf::WriteWholeFile(workDir + "/" + keep, data, why))
+  if (!pf::WriteWholeFile(workDir + "/" + keep, user.empty() ? builtIn : std::string_view(userData), why))
     throw fw::Exception("The extender " + workDir + "/" + keep + " could not be written: " + why);
 }
 

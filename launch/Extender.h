@@ -4,6 +4,7 @@
 // archive is left as it is, and a DOS4GW.EXE the user keeps in the settings
 // folder is written in the stand-in's place.
 #include <string>
+#include <string_view>
 
 /// The name under which the emulator archive `zip` holds an extender member
 /// (any letter case), as it is extracted; empty when it holds none.
@@ -17,7 +18,7 @@ std::string UserExtender(const std::string& configDir);
 /// "DoS4gW.ExE". Other copies differing only in case are removed, so the DOS
 /// program finds just one. Raises fw::Exception naming the file that failed.
 void WriteExtender(const std::string& workDir, const std::string& emulatorZip, const std::string& configDir,
-                   const std::string& builtIn);
+                   std::string_view builtIn);
 
 /// Which extender a launch with the emulator archive `emulatorZip` writes, in
 /// words for the setup window.

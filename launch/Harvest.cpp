@@ -117,12 +117,14 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
   std::string failure;
   int next = 1;  // numbers below this one are known to be taken
   size_t i = 0;
+  // One buffer for every screenshot: a fresh one each would leave the heap
+  // holding their pages once the allocator stops mapping buffers this large.
+  std::string data;
   while (i < shots.size() && failure.empty()) {
     std::vector<std::string> written;  // screenshots whose copies wait for a name
     for (; i < shots.size() && written.size() < pf::FolderBatch::kMaxPending; ++i) {
       const std::string& shot = shots[i];
       if (!pf::FileExists(shot)) continue;  // a folder or a dangling link: left alone
-      std::string data;
       if (!pf::ReadWholeFile(shot, data)) {
         failure = "The screenshot " + shot + " could not be read: " + std::strerror(errno);
         break;

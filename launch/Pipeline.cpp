@@ -150,7 +150,7 @@ bool Launch::ExtractAndRun() {
   Extract(unzip, romPath_, gameDir, "ROM archive");
 
   Step("Writing the DOS extender failed", [] {
-    WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LoadResource("EXE", "DOS4GW").toStdString());
+    WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LendResource("EXE", "DOS4GW"));
   });
   RestoreInitData(WorkDir);
   WriteFile(WorkDir + "/ZtMan.BaT", BatchFileText(WorkDir, title_, OptionSwitches(host_.Options())),

@@ -312,7 +312,7 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
   return ReadAll(fd.get(), data);
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why) {
+bool WriteWholeFile(const std::string& path, std::string_view data, std::string& why) {
   // The folder is found as a user names it; the file is exactly the name given.
   const std::string given = StripTrailingSlashes(path);
   const size_t slash = given.rfind('/');
@@ -324,7 +324,7 @@ bool WriteWholeFile(const std::string& path, const std::string& data, std::strin
     why = "Cannot create a file in folder " + dir + ": " + std::strerror(errno);
     return false;
   }
-  if (!WriteAll(tmp.fd(), data)) {
+  if (!WriteAll(tmp.fd(), data.data(), data.size())) {
     why = "Cannot write file " + real + ": " + std::strerror(errno);
     return false;
   }

@@ -98,6 +98,6 @@ bool ReadWholeFile(const std::string& path, std::string& data);
 /// to case) through a temporary name and a rename, never through a link; a
 /// file whose name differs only in case is left as it is. False (and `why`
 /// set, naming the file) on failure.
-bool WriteWholeFile(const std::string& path, const std::string& data, std::string& why);
+bool WriteWholeFile(const std::string& path, std::string_view data, std::string& why);
 
 } // namespace zt::platform

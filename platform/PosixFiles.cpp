@@ -24,6 +24,10 @@ bool UniqueFd::Reset() {
 }
 
 bool ReadAll(int fd, std::string& data) {
+  // A file's size known ahead: its room is made once, not grown by doubling.
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+    data.reserve(data.size() + static_cast<size_t>(st.st_size));
   char buf[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buf, sizeof buf);

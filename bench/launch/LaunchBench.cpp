@@ -123,9 +123,12 @@ int main(int argc, char** argv) {
   // does once its event loop is first idle: idle means after that.
   if (zt::gamepad::GamePads* pads = F_ZTMAN->Pads()) pads->WaitStarted();
   const double idle = zt::bench::RssMiB();
+  const double idleAnon = zt::bench::StatusMiB("RssAnon:"), idleFile = zt::bench::StatusMiB("RssFile:");
   oursRun(warmUp);  // the page cache, the first paint
   QCoreApplication::processEvents();
   const double afterFirst = zt::bench::RssMiB();
+  const double firstAnon = zt::bench::StatusMiB("RssAnon:") - idleAnon;
+  const double firstFile = zt::bench::StatusMiB("RssFile:") - idleFile;
   oursRun(warmUp);
   QCoreApplication::processEvents();
   const double afterSecond = zt::bench::RssMiB();  // before the floor, whose threads keep their arenas
@@ -151,6 +154,8 @@ int main(int argc, char** argv) {
   zt::bench::Row("emulator ends → window enabled, ours (ms)", f.after);
   std::printf("\nresident memory: %.1f MiB before the first launch, %.1f MiB after it (%+.1f MiB), %.1f MiB after the second\n",
               idle, afterFirst, afterFirst - idle, afterSecond);
+  std::printf("of the first launch's: %+.1f MiB anonymous (heap, stacks), %+.1f MiB of mapped files (code, fonts)\n",
+              firstAnon, firstFile);
   windows.Shutdown();
   fs::remove_all(root);
   return 0;
