@@ -55,7 +55,7 @@ void WriteExtender(const std::string& workDir, const std::string& emulatorZip, c
   if (!user.empty() && !pf::ReadWholeFile(user, userData))
     throw fw::Exception("The extender " + user + " could not be read");
   std::string why;
-  if (!pf::WriteWholeFile(workDir + "/" + keep, user.empty() ? builtIn : std::string_view(userData), why))
+  if (!pf::WriteWorkFile(workDir + "/" + keep, user.empty() ? builtIn : std::string_view(userData), why))
     throw fw::Exception("The extender " + workDir + "/" + keep + " could not be written: " + why);
 }
 

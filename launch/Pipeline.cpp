@@ -68,7 +68,7 @@ void WriteFile(const std::string& path, const std::string& data, const std::stri
   std::string why;
   // Our own file in our own folder: one of that name in another case (from
   // an archive) is the one replaced, so that DOS sees a single file.
-  if (!pf::WriteWholeFile(pf::ResolveCase(path), data, why))
+  if (!pf::WriteWorkFile(pf::ResolveCase(path), data, why))
     throw fw::Exception("The " + what + " could not be written: " + why);
 }
 

@@ -42,7 +42,8 @@ void RestoreInitData(const std::string& workDir) {
   const VaultConfig config = ReadVaultConfig();
   std::string why;
   // The emulator's file, in whatever case it wrote it, is the one replaced.
-  if (!zt::platform::WriteWholeFile(zt::platform::ResolveCase(workDir + kInitDataFile), DecodeText(stored, config.key, config.alphabet), why))
+  if (!zt::platform::WriteWorkFile(zt::platform::ResolveCase(workDir + kInitDataFile),
+                                   DecodeText(stored, config.key, config.alphabet), why))
     throw fw::Exception("The emulator's init data could not be restored: " + why);
 }
 

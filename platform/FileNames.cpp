@@ -312,7 +312,9 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
   return ReadAll(fd.get(), data);
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view data, std::string& why) {
+namespace {
+
+bool WriteFileThrough(const std::string& path, std::string_view data, std::string& why, bool scratch) {
   // The folder is found as a user names it; the file is exactly the name given.
   const std::string given = StripTrailingSlashes(path);
   const size_t slash = given.rfind('/');
@@ -328,12 +330,22 @@ bool WriteWholeFile(const std::string& path, std::string_view data, std::string&
     why = "Cannot write file " + real + ": " + std::strerror(errno);
     return false;
   }
-  // rename replaces a link at the target as itself, never writing through it.
-  if (!tmp.CommitAs(real, false)) {
+  // Either rename replaces a link at the target as itself, never writing through it.
+  if (!(scratch ? tmp.CommitReplacing(real) : tmp.CommitAs(real, false))) {
     why = "Cannot write file " + real + ": " + std::strerror(errno);
     return false;
   }
   return true;
+}
+
+} // namespace
+
+bool WriteWholeFile(const std::string& path, std::string_view data, std::string& why) {
+  return WriteFileThrough(path, data, why, false);
+}
+
+bool WriteWorkFile(const std::string& path, std::string_view data, std::string& why) {
+  return WriteFileThrough(path, data, why, true);
 }
 
 } // namespace zt::platform

@@ -100,4 +100,9 @@ bool ReadWholeFile(const std::string& path, std::string& data);
 /// set, naming the file) on failure.
 bool WriteWholeFile(const std::string& path, std::string_view data, std::string& why);
 
+/// WriteWholeFile for a file that need not survive a crash, such as those of
+/// the work folder: an existing one is replaced by RenameReplacing, without
+/// ext4 writing the new one out on the spot.
+bool WriteWorkFile(const std::string& path, std::string_view data, std::string& why);
+
 } // namespace zt::platform

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "platform/FileNames.h"
+
 namespace zt::platform {
 
 std::string StripTrailingSlashes(const std::string& path) {
@@ -111,6 +113,14 @@ bool TempFile::Close(unsigned mode) {
 std::string TempFile::Release() {
   committed_ = true;
   return path_;
+}
+
+bool TempFile::CommitReplacing(const std::string& target) {
+  if (!fd_) return false;
+  if (!fd_.Reset()) return false;
+  if (!RenameReplacing(path_, target)) return false;
+  committed_ = true;
+  return true;
 }
 
 bool TempFile::CommitAs(const std::string& target, bool durable) {

@@ -71,6 +71,10 @@ class TempFile final {
   /// with `durable` the folder is synced too. False (file removed) on failure.
   bool CommitAs(const std::string& target, bool durable);
 
+  /// Closes the file and puts it at `target` by RenameReplacing: for a file
+  /// that need not survive a crash. False (file removed) on failure.
+  bool CommitReplacing(const std::string& target);
+
   /// Closes the file and gives it exactly `mode`; false (errno set) when the
   /// file could not be finished. It stays under its temporary name.
   bool Close(unsigned mode);

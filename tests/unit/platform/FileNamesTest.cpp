@@ -230,40 +230,52 @@ TEST(RenameReplacing, LeavesAFolderOfThatNameAndTheFileAlone) {
   EXPECT_EQ(ReadFile(dir / "new"), "new bytes");
 }
 
+// Both writers keep the same promises; the work folder's differs only in
+// how it replaces an existing file.
+using Writer = bool (*)(const std::string&, std::string_view, std::string&);
+const std::pair<const char*, Writer> kWriters[] = {{"WriteWholeFile", WriteWholeFile}, {"WriteWorkFile", WriteWorkFile}};
+
 TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
-  ScratchDir dir;
-  ScratchDir outside;
-  WriteFile(outside / "victim", "untouched");
-  fs::create_symlink(outside / "victim", dir / "ZeNiNiT.DaT");
-  std::string why;
-  const std::string data("\0\x01\xff bytes", 9);
-  ASSERT_TRUE(WriteWholeFile(dir / "ZeNiNiT.DaT", data, why)) << why;
-  EXPECT_FALSE(IsLink(dir / "ZeNiNiT.DaT"));
-  EXPECT_EQ(ReadFile(dir / "ZeNiNiT.DaT"), data);
-  EXPECT_EQ(ReadFile(outside / "victim"), "untouched");
-  std::string back;
-  ASSERT_TRUE(ReadWholeFile(dir / "zeninit.dat", back));
-  EXPECT_EQ(back, data);
-  // No temporary file is left behind.
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  for (const auto& [writerName, write] : kWriters) {
+    SCOPED_TRACE(writerName);
+    ScratchDir dir;
+    ScratchDir outside;
+    WriteFile(outside / "victim", "untouched");
+    fs::create_symlink(outside / "victim", dir / "ZeNiNiT.DaT");
+    std::string why;
+    const std::string data("\0\x01\xff bytes", 9);
+    ASSERT_TRUE(write(dir / "ZeNiNiT.DaT", data, why)) << why;
+    EXPECT_FALSE(IsLink(dir / "ZeNiNiT.DaT"));
+    EXPECT_EQ(ReadFile(dir / "ZeNiNiT.DaT"), data);
+    EXPECT_EQ(ReadFile(outside / "victim"), "untouched");
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(dir / "zeninit.dat", back));
+    EXPECT_EQ(back, data);
+    // No temporary file is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(WriteWholeFile, WritesExactlyTheNameInTheFolderFoundInAnyCaseAndNamesAFailure) {
-  ScratchDir dir;
-  fs::create_directory(dir / "Work");
-  WriteFile(dir / "Work/ztman.err", "not ours");
-  std::string why;
-  ASSERT_TRUE(WriteWholeFile(dir / "WORK/ZtMan.ERR", "new", why)) << why;
-  EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "new");
-  EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
-  ASSERT_TRUE(WriteWholeFile(dir / "Work/ZtMan.ERR", "newer", why)) << why;  // replaced
-  EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "newer");
-  EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
-  ASSERT_TRUE(WriteWholeFile(dir / "Work/ZeNiNiT.DaT", "made", why)) << why;
-  EXPECT_EQ(ReadFile(dir / "Work/ZeNiNiT.DaT"), "made");
-  EXPECT_FALSE(fs::exists(dir / "WORK"));
-  EXPECT_FALSE(WriteWholeFile(dir / "no/such/file", "x", why));
-  EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
+  for (const auto& [writerName, write] : kWriters) {
+    SCOPED_TRACE(writerName);
+    ScratchDir dir;
+    fs::create_directory(dir / "Work");
+    WriteFile(dir / "Work/ztman.err", "not ours");
+    std::string why;
+    ASSERT_TRUE(write(dir / "WORK/ZtMan.ERR", "new", why)) << why;
+    EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "new");
+    EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
+    ASSERT_TRUE(write(dir / "Work/ZtMan.ERR", "newer", why)) << why;  // replaced
+    EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "newer");
+    EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
+    ASSERT_TRUE(write(dir / "Work/ZeNiNiT.DaT", "made", why)) << why;
+    EXPECT_EQ(ReadFile(dir / "Work/ZeNiNiT.DaT"), "made");
+    EXPECT_FALSE(fs::exists(dir / "WORK"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Work"), fs::directory_iterator()), 3);
+    EXPECT_FALSE(write(dir / "no/such/file", "x", why));
+    EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
+  }
 }
 
 TEST(RemoveDir, RemovesOnlyTheExactName) {
