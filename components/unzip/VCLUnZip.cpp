@@ -118,7 +118,10 @@ bool TVCLUnZip::StampOf(const std::string& path, Stamp& stamp) {
 
 void TVCLUnZip::UnZipAhead(const std::vector<TUnZipTarget>& archives) {
   DropAhead();
-  if (busy_) return;
+  // One worker has nothing to run beside anything else; taking the largest
+  // members first, it would only hold each archive's progress back until
+  // the whole job is done.
+  if (busy_ || WorkerCount(threads_) < 2) return;
   std::vector<IndexedArchive> indexed;
   std::vector<Ahead> parts;
   for (const TUnZipTarget& t : archives) {

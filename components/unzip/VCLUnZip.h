@@ -102,7 +102,8 @@ class TVCLUnZip final : public QObject {
   /// place before its own UnZip(). An archive that cannot be read ahead
   /// (missing, without central directory, unreadable) is left to its UnZip(),
   /// which says what is wrong; one changed meanwhile is unpacked again.
-  /// Drops what was started ahead before. Never raises.
+  /// With a single worker nothing is started. Drops what was started ahead
+  /// before. Never raises.
   void UnZipAhead(const std::vector<TUnZipTarget>& archives);
 
   /// Stops what was started ahead and not asked for, and removes its files.
