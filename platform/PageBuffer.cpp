@@ -15,6 +15,10 @@ bool PageBuffer::Reserve(std::size_t size) {
   return true;
 }
 
+void PageBuffer::DropPages() {
+  if (data_) ::madvise(data_, capacity_, MADV_DONTNEED);
+}
+
 void PageBuffer::Release() {
   if (data_) ::munmap(data_, capacity_);
   data_ = nullptr;

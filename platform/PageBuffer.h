@@ -20,6 +20,9 @@ class PageBuffer final {
   std::size_t capacity() const { return capacity_; }
   /// Gives the pages back.
   void Release();
+  /// Gives the pages back but keeps the address range: the next Reserve()
+  /// within the capacity maps nothing, and finds zeroed memory.
+  void DropPages();
 
  private:
   char* data_ = nullptr;

@@ -15,6 +15,7 @@
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
 #include "components/unzip/WorkerPool.h"
+#include "components/unzip/WorkerScratch.h"
 #include "platform/PosixFiles.h"
 
 namespace zt::unzip {
@@ -172,7 +173,7 @@ void ExtractJob::Start(WorkerPool& pool) {
       ++running_;
     }
     try {
-      pool.Submit([self = shared_from_this()] { self->RunWorker(); });
+      pool.Submit([self = shared_from_this()](WorkerScratch& scratch) { self->RunWorker(scratch); });
     } catch (...) {
       {
         std::lock_guard lock(mutex_);
@@ -290,9 +291,14 @@ void ExtractJob::AddProgress(std::size_t archive, std::uint64_t bytes) {
   done_[archive].fetch_add(bytes, std::memory_order_relaxed);
 }
 
-void ExtractJob::RunWorker() {
+void ExtractJob::RunWorker(WorkerScratch& scratch) {
+  // However the body ends, the buffers' pages go back with it.
+  struct Drop {
+    WorkerScratch& scratch;
+    ~Drop() { scratch.DropPages(); }
+  } drop{scratch};
   try {
-    sequential_ ? RunSequential() : RunIndexed();
+    sequential_ ? RunSequential(scratch) : RunIndexed(scratch);
     return;
   } catch (const std::exception& e) {
     for (std::size_t a = 0; a < parts_.size(); ++a) Fail(a, "Cannot extract " + ArchiveNames() + ": " + e.what());
@@ -306,12 +312,11 @@ void ExtractJob::RunWorker() {
   changed_.notify_one();
 }
 
-void ExtractJob::RunIndexed() {
+void ExtractJob::RunIndexed(WorkerScratch& scratch) {
   std::vector<File> files(parts_.size());
-  // Only a member left to libarchive reads through this; whole pages, so
-  // that no arena keeps it.
-  zt::platform::PageBuffer buffer;
-  WholeInflater inflater;
+  // Only a member left to libarchive reads through scratch.buffer.
+  zt::platform::PageBuffer& buffer = scratch.buffer;
+  WholeInflater& inflater = scratch.inflater;
   while (!stop_) {
     const std::size_t k = nextTask_.fetch_add(1);
     if (k >= order_.size()) break;
@@ -418,7 +423,7 @@ bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
 
 // An archive without a usable central directory: one pass over its local
 // headers. Progress is the share of the archive read so far.
-void ExtractJob::RunSequential() {
+void ExtractJob::RunSequential(WorkerScratch& scratch) {
   auto finish = [this] {
     std::lock_guard lock(mutex_);
     --running_;
@@ -431,7 +436,7 @@ void ExtractJob::RunSequential() {
     Fail(0, "Cannot open the zip file \"" + zipPath + "\": " + std::strerror(errno));
     return finish();
   }
-  zt::platform::PageBuffer buffer;
+  zt::platform::PageBuffer& buffer = scratch.buffer;
   const std::size_t block = kReadBlock / 8; // small reads keep the progress smooth
   if (!buffer.Reserve(block)) {
     Fail(0, "Cannot extract \"" + zipPath + "\": out of memory");

@@ -28,6 +28,7 @@ class TempFile;
 namespace zt::unzip {
 
 class WorkerPool;
+struct WorkerScratch;
 
 /// An archive with a central directory, and the folder its members go to.
 struct IndexedArchive {
@@ -130,9 +131,9 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
     FinishedMember member;
   };
 
-  void RunWorker();
-  void RunIndexed();
-  void RunSequential();
+  void RunWorker(WorkerScratch& scratch);
+  void RunIndexed(WorkerScratch& scratch);
+  void RunSequential(WorkerScratch& scratch);
   bool ExtractIndexed(std::FILE* archive, platform::PageBuffer& buffer, WholeInflater& inflater, const Task& task);
   /// The worker's handle on a task's archive, opened at its first member; null on failure.
   std::FILE* ArchiveFile(std::vector<File>& files, const Task& task);

@@ -42,6 +42,12 @@ class WholeInflater final {
   bool Inflate(std::FILE* archive, const WholeMember& member);
   const char* data() const { return out_.data(); }
 
+  /// Gives the buffers' pages back, keeping their address ranges.
+  void DropPages() {
+    in_.DropPages();
+    out_.DropPages();
+  }
+
  private:
   libdeflate_decompressor* decompressor_ = nullptr;
   platform::PageBuffer in_;

@@ -1,5 +1,7 @@
 #include "components/unzip/WorkerPool.h"
 
+#include "components/unzip/WorkerScratch.h"
+
 namespace zt::unzip {
 
 WorkerPool::~WorkerPool() {
@@ -11,7 +13,7 @@ WorkerPool::~WorkerPool() {
   for (std::thread& t : threads_) t.join();
 }
 
-void WorkerPool::Submit(std::function<void()> work) {
+void WorkerPool::Submit(std::function<void(WorkerScratch&)> work) {
   std::lock_guard lock(mutex_);
   // Each queued piece of work needs a waiting thread of its own.
   if (queue_.size() + 1 > std::size_t(waiting_)) {
@@ -33,15 +35,16 @@ int WorkerPool::Waiting() {
 }
 
 void WorkerPool::Loop() {
+  WorkerScratch scratch;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });
     if (queue_.empty()) return; // quit, with nothing left to run
-    std::function<void()> work = std::move(queue_.front());
+    std::function<void(WorkerScratch&)> work = std::move(queue_.front());
     queue_.pop_front();
     --waiting_;
     lock.unlock();
-    work();
+    work(scratch);
     work = nullptr; // what it holds goes before the thread waits again
     lock.lock();
     ++waiting_;

@@ -12,6 +12,8 @@
 
 namespace zt::unzip {
 
+struct WorkerScratch;
+
 class WorkerPool final {
  public:
   WorkerPool() = default;
@@ -20,10 +22,10 @@ class WorkerPool final {
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  /// Runs `work` on a thread of the pool, a new one when none is free;
-  /// returns at once. Throws std::system_error when no thread can be had
-  /// (`work` is then not run).
-  void Submit(std::function<void()> work);
+  /// Runs `work` on a thread of the pool, a new one when none is free,
+  /// handing it that thread's own scratch; returns at once. Throws
+  /// std::system_error when no thread can be had (`work` is then not run).
+  void Submit(std::function<void(WorkerScratch&)> work);
 
   /// Threads started so far, and those of them waiting for work.
   int Threads();
@@ -34,7 +36,7 @@ class WorkerPool final {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<std::function<void(WorkerScratch&)>> queue_;
   int waiting_ = 0; // threads waiting for work
   bool quit_ = false;
   std::vector<std::thread> threads_;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "components/unzip/WorkerPool.h"
+#include "components/unzip/WorkerScratch.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::set<std::thread::id> RunTogether(WorkerPool& pool, int count) {
   int running = 0, finished = 0;
   std::set<std::thread::id> ids;
   for (int i = 0; i < count; ++i)
-    pool.Submit([&] {
+    pool.Submit([&](zt::unzip::WorkerScratch&) {
       std::unique_lock lock(m);
       ids.insert(std::this_thread::get_id());
       ++running;
@@ -64,7 +65,7 @@ TEST(WorkerPool, ItsEndRunsWhatWasHandedToIt) {
   std::atomic<int> done{0};
   {
     WorkerPool pool;
-    for (int i = 0; i < 16; ++i) pool.Submit([&] { ++done; });
+    for (int i = 0; i < 16; ++i) pool.Submit([&](zt::unzip::WorkerScratch&) { ++done; });
   }
   EXPECT_EQ(done.load(), 16);
 }
