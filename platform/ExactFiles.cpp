@@ -26,6 +26,9 @@ EntryInfo ExactEntry(const std::string& path) {
   info.isDir = S_ISDIR(st.st_mode);
   info.modifiedNs = Ns(st.st_mtim);
   info.changedNs = Ns(st.st_ctim);
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  info.size = std::uint64_t(st.st_size);
   return info;
 }
 

@@ -13,6 +13,9 @@ struct EntryInfo {
   bool isLink = false;         // the entry itself is a symbolic link (also a dangling one)
   std::int64_t modifiedNs = 0; // last change of the contents, ns since the epoch
   std::int64_t changedNs = 0;  // last change of the entry's status, ns since the epoch
+  std::uint64_t device = 0;    // with `inode`, which file or folder it is (links followed)
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;      // bytes, for a file
 };
 
 /// The entry that exactly `path` names ("" is the current folder).

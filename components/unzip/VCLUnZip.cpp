@@ -1,14 +1,10 @@
 #include "components/unzip/VCLUnZip.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
-
-#include <sys/stat.h>
 
 #include "components/unzip/ExtractJob.h"
 #include "components/unzip/WorkerPool.h"
@@ -43,6 +39,12 @@ class BusyScope final {
   bool& busy_;
 };
 
+// A destination folder as the component keeps it: one trailing separator dropped.
+std::string WithoutTrailingSlash(std::string dir) {
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
 int WorkerCount(int setting) {
   if (setting > 0) return setting;
   return zt::platform::UsableCores();
@@ -54,10 +56,7 @@ TVCLUnZip::TVCLUnZip(QObject* parent) : QObject(parent) {}
 
 TVCLUnZip::~TVCLUnZip() { DropAhead(); }
 
-void TVCLUnZip::setDestDir(const std::string& dir) {
-  destDir_ = dir;
-  if (destDir_.size() > 1 && destDir_.back() == '/') destDir_.pop_back();
-}
+void TVCLUnZip::setDestDir(const std::string& dir) { destDir_ = WithoutTrailingSlash(dir); }
 
 void TVCLUnZip::ClosZip() {
   zipName_.clear();
@@ -85,7 +84,7 @@ int TVCLUnZip::UnZip() {
     if (k != std::string::npos) {
       const std::shared_ptr<ExtractJob> job = aheadJob_;
       std::vector<TUnZipTarget> parts;
-      for (const Ahead& a : ahead_) parts.push_back(TUnZipTarget{a.zipName, a.destDir});
+      for (const Ahead& a : ahead_) parts.push_back(a.target);
       BusyScope busy(busy_);
       cancel_ = false;
       int written = 0;
@@ -107,15 +106,6 @@ int TVCLUnZip::UnZip() {
   return Extract({TUnZipTarget{zipName_, destDir_}});
 }
 
-bool TVCLUnZip::StampOf(const std::string& path, Stamp& stamp) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return false;
-  stamp = Stamp{st.st_dev, st.st_ino, static_cast<unsigned long long>(st.st_size),
-                st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec,
-                st.st_ctim.tv_sec * 1000000000LL + st.st_ctim.tv_nsec};
-  return true;
-}
-
 void TVCLUnZip::UnZipAhead(const std::vector<TUnZipTarget>& archives) {
   DropAhead();
   // One worker has nothing to run beside anything else; taking the largest
@@ -125,19 +115,17 @@ void TVCLUnZip::UnZipAhead(const std::vector<TUnZipTarget>& archives) {
   std::vector<IndexedArchive> indexed;
   std::vector<Ahead> parts;
   for (const TUnZipTarget& t : archives) {
-    Ahead a;
-    std::string dest = t.destDir;
-    if (dest.size() > 1 && dest.back() == '/') dest.pop_back();
-    a.zipName = zt::platform::ResolveCase(t.zipName);
-    a.destDir = zt::platform::ResolveCase(dest);
-    // The stamps before the directory is read: a file replaced meanwhile
+    const std::string dest = WithoutTrailingSlash(t.destDir);
+    if (t.zipName.empty() || dest.empty()) continue;
+    Ahead a{TUnZipTarget{zt::platform::ResolveCase(t.zipName), zt::platform::ResolveCase(dest)}, {}, {}};
+    // Looked at before the directory is read: a file replaced meanwhile
     // then shows as changed.
-    if (t.zipName.empty() || dest.empty() || !zt::platform::FileExists(a.zipName) ||
-        !zt::platform::DirExists(a.destDir) || !StampOf(a.zipName, a.zip) || !StampOf(a.destDir, a.dest))
-      continue;
-    IndexedArchive archive{a.zipName, a.destDir, {}};
+    a.zip = zt::platform::ExactEntry(a.target.zipName);
+    a.dest = zt::platform::ExactEntry(a.target.destDir);
+    if (!a.zip.isFile || !a.dest.isDir) continue;
+    IndexedArchive archive{a.target.zipName, a.target.destDir, {}};
     std::string why;
-    if (zt::unzip::ReadCentralDirectory(a.zipName, archive.dir, why) != DirectoryStatus::Found) continue;
+    if (zt::unzip::ReadCentralDirectory(a.target.zipName, archive.dir, why) != DirectoryStatus::Found) continue;
     indexed.push_back(std::move(archive));
     parts.push_back(std::move(a));
   }
@@ -163,12 +151,16 @@ void TVCLUnZip::DropAhead() {
 std::size_t TVCLUnZip::TakeAhead(const std::string& zip, const std::string& dest) {
   for (std::size_t i = aheadNext_; i < ahead_.size(); ++i) {
     const Ahead& a = ahead_[i];
-    if (a.zipName != zip || a.destDir != dest) continue;
-    Stamp zipNow, destNow;
+    if (a.target.zipName != zip || a.target.destDir != dest) continue;
     // The folder is the same one (its times move as files go in); the
     // archive is the same file, untouched.
-    if (i != aheadNext_ || !StampOf(zip, zipNow) || !StampOf(dest, destNow) || !(zipNow == a.zip) ||
-        destNow.device != a.dest.device || destNow.inode != a.dest.inode) {
+    const zt::platform::EntryInfo zipNow = zt::platform::ExactEntry(zip);
+    const zt::platform::EntryInfo destNow = zt::platform::ExactEntry(dest);
+    const bool sameZip = zipNow.isFile && zipNow.device == a.zip.device && zipNow.inode == a.zip.inode &&
+                         zipNow.size == a.zip.size && zipNow.modifiedNs == a.zip.modifiedNs &&
+                         zipNow.changedNs == a.zip.changedNs;
+    const bool sameDest = destNow.isDir && destNow.device == a.dest.device && destNow.inode == a.dest.inode;
+    if (i != aheadNext_ || !sameZip || !sameDest) {
       DropAhead();
       return std::string::npos;
     }
@@ -180,8 +172,7 @@ std::size_t TVCLUnZip::TakeAhead(const std::string& zip, const std::string& dest
 
 int TVCLUnZip::UnZipAll(const std::vector<TUnZipTarget>& archives) {
   std::vector<TUnZipTarget> targets = archives;
-  for (TUnZipTarget& t : targets)
-    if (t.destDir.size() > 1 && t.destDir.back() == '/') t.destDir.pop_back();
+  for (TUnZipTarget& t : targets) t.destDir = WithoutTrailingSlash(t.destDir);
   return Extract(targets);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "platform/ExactFiles.h"
 
 namespace zt::unzip {
 class ExtractJob;
@@ -160,18 +161,10 @@ class TVCLUnZip final : public QObject {
   // Started at the first extraction and kept for the next ones.
   std::unique_ptr<zt::unzip::WorkerPool> pool_;
 
-  /// What a file or folder was when its extraction was started ahead.
-  struct Stamp {
-    unsigned long long device = 0, inode = 0, size = 0;
-    long long modifiedNs = 0, changedNs = 0;
-    bool operator==(const Stamp&) const = default;
-  };
   struct Ahead {
-    std::string zipName; // found
-    std::string destDir; // found
-    Stamp zip, dest;
+    TUnZipTarget target;                 // both found
+    zt::platform::EntryInfo zip, dest;   // as they were when started
   };
-  static bool StampOf(const std::string& path, Stamp& stamp);
   std::shared_ptr<zt::unzip::ExtractJob> aheadJob_;
   std::vector<Ahead> ahead_;  // the job's archives, in the order UnZip() is to ask for them
   std::size_t aheadNext_ = 0; // the next one to be asked for
