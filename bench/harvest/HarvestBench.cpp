@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/Figures.h"
 #include "launch/Harvest.h"
 #include "platform/FileNames.h"
 #include "support/Kvbdelv1.h"
@@ -106,11 +107,6 @@ double Floor(const Setup& s, int base) {
   return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 void Run(const Setup& s, int existing, int reps) {
   fs::remove_all(s.snaps);
   fs::create_directories(s.snaps);
@@ -131,8 +127,8 @@ void Run(const Setup& s, int existing, int reps) {
     floor.push_back(b);
     ratio.push_back(a / b);
   }
-  std::printf("| %d | %.1f ms | %.1f ms | %.2f | %.2f | %.2f |\n", existing, Median(ours), Median(floor),
-              *std::min_element(ratio.begin(), ratio.end()), Median(ratio),
+  std::printf("| %d | %.1f ms | %.1f ms | %.2f | %.2f | %.2f |\n", existing, zt::bench::Median(ours), zt::bench::Median(floor),
+              *std::min_element(ratio.begin(), ratio.end()), zt::bench::Median(ratio),
               *std::max_element(ratio.begin(), ratio.end()));
   std::fflush(stdout);
 }

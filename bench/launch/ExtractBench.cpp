@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "bench/common/BareInflate.h"
-#include "bench/launch/Figures.h"
+#include "bench/common/Figures.h"
 #include "bench/launch/LaunchArchives.h"
 #include "components/unzip/VCLUnZip.h"
 #include "platform/Cores.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 
 #include "bench/common/BareInflate.h"
-#include "bench/launch/Figures.h"
+#include "bench/common/Figures.h"
 #include "bench/launch/LaunchArchives.h"
 #include "gamepad/GamePads.h"
 #include "platform/Cores.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the launch benchmarks print: min / median / max rows and this
+// What the benchmarks print: min / median / max rows and this
 // process's resident memory.
 #include <algorithm>
 #include <cstdio>
