@@ -20,7 +20,9 @@ void SendKey(QWidget* target, int key) {
 } // namespace
 
 void TF_ZTMAN::CreatePads() {
-  pads_ = std::make_unique<zt::gamepad::GamePads>();
+  // SDL starts once the window has been painted (see paintEvent): its start
+  // would otherwise compete with the window's first appearance.
+  pads_ = std::make_unique<zt::gamepad::GamePads>(nullptr, zt::gamepad::GamePads::Start::WhenAsked);
   if (!pads_->Error().isEmpty()) {
     qWarning("%s", qPrintable(pads_->Error()));
     pads_.reset();

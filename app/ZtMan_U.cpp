@@ -275,6 +275,8 @@ void TF_ZTMAN::closeEvent(QCloseEvent* event) {
 
 void TF_ZTMAN::paintEvent(QPaintEvent*) {
   // Everything visible is the background image; outside the outline stays clear.
+  // The first paint lets the game controllers start once the loop is idle.
+  if (pads_) pads_->BeginWhenIdle();
 }
 
 void TF_ZTMAN::LoadReg() {

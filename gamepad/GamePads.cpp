@@ -41,7 +41,7 @@ struct Repeat {
   DirectionRepeat direction;
 };
 
-GamePads::GamePads(QObject* parent) : QObject(parent), wait_(std::make_unique<PadWait>()) {
+GamePads::GamePads(QObject* parent, Start start) : QObject(parent), wait_(std::make_unique<PadWait>()) {
   if (!QCoreApplication::instance()) {
     Fail("Game controllers need the application object to exist first");
     return;
@@ -51,10 +51,7 @@ GamePads::GamePads(QObject* parent) : QObject(parent), wait_(std::make_unique<Pa
     return;
   }
   worker_ = std::thread(&GamePads::Run, this);
-  if (auto* loop = QAbstractEventDispatcher::instance())
-    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &GamePads::Begin, Qt::SingleShotConnection);
-  else
-    Begin();
+  if (start == Start::WhenIdle) BeginWhenIdle();
 }
 
 GamePads::~GamePads() {
@@ -67,6 +64,15 @@ GamePads::~GamePads() {
 QString GamePads::Error() const {
   std::lock_guard lock(mutex_);
   return error_;
+}
+
+void GamePads::BeginWhenIdle() {
+  if (beginAsked_ || !worker_.joinable()) return;
+  beginAsked_ = true;
+  if (auto* loop = QAbstractEventDispatcher::instance())
+    connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &GamePads::Begin, Qt::SingleShotConnection);
+  else
+    Begin();
 }
 
 void GamePads::Begin() {

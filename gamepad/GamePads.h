@@ -1,8 +1,9 @@
 #pragma once
 // Game controllers: SDL's game controller subsystem, started on a worker
-// thread once the owner's event loop first has nothing to do (the first
-// window does not wait for it, nor share the start-up's memory peak with
-// it), its events waited for there and handed to the owner's thread as
+// thread once the owner's event loop first has nothing to do, or, when the
+// owner says so, once it has nothing to do after the owner's first paint
+// (the first window neither waits for SDL nor shares the processor or the
+// start-up's memory peak with it), its events waited for there and handed to the owner's thread as
 // queued signals. Pads plugged in later are picked up. The worker sleeps
 // until a pad or SDL has news; only a held direction's repeat gives its
 // sleep a time limit.
@@ -30,11 +31,15 @@ class GamePads final : public QObject {
   enum class Action { Up, Down, PageUp, PageDown, Launch, Menu, Back };
   Q_ENUM(Action)
 
+  /// When the worker loads SDL: when the event loop is first idle, or only
+  /// once BeginWhenIdle() or WaitStarted() asks.
+  enum class Start { WhenIdle, WhenAsked };
+
   /// Starts the worker, which loads SDL and starts its game controller
-  /// subsystem when the event loop is first idle; needs the application
-  /// object. A failure leaves the object without pads (Error(), said on
-  /// the log too when the worker finds it).
-  explicit GamePads(QObject* parent = nullptr);
+  /// subsystem as `start` says; needs the application object. A failure
+  /// leaves the object without pads (Error(), said on the log too when the
+  /// worker finds it).
+  explicit GamePads(QObject* parent = nullptr, Start start = Start::WhenIdle);
   /// Stops the worker, closes the pads and shuts SDL down.
   ~GamePads() override;
   GamePads(const GamePads&) = delete;
@@ -42,6 +47,11 @@ class GamePads final : public QObject {
 
   /// Why SDL could not be started; empty while it starts or runs.
   QString Error() const;
+  /// Has the worker start SDL the next time the event loop is idle, if it
+  /// has not been asked to already.
+  void BeginWhenIdle();
+  /// Whether the worker has been told to start SDL.
+  bool Begun() const { return begin_.load(); }
   /// Has the worker start SDL now if it has not, and waits until SDL runs
   /// (true) or could not be started.
   bool WaitStarted();
@@ -76,6 +86,7 @@ class GamePads final : public QObject {
   std::atomic<int> connected_{0};
   std::atomic<int> sleepLimitMs_{kAwake};
   std::atomic<bool> begin_{false};
+  bool beginAsked_ = false;  // owner's thread only
   std::atomic<bool> stop_{false};
   std::unique_ptr<PadWait> wait_;
   std::set<int> unwatched_;      // open pads whose device cannot be watched (worker only)

@@ -1,5 +1,6 @@
 // The main window driven by SDL's virtual pad: moving with repeat, paging,
 // the setup menu opened and closed, and nothing taken while disabled.
+#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -42,6 +43,30 @@ class PadAtWindow : public RomFolderTest {
     EXPECT_TRUE(QTest::qWaitFor([&] { return pad.Seen(button, false); }, 5000)) << button;
   }
 };
+
+// Runs the event loop as the program does, blocking when idle, until
+// `done` holds or `ms` have passed; says whether `done` held.
+template <class Done>
+bool RunLoopUntil(Done done, int ms) {
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    if (done()) loop.quit();
+  });
+  check.start(5);
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+  return done();
+}
+
+TEST_F(PadAtWindow, SdlStartsOnlyOnceTheWindowHasBeenPainted) {
+  ProgramWindows windows;
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  const auto begun = [] { return F_ZTMAN->Pads()->Begun(); };
+  EXPECT_FALSE(RunLoopUntil(begun, 50)) << "started before the window was shown";
+  F_ZTMAN->show();
+  EXPECT_TRUE(RunLoopUntil(begun, 5000));
+}
 
 TEST_F(PadAtWindow, MovesPagesAndRepeatsTheSelection) {
   ProgramWindows windows;

@@ -50,6 +50,34 @@ TEST_F(PadWorker, StartsWithNoPadConnected) {
   EXPECT_EQ(pads.Connected(), 0);
 }
 
+// Idle turns of the event loop; each one that finds nothing to do blocks
+// briefly, as the loop does at rest.
+void IdleTurns(int turns) {
+  for (int i = 0; i < turns; ++i) {
+    QEventLoop loop;
+    QTimer::singleShot(1, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+}
+
+// One worker at a time: SDL is one per process.
+TEST_F(PadWorker, SdlStartsOnlyWhenAskedWhenToldSo) {
+  GamePads pads(nullptr, GamePads::Start::WhenAsked);
+  IdleTurns(3);
+  EXPECT_FALSE(pads.Begun());
+  pads.BeginWhenIdle();
+  EXPECT_FALSE(pads.Begun());  // not before the loop is idle again
+  IdleTurns(1);
+  EXPECT_TRUE(pads.Begun());
+  EXPECT_TRUE(pads.WaitStarted()) << pads.Error().toStdString();
+}
+
+TEST_F(PadWorker, AWorkerNeverAskedToStartEndsCleanly) {
+  GamePads pads(nullptr, GamePads::Start::WhenAsked);
+  IdleTurns(1);
+  EXPECT_FALSE(pads.Begun());
+}
+
 TEST_F(PadWorker, APadPluggedInWhileRunningIsPickedUpAndItsButtonsAct) {
   GamePads pads;
   ASSERT_TRUE(pads.Error().isEmpty()) << pads.Error().toStdString();
