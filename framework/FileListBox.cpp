@@ -6,7 +6,9 @@
 #include "framework/Exceptions.h"
 #include "framework/NameText.h"
 #include "framework/SortedNames.h"
+#include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
+#include "platform/ListingCache.h"
 #include "platform/Process.h"
 
 namespace fw {
@@ -61,7 +63,8 @@ std::string NormalFolder(const std::string& dir) {
 // The plain files of `dir` matching any of the ";"-separated `masks`, sorted
 // without regard to ASCII case and without duplicates, from one read of the
 // folder: a ROM folder may hold tens of thousands of names.
-std::vector<std::string> ReadSortedNames(const std::string& dir, const std::string& masks) {
+std::vector<std::string> ReadSortedNames(const std::string& dir, const std::string& masks,
+                                         bool* lookedAt = nullptr) {
   std::vector<std::string> each;
   size_t start = 0;
   while (start <= masks.size()) {
@@ -72,7 +75,7 @@ std::vector<std::string> ReadSortedNames(const std::string& dir, const std::stri
     start = end + 1;
   }
   TSortedNames names;
-  zt::platform::VisitPlainFileNames(dir, each, [&names](std::string_view name) { names.Add(name); });
+  zt::platform::VisitPlainFileNames(dir, each, [&names](std::string_view name) { names.Add(name); }, lookedAt);
   return names.Take();
 }
 
@@ -90,9 +93,20 @@ PrefetchSlot& Prefetched() {
   return slot;
 }
 
+// The listing kept from an earlier run when the folder is unchanged since;
+// else a fresh read, kept for the next run when it depends on the folder
+// alone. A listing that cannot be kept only costs the next start a read.
 Listing ReadAhead(const std::string& dir, const std::string& masks) {
-  if (!zt::platform::DirExists(dir)) return std::nullopt;
-  return ReadSortedNames(dir, masks);
+  namespace pf = zt::platform;
+  const pf::EntryInfo before = pf::ExactEntry(dir);
+  if (!before.isDir) return std::nullopt;
+  const std::string kept = pf::ListingCacheFile();
+  if (Listing names = pf::LoadListing(kept, dir, masks, before)) return names;
+  const std::int64_t readAt = pf::WallClockNs();
+  bool lookedAt = false;
+  std::vector<std::string> names = ReadSortedNames(dir, masks, &lookedAt);
+  if (!lookedAt) pf::StoreListing(kept, dir, masks, before, readAt, names);
+  return names;
 }
 
 // The read-ahead answers the first read only, and only when it was of the

@@ -198,7 +198,8 @@ std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::s
 }
 
 void VisitPlainFileNames(const std::string& dir, const std::vector<std::string>& masks,
-                         const std::function<void(std::string_view)>& take) {
+                         const std::function<void(std::string_view)>& take, bool* lookedAt) {
+  if (lookedAt) *lookedAt = false;
   if (masks.empty()) return;
   const std::string real = ResolveCase(dir.empty() ? std::string(".") : dir);
   const int dfd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -217,6 +218,7 @@ void VisitPlainFileNames(const std::string& dir, const std::vector<std::string>&
     const std::string_view name(e->d_name);
     if (!matches(name)) continue;
     if (e->d_type != DT_REG) {
+      if (lookedAt) *lookedAt = true;
       struct stat st;
       if (::fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
     }

@@ -55,9 +55,12 @@ std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::s
 
 /// The same plain files for several masks in one read of the folder: each
 /// name that matches any of `masks` goes to `take` once, in the folder's
-/// order. Nothing when `masks` is empty or the folder cannot be read.
+/// order. Nothing when `masks` is empty or the folder cannot be read. With
+/// `lookedAt`, it is set when some matching entry's kind had to be looked up
+/// (a link, or a file system that does not say), so that the list depends
+/// on more than the folder itself.
 void VisitPlainFileNames(const std::string& dir, const std::vector<std::string>& masks,
-                         const std::function<void(std::string_view)>& take);
+                         const std::function<void(std::string_view)>& take, bool* lookedAt = nullptr);
 
 /// Creates the folder with every missing parent; true when it exists afterwards.
 bool CreateDirs(const std::string& path);

@@ -69,6 +69,10 @@ std::string DataDir() {
   return XdgDir("XDG_DATA_HOME", "/.local/share") + "/zentrox-manager";
 }
 
+std::string CacheDir() {
+  return XdgDir("XDG_CACHE_HOME", "/.cache") + "/zentrox-manager";
+}
+
 bool EnsurePrivateDir(const std::string& path, std::string& why) {
   const std::string dir = StripTrailingSlashes(path);
   if (dir.empty()) {

@@ -16,6 +16,9 @@ std::string ConfigDir();
 /// Folder of the user's own data: $XDG_DATA_HOME (else ~/.local/share) + "/zentrox-manager".
 std::string DataDir();
 
+/// Folder of what may be thrown away: $XDG_CACHE_HOME (else ~/.cache) + "/zentrox-manager".
+std::string CacheDir();
+
 /// Makes `path` (and its parents) a private folder: a real folder, not a link,
 /// owned by this user and not writable by group or others. Returns false and
 /// a reason naming the folder when an existing entry of that name fails that.

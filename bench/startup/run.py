@@ -77,11 +77,12 @@ def main():
 
     work = tempfile.mkdtemp(prefix="zt-bench-startup.")
     try:
-        for d in ("home", "tmp"):
+        for d in ("home", "cache", "tmp"):
             os.makedirs(os.path.join(work, d))
         preset_program(work, os.path.join(work, "config"), args.archives)
         env = dict(os.environ, QT_QPA_PLATFORM=args.platform, HOME=os.path.join(work, "home"),
-                   XDG_CONFIG_HOME=os.path.join(work, "config"), TMPDIR=os.path.join(work, "tmp"))
+                   XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CACHE_HOME=os.path.join(work, "cache"),
+                   TMPDIR=os.path.join(work, "tmp"))
         # warm the file cache and the font cache once
         one_run([minimal], env, work)
         one_run([program], env, work)

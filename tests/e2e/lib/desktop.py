@@ -1,7 +1,7 @@
 """A real X display for end-to-end tests: Xvfb, xdotool and ImageMagick.
 
 Each test gets its own Xvfb server (display chosen by the server), its own
-HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR, and keeps its screenshots in a folder.
+HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR, and keeps its screenshots in a folder.
 """
 import ctypes
 import ctypes.util
@@ -202,9 +202,10 @@ def wait_until(condition, timeout=30.0, interval=waits.POLL, what=None):
 
 
 def isolated_env(base_env, root):
-    """HOME, XDG_CONFIG_HOME, XDG_DATA_HOME and TMPDIR of the test's own."""
+    """HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR of the test's own."""
     env = dict(base_env)
-    for key, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"), ("TMPDIR", "tmp")):
+    for key, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                     ("XDG_CACHE_HOME", "cache"), ("TMPDIR", "tmp")):
         path = os.path.join(root, sub)
         os.makedirs(path, exist_ok=True)
         env[key] = path

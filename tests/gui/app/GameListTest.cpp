@@ -1,7 +1,10 @@
 // The archive list, the title slots and scrolling.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "app/ReadAhead.h"
+#include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
+#include "platform/ListingCache.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
 #include "support/GameTitle.h"
@@ -170,6 +173,31 @@ TEST_P(GameListReadAhead, F5ShowsTheFolderAsItIsNow) {
   EXPECT_EQ(windows.dialogs->boxes.size(), 0u);
   EXPECT_EQ(F_ZTMAN->L_T->text(), "3 Roms");
   EXPECT_EQ(Captions()[2], "game02");
+}
+
+// A listing kept by an earlier run stands for an unchanged folder at start;
+// a folder changed since is read afresh, and F5 always reads it.
+TEST_F(GameList, AStartUsesTheListingKeptForTheUnchangedFolder) {
+  AddRoms(2);
+  namespace pf = zt::platform;
+  const pf::EntryInfo folder = pf::ExactEntry(romDir);
+  // As kept by a run that read the folder ten seconds after its last change
+  // (it holds a name the folder lacks, to tell it from a fresh read).
+  ASSERT_TRUE(pf::StoreListing(pf::ListingCacheFile(), romDir, "*.zip", folder,
+                               std::max(folder.modifiedNs, folder.changedNs) + 10'000'000'000,
+                               {"game00.zip", "game01.zip", "kept.zip"}));
+  {
+    StartFolderReadAhead();
+    ProgramWindows windows;
+    EXPECT_EQ(F_ZTMAN->L_T->text(), "3 Roms");
+    EXPECT_EQ(Captions()[2], "kept");
+    F_ZTMAN->UpdateRoms(F_ZTMAN);
+    EXPECT_EQ(F_ZTMAN->L_T->text(), "2 Roms");
+  }
+  AddFile("new.zip");
+  StartFolderReadAhead();
+  ProgramWindows windows;
+  EXPECT_EQ(F_ZTMAN->FLB->Names(), (std::vector<std::string>{"game00.zip", "game01.zip", "new.zip"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

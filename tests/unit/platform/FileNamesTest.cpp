@@ -349,4 +349,19 @@ TEST(VisitPlainFileNames, ReadsTheFolderOnceForEveryMask) {
   EXPECT_EQ(FindPlainFileNames(dir / "roms", "*.ZIP"), Names{"k.zip"});
 }
 
+TEST(VisitPlainFileNames, SaysWhenAMatchingEntryHadToBeLookedUp) {
+  ScratchDir dir;
+  WriteFile(dir / "a.zip", "x");
+  WriteFile(dir / "b.txt", "x");
+  fs::create_symlink(dir / "b.txt", dir / "link.txt");
+  const auto lookedAt = [&](const std::string& mask) {
+    bool flag = true;
+    VisitPlainFileNames(dir.path(), {mask}, [](std::string_view) {}, &flag);
+    return flag;
+  };
+  EXPECT_FALSE(lookedAt("*.zip"));  // plain files the listing names as such
+  EXPECT_TRUE(lookedAt("*.txt"));   // the link had to be followed
+  EXPECT_FALSE(lookedAt("*.7z"));
+}
+
 }  // namespace

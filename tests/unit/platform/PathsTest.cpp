@@ -87,17 +87,22 @@ TEST(ConfigDir, FollowsXdgConfigHomeElseHome) {
   }
 }
 
-TEST(DataDir, FollowsXdgDataHomeElseHome) {
+TEST(XdgFolders, DataAndCacheFollowTheirVariableElseHome) {
   EnvVar home("HOME", "/home/someone");
+  struct Folder { const char* variable; std::string (*get)(); const char* fallback; };
+  const Folder folders[] = {{"XDG_DATA_HOME", DataDir, "/home/someone/.local/share/zentrox-manager"},
+                            {"XDG_CACHE_HOME", CacheDir, "/home/someone/.cache/zentrox-manager"}};
   struct Case { const char* xdg; const char* want; };
-  const Case cases[] = {{"/data/", "/data/zentrox-manager"},
-                        {"/data", "/data/zentrox-manager"},
-                        {nullptr, "/home/someone/.local/share/zentrox-manager"},
-                        {"", "/home/someone/.local/share/zentrox-manager"},
-                        {"relative/dir", "/home/someone/.local/share/zentrox-manager"}};  // invalid by the XDG rules
-  for (const Case& c : cases) {
-    EnvVar v("XDG_DATA_HOME", c.xdg);
-    EXPECT_EQ(DataDir(), c.want) << (c.xdg ? c.xdg : "(unset)");
+  for (const Folder& f : folders) {
+    const Case cases[] = {{"/data/", "/data/zentrox-manager"},
+                          {"/data", "/data/zentrox-manager"},
+                          {nullptr, f.fallback},
+                          {"", f.fallback},
+                          {"relative/dir", f.fallback}};  // invalid by the XDG rules
+    for (const Case& c : cases) {
+      EnvVar v(f.variable, c.xdg);
+      EXPECT_EQ(f.get(), c.want) << f.variable << "=" << (c.xdg ? c.xdg : "(unset)");
+    }
   }
 }
 

@@ -1,0 +1,111 @@
+#include "platform/ListingCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include "platform/FileNames.h"
+#include "platform/Paths.h"
+#include "platform/PosixFiles.h"
+
+namespace zt::platform {
+
+namespace {
+
+constexpr std::string_view kMagic = "zentrox-manager folder listing 1\n";
+// The coarsest clock a folder's stamps may come from: FAT's two seconds.
+constexpr std::int64_t kSettleNs = 2'000'000'000;
+constexpr std::uint64_t kMaxFileBytes = 256u << 20;
+
+// Reads one unsigned or signed decimal and the separator after it.
+template <class T>
+bool ReadNumber(std::string_view& in, char separator, T& value) {
+  const auto [end, ec] = std::from_chars(in.data(), in.data() + in.size(), value);
+  if (ec != std::errc() || end == in.data() + in.size() || *end != separator) return false;
+  in.remove_prefix(static_cast<size_t>(end - in.data()) + 1);
+  return true;
+}
+
+bool TakeBytes(std::string_view& in, size_t count, std::string_view& out) {
+  if (in.size() < count) return false;
+  out = in.substr(0, count);
+  in.remove_prefix(count);
+  return true;
+}
+
+// A name a listing of plain files can hold: not empty, not hidden, no path.
+bool ListableName(std::string_view name) {
+  return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos;
+}
+
+} // namespace
+
+std::string ListingCacheFile() {
+  return CacheDir() + "/folder-listing";
+}
+
+std::optional<std::vector<std::string>> LoadListing(const std::string& file, const std::string& dir,
+                                                    const std::string& masks, const EntryInfo& now) {
+  if (!now.isDir) return std::nullopt;
+  // Exactly the file written, never through a link.
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  struct stat st;
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > kMaxFileBytes)
+    return std::nullopt;
+  std::string data;
+  if (!ReadAll(fd.get(), data)) return std::nullopt;
+  std::string_view in(data);
+  if (!in.starts_with(kMagic)) return std::nullopt;
+  in.remove_prefix(kMagic.size());
+  std::uint64_t device = 0, inode = 0, count = 0, dirBytes = 0, maskBytes = 0;
+  std::int64_t modified = 0, changed = 0;
+  if (!ReadNumber(in, ' ', device) || !ReadNumber(in, ' ', inode) || !ReadNumber(in, ' ', modified) ||
+      !ReadNumber(in, ' ', changed) || !ReadNumber(in, ' ', count) || !ReadNumber(in, ' ', dirBytes) ||
+      !ReadNumber(in, '\n', maskBytes))
+    return std::nullopt;
+  if (device != now.device || inode != now.inode || modified != now.modifiedNs || changed != now.changedNs)
+    return std::nullopt;
+  std::string_view keptDir, keptMasks;
+  if (!TakeBytes(in, dirBytes, keptDir) || !TakeBytes(in, maskBytes, keptMasks)) return std::nullopt;
+  if (keptDir != dir || keptMasks != masks) return std::nullopt;
+  // Each name ends in a NUL, which no file name holds.
+  if (count > in.size() || static_cast<std::uint64_t>(std::count(in.begin(), in.end(), '\0')) != count ||
+      (!in.empty() && in.back() != '\0'))
+    return std::nullopt;
+  std::vector<std::string> names;
+  names.reserve(count);
+  while (!in.empty()) {
+    const size_t end = in.find('\0');
+    const std::string_view name = in.substr(0, end);
+    if (!ListableName(name)) return std::nullopt;
+    names.emplace_back(name);
+    in.remove_prefix(end + 1);
+  }
+  return names;
+}
+
+bool StoreListing(const std::string& file, const std::string& dir, const std::string& masks,
+                  const EntryInfo& before, std::int64_t nowNs, const std::vector<std::string>& names) {
+  if (!before.isDir) return false;
+  if (nowNs - std::max(before.modifiedNs, before.changedNs) < kSettleNs) return false;
+  if (!std::all_of(names.begin(), names.end(), [](const std::string& n) { return ListableName(n); }))
+    return false;
+  std::string data(kMagic);
+  data += std::to_string(before.device) + ' ' + std::to_string(before.inode) + ' ' +
+          std::to_string(before.modifiedNs) + ' ' + std::to_string(before.changedNs) + ' ' +
+          std::to_string(names.size()) + ' ' + std::to_string(dir.size()) + ' ' + std::to_string(masks.size()) +
+          '\n';
+  data += dir;
+  data += masks;
+  for (const std::string& name : names) {
+    data += name;
+    data += '\0';
+  }
+  const size_t slash = file.rfind('/');
+  std::string why;
+  if (slash != std::string::npos && slash > 0 && !EnsurePrivateDir(file.substr(0, slash), why)) return false;
+  return WriteWorkFile(file, data, why);
+}
+
+} // namespace zt::platform
