@@ -1,8 +1,16 @@
 #include "app/ReadAhead.h"
 
+#include <fontconfig/fontconfig.h>
 #include "framework/FileListBox.h"
 #include "pictures/KvbGif.h"
 #include "support/Kvbdelv1.h"
+
+std::future<void> StartFontReadAhead() {
+  // Parsing fontconfig's configuration files takes milliseconds; done here,
+  // Qt's first font finds the configuration in place (fontconfig sets its
+  // current configuration atomically, whichever thread comes first).
+  return std::async(std::launch::async, [] { FcInit(); });
+}
 
 void StartFolderReadAhead() {
   // A large ROM folder is read while Qt starts and the windows are being made.

@@ -1,6 +1,13 @@
 #pragma once
-// Start-up read-ahead: the ROM folder and the default skin's pictures are
-// read on worker threads while the windows are being made.
+// Start-up read-ahead: the font set-up, the ROM folder and the default
+// skin's pictures are read on worker threads while Qt starts and the windows
+// are being made.
+#include <future>
+
+/// Starts loading the font configuration and the font caches (fontconfig's,
+/// which Qt asks for its first font). No Qt, so it may start before the
+/// application object. The returned future ends with the loading.
+[[nodiscard]] std::future<void> StartFontReadAhead();
 
 /// Starts reading the stored ROM folder's listing, when there is one. Plain
 /// file work that touches no Qt, so it may start before the application

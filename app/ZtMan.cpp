@@ -8,8 +8,9 @@ int main(int argc, char** argv) {
   // --help, --version and unknown options end here, before any setting is
   // read and before the GUI needs a display.
   if (const std::optional<int> code = zt::app::HandleCommandLine(argc, argv)) return *code;
-  // The ROM folder's listing is read on a worker while Qt starts: that read
-  // touches no Qt.
+  // The font set-up and the ROM folder's listing are read on workers while
+  // Qt starts: neither touches Qt.
+  const std::future<void> fonts = StartFontReadAhead();
   StartFolderReadAhead();
   fw::TApplication app(argc, argv);
   // Qt is first touched here, on main()'s thread; the pictures' read-ahead,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QThread>
 #include <chrono>
 #include <dirent.h>
@@ -63,6 +65,8 @@ TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
   ASSERT_NE(tmp, nullptr);
   ASSERT_TRUE(RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", tmp));
   StartFolderReadAhead();
+  // So is the font set-up's.
+  StartFontReadAhead().wait();
   ASSERT_TRUE(WaitForWorkersToEnd(threads));
   static int argc = 1;
   static char name[] = "read-ahead-test";
@@ -71,6 +75,8 @@ TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
   qInstallMessageHandler(nullptr);
   EXPECT_EQ(app.thread(), QThread::currentThread());
   for (const std::string& m : Messages()) EXPECT_EQ(m.find("main() thread"), std::string::npos) << m;
+  // Qt's fonts work on the configuration loaded ahead.
+  EXPECT_FALSE(QFontInfo(QFont("Sans", 11)).family().isEmpty());
 
   // Started after the application object, the picture read-ahead serves the load.
   StartPictureReadAhead();
