@@ -2,6 +2,7 @@
 #include "pictures/KvbGif.h"
 
 #include <QApplication>
+#include <QImage>
 
 #include <future>
 #include <map>
@@ -32,7 +33,20 @@ std::map<std::string, std::future<Decoded>>& Prefetched() {
   return decoded;
 }
 
-void ShowDecoded(const Decoded& decoded, fw::TImage* Image) {
+// The decoded image as a device-format bitmap that takes over its pixels
+// (already 0xFFRRGGBB rows) instead of filling and copying them.
+fw::TBitmap AdoptPixels(std::vector<uint32_t>&& pixels, int width, int height) {
+  auto* owned = new std::vector<uint32_t>(std::move(pixels));
+  QImage image(reinterpret_cast<uchar*>(owned->data()), width, height, width * 4, QImage::Format_RGB32,
+               [](void* held) { delete static_cast<std::vector<uint32_t>*>(held); }, owned);
+  if (image.isNull()) {  // the cleanup is not called for an image never made
+    delete owned;
+    throw fw::Exception("Out of system resources");
+  }
+  return fw::TBitmap(image);
+}
+
+void ShowDecoded(Decoded decoded, fw::TImage* Image) {
   if (!Image) return;
   if (!decoded) {
     Image->resize(kEmptyDecoderSize, kEmptyDecoderSize);
@@ -41,9 +55,14 @@ void ShowDecoded(const Decoded& decoded, fw::TImage* Image) {
     return;
   }
   Image->resize(decoded->screenWidth, decoded->screenHeight);
-  // The bitmap has the first image's size and holds that image at its own offset.
-  fw::TBitmap bitmap(decoded->width, decoded->height, fw::PixelFormat::pfDevice);
   const int w = decoded->width, h = decoded->height;
+  if (decoded->left == 0 && decoded->top == 0 && w > 0 && h > 0 && decoded->pixels.size() == size_t(w) * size_t(h)) {
+    Image->Picture().SetBitmap(AdoptPixels(std::move(decoded->pixels), w, h));
+    Image->PictureChanged();
+    return;
+  }
+  // The bitmap has the first image's size and holds that image at its own offset.
+  fw::TBitmap bitmap(w, h, fw::PixelFormat::pfDevice);
   const int x0 = std::min(decoded->left, w), y0 = std::min(decoded->top, h);
   for (int y = y0; y < h; ++y)
     std::memcpy(bitmap.ScanLine(y) + 4 * x0, decoded->pixels.data() + size_t(y - y0) * w, size_t(w - x0) * 4);
@@ -111,9 +130,9 @@ void PrefetchGifResource(const std::string& ResName) {
 void LoadGifResIntoImage(const std::string& ResName, fw::TImage* Image) {
   auto& prefetched = Prefetched();
   if (auto it = prefetched.find(ResName); it != prefetched.end()) {
-    const Decoded decoded = it->second.get();
+    Decoded decoded = it->second.get();
     prefetched.erase(it);
-    ShowDecoded(decoded, Image);
+    ShowDecoded(std::move(decoded), Image);
     return;
   }
   ShowDecoded(DecodeData(fw::LoadResource("GIF", ResName)), Image);
