@@ -49,7 +49,15 @@ void TFileListBox::SetMultiSelect(bool on) {
 void TFileListBox::SetItemHeight(int height) {
   itemHeight_ = height;
   setUniformItemSizes(true);
-  setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(height));
+  // A style sheet costs its parsing and a style of its own: a list never
+  // shown (the main window's archive list) goes without.
+  itemHeightSet_ = false;
+  if (isVisible()) ApplyItemHeight();
+}
+
+void TFileListBox::ApplyItemHeight() {
+  setStyleSheet(QStringLiteral("QListWidget::item { height: %1px; }").arg(itemHeight_));
+  itemHeightSet_ = true;
 }
 
 namespace {
@@ -152,6 +160,7 @@ void TFileListBox::FillRows() {
 }
 
 void TFileListBox::showEvent(QShowEvent* event) {
+  if (!itemHeightSet_) ApplyItemHeight();
   if (!rowsFilled_) FillRows();
   QListWidget::showEvent(event);
 }

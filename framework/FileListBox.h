@@ -23,6 +23,7 @@ class TFileListBox : public QListWidget {
   void SetMask(const std::string& mask);
 
   void SetMultiSelect(bool on);
+  /// Sets the rows' height, in effect from the list's first showing on.
   void SetItemHeight(int height);
 
   /// Reads the folder again (plain files only: no folders, hidden or system files).
@@ -54,12 +55,14 @@ class TFileListBox : public QListWidget {
  private:
   /// Puts the names into the list's rows (a hidden list keeps only the names).
   void FillRows();
+  void ApplyItemHeight();
 
   std::string directory_;
   std::vector<std::string> names_;
   bool rowsFilled_ = true;
   std::string mask_ = "*.*";
   int itemHeight_ = 13;
+  bool itemHeightSet_ = true;  // the style sheet says itemHeight_
 };
 
 } // namespace fw

@@ -1,5 +1,6 @@
 // The archive list, the title slots and scrolling.
 #include <gtest/gtest.h>
+#include <QTest>
 #include <algorithm>
 #include "app/ReadAhead.h"
 #include "platform/ExactFiles.h"
@@ -173,6 +174,22 @@ TEST_P(GameListReadAhead, F5ShowsTheFolderAsItIsNow) {
   EXPECT_EQ(windows.dialogs->boxes.size(), 0u);
   EXPECT_EQ(F_ZTMAN->L_T->text(), "3 Roms");
   EXPECT_EQ(Captions()[2], "game02");
+}
+
+TEST_F(GameList, RowsTakeTheirHeightWhenShownAndTheHiddenListGoesWithoutAStyle) {
+  AddRoms(3);
+  ProgramWindows windows;
+  EXPECT_TRUE(F_ZTMAN->FLB->styleSheet().isEmpty());
+  fw::TFileListBox box(nullptr, "box");
+  box.SetItemHeight(17);
+  box.SetMask("*.zip");
+  box.SetDirectory(romDir);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  const auto rowHeight = [&box] { return box.visualItemRect(box.item(1)).height(); };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rowHeight() == 17; }, 2000)) << rowHeight();
+  box.SetItemHeight(21);  // shown already: at once
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rowHeight() == 21; }, 2000)) << rowHeight();
 }
 
 // A listing kept by an earlier run stands for an unchanged folder at start;
