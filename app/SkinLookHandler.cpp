@@ -11,6 +11,13 @@ namespace {
 // The background is held at 24 bits, as the skin pictures are, so that the
 // meter's copies onto it are plain row copies.
 void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
+  if (!back.Picture().HasGraphic()) {
+    // The first background is made white at 24 bits, not made and converted.
+    fw::TBitmap blank;
+    blank.SetPixelFormat(fw::PixelFormat::pf24bit);
+    blank.SetSize(back.width(), back.height());
+    back.Picture().SetBitmap(blank);
+  }
   fw::TBitmap& shown = back.CanvasBitmap();
   shown.ConvertPixels(fw::PixelFormat::pf24bit);
   if (const fw::TBitmap* picture = normal.Picture().BitmapIfAny()) back.Draw(0, 0, *picture);

@@ -6,7 +6,12 @@ Measures, for each run, the time from process start to the first paint of the
 main window (reported through ZT_SHOWN_PROBE) and the resident memory at that
 moment; prints the medians and the ratios.
 
+The program keeps the ROM folder's listing between runs while the folder is
+unchanged, as a user's start usually finds it; --fresh-listing removes the
+kept listing before each run, as the first start after the folder changed.
+
   bench/startup/run.py [--build build] [--runs 15] [--archives 20000] [--platform offscreen|xcb]
+                       [--fresh-listing]
 """
 import argparse
 import os
@@ -70,6 +75,7 @@ def main():
     ap.add_argument("--runs", type=int, default=15)
     ap.add_argument("--archives", type=int, default=20000)
     ap.add_argument("--platform", default="offscreen", help="offscreen, or xcb (on $DISPLAY)")
+    ap.add_argument("--fresh-listing", action="store_true", help="no listing kept from the run before")
     args = ap.parse_args()
     bindir = os.path.abspath(os.path.join(args.build, "bin"))
     program = os.path.join(bindir, "zentrox-manager")
@@ -83,15 +89,31 @@ def main():
         env = dict(os.environ, QT_QPA_PLATFORM=args.platform, HOME=os.path.join(work, "home"),
                    XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CACHE_HOME=os.path.join(work, "cache"),
                    TMPDIR=os.path.join(work, "tmp"))
+        kept = os.path.join(work, "cache", "zentrox-manager", "folder-listing")
         # warm the file cache and the font cache once
         one_run([minimal], env, work)
         one_run([program], env, work)
+        if not args.fresh_listing:
+            # A listing is kept once the folder's last change is two seconds old.
+            roms = os.path.join(work, "roms")
+            deadline = time.monotonic() + 30
+            while not os.path.exists(kept):
+                if time.monotonic() > deadline:
+                    raise RuntimeError("the program kept no listing of the ROM folder")
+                if time.time() - os.stat(roms).st_ctime > 2.1:
+                    one_run([program], env, work)
+                else:
+                    time.sleep(0.1)
         results = {"program": [], "minimal": []}
         for _ in range(args.runs):
             results["minimal"].append(one_run([minimal], env, work))
+            if args.fresh_listing and os.path.exists(kept):
+                os.remove(kept)
             results["program"].append(one_run([program], env, work))
         med = {k: (statistics.median(t for t, _ in v), statistics.median(r for _, r in v)) for k, v in results.items()}
-        print(f"start-up to window shown, {args.archives} archives, {args.runs} runs each, platform {args.platform}")
+        listing = "read afresh at each start" if args.fresh_listing else "kept from the run before"
+        print(f"start-up to window shown, {args.archives} archives (listing {listing}), "
+              f"{args.runs} runs each, platform {args.platform}")
         print(f"{'':24}{'median time':>14}{'median RSS':>14}")
         for k in ("minimal", "program"):
             print(f"{k:24}{med[k][0] * 1000:11.1f} ms{med[k][1] / 1024:11.1f} MiB")
