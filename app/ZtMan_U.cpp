@@ -3,7 +3,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QPainter>
+#include <QTimer>
 #include "about/About_U.h"
+#include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
 #include "framework/BitmapFile.h"
 #include "framework/Dialogs.h"
@@ -275,8 +277,16 @@ void TF_ZTMAN::closeEvent(QCloseEvent* event) {
 
 void TF_ZTMAN::paintEvent(QPaintEvent*) {
   // Everything visible is the background image; outside the outline stays clear.
-  // The first paint lets the game controllers start once the loop is idle.
+  if (painted_) return;
+  painted_ = true;
+  // What the first window need not wait for starts once it has been drawn.
+  QTimer::singleShot(0, this, &TF_ZTMAN::AfterFirstPaint);
+}
+
+void TF_ZTMAN::AfterFirstPaint() {
   if (pads_) pads_->BeginWhenIdle();
+  // The archive library is loaded on a worker before the first launch needs it.
+  archiveLibrary_ = std::async(std::launch::async, &TVCLUnZip::LoadArchiveLibrary);
 }
 
 void TF_ZTMAN::LoadReg() {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include "app/TypeAhead.h"
@@ -174,6 +175,7 @@ class TF_ZTMAN final : public fw::TForm {
   void CreateMenus();
   /// Starts the game controllers; without them the window works as before.
   void CreatePads();
+  void AfterFirstPaint();
   void FillPage();
   /// Draws the selected slot in the active colour.
   void ShowSelection();
@@ -188,6 +190,8 @@ class TF_ZTMAN final : public fw::TForm {
   int wheelRest_ = 0;   // wheel movement short of a whole notch
   TypeAheadBuffer typeAhead_;
   std::unique_ptr<zt::gamepad::GamePads> pads_;
+  bool painted_ = false;
+  std::future<void> archiveLibrary_;  // loaded ahead of the first launch
   QElapsedTimer typeClock_;
 };
 

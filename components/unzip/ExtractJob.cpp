@@ -1,7 +1,5 @@
 #include "components/unzip/ExtractJob.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "components/unzip/ArchiveLib.h"
 #include "components/unzip/Crc32.h"
 #include "components/unzip/MemberNames.h"
 #include "components/unzip/WorkerPool.h"
@@ -37,7 +36,7 @@ void RemoveFile(const std::string& path) {
 }
 
 struct ArchiveFree {
-  void operator()(struct archive* a) const { archive_read_free(a); }
+  void operator()(struct archive* a) const { ArchiveLibrary().read_free(a); }
 };
 using Archive = std::unique_ptr<struct archive, ArchiveFree>;
 
@@ -60,7 +59,7 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
   auto* src = static_cast<Source*>(data);
   const std::size_t n = std::fread(src->buffer, 1, src->size, src->file);
   if (n == 0 && std::ferror(src->file)) {
-    archive_set_error(a, errno, "%s", std::strerror(errno));
+    ArchiveLibrary().set_error(a, errno, "%s", std::strerror(errno));
     return -1;
   }
   if (n == 0 && src->supplyEnd && src->consumed > 0) {
@@ -77,15 +76,20 @@ la_ssize_t ReadBlock(struct archive* a, void* data, const void** block) {
 // `ownCrc` set, it leaves the CRC check to the caller when it can; `ownCrc`
 // tells afterwards whether it does.
 Archive OpenLocalReader(Source& src, bool& ownCrc, std::string& why) {
-  Archive a(archive_read_new());
+  const ArchiveLib& lib = ArchiveLibrary();
+  if (!lib.error.empty()) {
+    why = lib.error;
+    return nullptr;
+  }
+  Archive a(lib.read_new());
   if (!a) {
     why = "out of memory";
     return nullptr;
   }
-  archive_read_support_format_zip_streamable(a.get());
-  if (ownCrc) ownCrc = archive_read_set_format_option(a.get(), "zip", "ignorecrc32", "1") == ARCHIVE_OK;
-  if (archive_read_open(a.get(), &src, nullptr, ReadBlock, nullptr) != ARCHIVE_OK) {
-    const char* text = archive_error_string(a.get());
+  lib.support_format_zip_streamable(a.get());
+  if (ownCrc) ownCrc = lib.set_format_option(a.get(), "zip", "ignorecrc32", "1") == ARCHIVE_OK;
+  if (lib.read_open(a.get(), &src, nullptr, ReadBlock, nullptr) != ARCHIVE_OK) {
+    const char* text = lib.error_string(a.get());
     why = text ? text : "not a zip file";
     return nullptr;
   }
@@ -93,7 +97,7 @@ Archive OpenLocalReader(Source& src, bool& ownCrc, std::string& why) {
 }
 
 std::string ArchiveError(struct archive* a, const char* fallback) {
-  const char* text = archive_error_string(a);
+  const char* text = ArchiveLibrary().error_string(a);
   return text && *text ? text : fallback;
 }
 
@@ -374,11 +378,12 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& bu
   bool ownCrc = true; // the directory's CRC is checked here, with the faster routine
   Archive a = OpenLocalReader(src, ownCrc, why);
   if (!a) return fail(why);
+  const ArchiveLib& lib = ArchiveLibrary();
   struct archive_entry* entry = nullptr;
-  const int r = archive_read_next_header(a.get(), &entry);
+  const int r = lib.read_next_header(a.get(), &entry);
   if (r == ARCHIVE_EOF) return fail("its local header is missing");
   if (r < ARCHIVE_WARN) return fail(ArchiveError(a.get(), "its local header is damaged"));
-  if (archive_entry_is_encrypted(entry)) return fail("the member is encrypted");
+  if (lib.entry_is_encrypted(entry)) return fail("the member is encrypted");
 
   TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
   if (!out.ok()) return fail(ErrnoText());
@@ -388,7 +393,7 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& bu
     const void* block = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
-    const int rd = archive_read_data_block(a.get(), &block, &size, &offset);
+    const int rd = lib.read_data_block(a.get(), &block, &size, &offset);
     if (rd == ARCHIVE_EOF) break;
     // A warning here is a bad CRC or a wrong size: the member is not sound.
     if (rd != ARCHIVE_OK) return fail(ArchiveError(a.get(), "damaged data"));
@@ -450,10 +455,11 @@ void ExtractJob::RunSequential(WorkerScratch& scratch) {
     Fail(0, "Cannot open the zip file \"" + zipPath + "\": " + why);
     return finish();
   }
+  const ArchiveLib& lib = ArchiveLibrary();
   std::string previous;
   for (int index = 0; !stop_; ++index) {
     struct archive_entry* entry = nullptr;
-    const int r = archive_read_next_header(a.get(), &entry);
+    const int r = lib.read_next_header(a.get(), &entry);
     if (r == ARCHIVE_EOF) break;
     if (r < ARCHIVE_WARN) {
       const std::string where = previous.empty() ? "" : " after member \"" + previous + "\"";
@@ -461,19 +467,19 @@ void ExtractJob::RunSequential(WorkerScratch& scratch) {
            ArchiveError(a.get(), "damaged local header"));
       break;
     }
-    const char* raw = archive_entry_pathname(entry);
-    if (!raw) raw = archive_entry_pathname_utf8(entry);
+    const char* raw = lib.entry_pathname(entry);
+    if (!raw) raw = lib.entry_pathname_utf8(entry);
     const std::string stored = raw ? raw : "";
     previous = stored;
     const std::string flat = FlatName(stored);
     FinishedMember member{0, index, stored, flat, {}};
-    if (flat.empty() || EndsWithSeparator(stored) || archive_entry_filetype(entry) == AE_IFDIR) {
+    if (flat.empty() || EndsWithSeparator(stored) || lib.entry_filetype(entry) == AE_IFDIR) {
       member.flatName.clear();
       Publish(std::size_t(index), std::move(member));
       continue;
     }
     auto fail = [&](const std::string& reason) { Fail(0, MemberError(0, stored, reason)); };
-    if (archive_entry_is_encrypted(entry)) {
+    if (lib.entry_is_encrypted(entry)) {
       fail("the member is encrypted");
       break;
     }
@@ -483,9 +489,9 @@ void ExtractJob::RunSequential(WorkerScratch& scratch) {
       break;
     }
     bool ok = true;
-    if (archive_entry_filetype(entry) == AE_IFLNK) {
+    if (lib.entry_filetype(entry) == AE_IFLNK) {
       // Written as a plain file holding the link's target, never as a link.
-      const char* target = archive_entry_symlink(entry);
+      const char* target = lib.entry_symlink(entry);
       const std::string text = target ? target : "";
       ok = out.Write(text.data(), text.size());
       if (!ok) fail(ErrnoText());
@@ -495,7 +501,7 @@ void ExtractJob::RunSequential(WorkerScratch& scratch) {
       const void* block = nullptr;
       std::size_t size = 0;
       la_int64_t offset = 0;
-      const int rd = archive_read_data_block(a.get(), &block, &size, &offset);
+      const int rd = lib.read_data_block(a.get(), &block, &size, &offset);
       if (rd == ARCHIVE_EOF) break;
       if (rd != ARCHIVE_OK) {
         fail(ArchiveError(a.get(), "damaged data"));

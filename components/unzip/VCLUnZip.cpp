@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "components/unzip/ArchiveLib.h"
 #include "components/unzip/ExtractJob.h"
 #include "components/unzip/WorkerPool.h"
 #include "components/unzip/ZipDirectory.h"
@@ -55,6 +56,14 @@ int WorkerCount(int setting) {
 TVCLUnZip::TVCLUnZip(QObject* parent) : QObject(parent) {}
 
 TVCLUnZip::~TVCLUnZip() { DropAhead(); }
+
+void TVCLUnZip::LoadArchiveLibrary() {
+  zt::unzip::ArchiveLibrary();
+}
+
+bool TVCLUnZip::ArchiveLibraryLoaded() {
+  return zt::unzip::ArchiveLibraryInProcess();
+}
 
 void TVCLUnZip::setDestDir(const std::string& dir) { destDir_ = WithoutTrailingSlash(dir); }
 

@@ -44,6 +44,12 @@ class TVCLUnZip final : public QObject {
   explicit TVCLUnZip(QObject* parent = nullptr);
   ~TVCLUnZip() override;
 
+  /// Loads the archive library now, if it is not loaded yet, so that the
+  /// first extraction need not wait for it; callable from any thread.
+  static void LoadArchiveLibrary();
+  /// Whether the archive library is loaded in this process.
+  static bool ArchiveLibraryLoaded();
+
   /// The archive to extract (a full path).
   void setZipName(const std::string& name) { zipName_ = name; }
   const std::string& ZipName() const { return zipName_; }

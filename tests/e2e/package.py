@@ -183,6 +183,7 @@ def main():
         fields = run("dpkg-deb", "-f", deb, "Depends", "Recommends").stdout
         c.check("libqt6widgets6" in fields and "libc6" in fields, "library dependencies computed")
         c.check("libsdl2-2.0-0" in fields, "SDL, loaded at run time, is a dependency too")
+        c.check("libarchive13" in fields, "libarchive, loaded at run time, is a dependency too")
         c.check("Recommends: dosbox" in fields, "dosbox recommended")
         r = run("lintian", "--no-cfg", deb)
         errors = [line for line in r.stdout.splitlines() if line.startswith("E:")]
