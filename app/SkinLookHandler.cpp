@@ -11,8 +11,18 @@ namespace {
 // The background is held at 24 bits, as the skin pictures are, so that the
 // meter's copies onto it are plain row copies.
 void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
+  const fw::TBitmap* picture = normal.Picture().BitmapIfAny();
   if (!back.Picture().HasGraphic()) {
-    // The first background is made white at 24 bits, not made and converted.
+    // A 24-bit picture that covers the whole first background is cut out as
+    // it, with nothing filled white first to be drawn over.
+    const QRect canvas(0, 0, back.width(), back.height());
+    if (picture && !canvas.isEmpty() && picture->GetPixelFormat() == fw::PixelFormat::pf24bit &&
+        picture->Image().rect().contains(canvas)) {
+      back.Picture().SetBitmap(fw::TBitmap(picture->Image().copy(canvas)));
+      back.PictureChanged();
+      return;
+    }
+    // Else the first background is made white at 24 bits, not made and converted.
     fw::TBitmap blank;
     blank.SetPixelFormat(fw::PixelFormat::pf24bit);
     blank.SetSize(back.width(), back.height());
@@ -20,7 +30,7 @@ void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
   }
   fw::TBitmap& shown = back.CanvasBitmap();
   shown.ConvertPixels(fw::PixelFormat::pf24bit);
-  if (const fw::TBitmap* picture = normal.Picture().BitmapIfAny()) back.Draw(0, 0, *picture);
+  if (picture) back.Draw(0, 0, *picture);
   else back.PictureChanged();
 }
 
