@@ -20,7 +20,7 @@ void SendKey(QWidget* target, int key) {
 } // namespace
 
 void TF_ZTMAN::CreatePads() {
-  // SDL starts once the window has been painted (see paintEvent): its start
+  // SDL starts once the window has been painted (see AfterFirstPaint): its start
   // would otherwise compete with the window's first appearance.
   pads_ = std::make_unique<zt::gamepad::GamePads>(nullptr, zt::gamepad::GamePads::Start::WhenAsked);
   if (!pads_->Error().isEmpty()) {
