@@ -1,12 +1,12 @@
 #pragma once
 // Game controllers: SDL's game controller subsystem, started on a worker
-// thread once the owner's event loop first has nothing to do, or, when the
-// owner says so, once it has nothing to do after the owner's first paint
-// (the first window neither waits for SDL nor shares the processor or the
-// start-up's memory peak with it), its events waited for there and handed to the owner's thread as
-// queued signals. Pads plugged in later are picked up. The worker sleeps
-// until a pad or SDL has news; only a held direction's repeat gives its
-// sleep a time limit.
+// thread once the owner's event loop first has nothing to do, or once it
+// has nothing to do after the owner asks (the main window asks after its
+// first paint, so that the first window neither waits for SDL nor shares
+// the processor or the start-up's memory peak with it). Its events are
+// waited for there and handed to the owner's thread as queued signals.
+// Pads plugged in later are picked up. The worker sleeps until a pad or SDL
+// has news; only a held direction's repeat gives its sleep a time limit.
 #include <QObject>
 #include <QString>
 #include <atomic>
