@@ -106,7 +106,7 @@ PrefetchSlot& Prefetched() {
 // alone. A listing that cannot be kept only costs the next start a read.
 Listing ReadAhead(const std::string& dir, const std::string& masks) {
   namespace pf = zt::platform;
-  const pf::EntryInfo before = pf::ExactEntry(dir);
+  const pf::EntryInfo before = pf::OpenedFolderEntry(dir);
   if (!before.isDir) return std::nullopt;
   const std::string kept = pf::ListingCacheFile();
   if (Listing names = pf::LoadListing(kept, dir, masks, before)) return names;

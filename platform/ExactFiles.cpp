@@ -12,6 +12,17 @@ std::int64_t Ns(const struct timespec& t) {
   return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+void Fill(EntryInfo& info, const struct stat& st) {
+  info.exists = true;
+  info.isFile = S_ISREG(st.st_mode);
+  info.isDir = S_ISDIR(st.st_mode);
+  info.modifiedNs = Ns(st.st_mtim);
+  info.changedNs = Ns(st.st_ctim);
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  info.size = std::uint64_t(st.st_size);
+}
+
 } // namespace
 
 EntryInfo ExactEntry(const std::string& path) {
@@ -21,14 +32,17 @@ EntryInfo ExactEntry(const std::string& path) {
   // A trailing '/' would make lstat follow a link to a folder.
   if (::lstat(StripTrailingSlashes(name).c_str(), &st) == 0) info.isLink = S_ISLNK(st.st_mode);
   if (::stat(name.c_str(), &st) != 0) return info;
-  info.exists = true;
-  info.isFile = S_ISREG(st.st_mode);
-  info.isDir = S_ISDIR(st.st_mode);
-  info.modifiedNs = Ns(st.st_mtim);
-  info.changedNs = Ns(st.st_ctim);
-  info.device = st.st_dev;
-  info.inode = st.st_ino;
-  info.size = std::uint64_t(st.st_size);
+  Fill(info, st);
+  return info;
+}
+
+EntryInfo OpenedFolderEntry(const std::string& path) {
+  EntryInfo info;
+  const std::string name = path.empty() ? std::string(".") : path;
+  struct stat st;
+  if (::lstat(StripTrailingSlashes(name).c_str(), &st) == 0) info.isLink = S_ISLNK(st.st_mode);
+  const UniqueFd fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd && ::fstat(fd.get(), &st) == 0) Fill(info, st);
   return info;
 }
 

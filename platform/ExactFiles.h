@@ -21,6 +21,12 @@ struct EntryInfo {
 /// The entry that exactly `path` names ("" is the current folder).
 EntryInfo ExactEntry(const std::string& path);
 
+/// ExactEntry of a folder, looked at through the folder opened: a network
+/// file system checks a folder's stamps with its server when it is opened,
+/// where a plain look-up may answer from its cache. Nothing (exists false)
+/// when `path` cannot be opened as a folder.
+EntryInfo OpenedFolderEntry(const std::string& path);
+
 /// Appends `data` to the file (created when missing); false on an error.
 bool AppendToFile(const std::string& path, const std::string& data);
 

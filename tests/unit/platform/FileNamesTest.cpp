@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
+#include "platform/ExactFiles.h"
 #include "unit/platform/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -362,6 +364,28 @@ TEST(VisitPlainFileNames, SaysWhenAMatchingEntryHadToBeLookedUp) {
   EXPECT_FALSE(lookedAt("*.zip"));  // plain files the listing names as such
   EXPECT_TRUE(lookedAt("*.txt"));   // the link had to be followed
   EXPECT_FALSE(lookedAt("*.7z"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenedFolderEntry, IsTheFolderExactEntryFindsAndNothingElse) {
+  ScratchDir dir;
+  fs::create_directory(dir / "roms");
+  WriteFile(dir / "a.zip", "x");
+  fs::create_directory_symlink(dir / "roms", dir / "alias");
+  for (const std::string& folder : {dir / "roms", dir / "roms/", dir / "alias"}) {
+    const EntryInfo opened = OpenedFolderEntry(folder), looked = ExactEntry(folder);
+    EXPECT_TRUE(opened.isDir) << folder;
+    EXPECT_EQ(opened.isLink, looked.isLink) << folder;
+    EXPECT_EQ(std::tie(opened.device, opened.inode, opened.modifiedNs, opened.changedNs),
+              std::tie(looked.device, looked.inode, looked.modifiedNs, looked.changedNs)) << folder;
+  }
+  for (const std::string& other : {dir / "a.zip", dir / "missing"}) {
+    EXPECT_FALSE(OpenedFolderEntry(other).exists) << other;
+    EXPECT_FALSE(OpenedFolderEntry(other).isDir) << other;
+  }
 }
 
 }  // namespace
