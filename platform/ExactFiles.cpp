@@ -23,14 +23,22 @@ void Fill(EntryInfo& info, const struct stat& st) {
   info.size = std::uint64_t(st.st_size);
 }
 
-} // namespace
-
-EntryInfo ExactEntry(const std::string& path) {
-  EntryInfo info;
+// The path to look at ("" is the current folder), and whether the entry
+// itself is a link.
+std::string LinkLookedAt(const std::string& path, EntryInfo& info) {
   const std::string name = path.empty() ? std::string(".") : path;
   struct stat st;
   // A trailing '/' would make lstat follow a link to a folder.
   if (::lstat(StripTrailingSlashes(name).c_str(), &st) == 0) info.isLink = S_ISLNK(st.st_mode);
+  return name;
+}
+
+} // namespace
+
+EntryInfo ExactEntry(const std::string& path) {
+  EntryInfo info;
+  const std::string name = LinkLookedAt(path, info);
+  struct stat st;
   if (::stat(name.c_str(), &st) != 0) return info;
   Fill(info, st);
   return info;
@@ -38,9 +46,8 @@ EntryInfo ExactEntry(const std::string& path) {
 
 EntryInfo OpenedFolderEntry(const std::string& path) {
   EntryInfo info;
-  const std::string name = path.empty() ? std::string(".") : path;
+  const std::string name = LinkLookedAt(path, info);
   struct stat st;
-  if (::lstat(StripTrailingSlashes(name).c_str(), &st) == 0) info.isLink = S_ISLNK(st.st_mode);
   const UniqueFd fd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd && ::fstat(fd.get(), &st) == 0) Fill(info, st);
   return info;
