@@ -2,7 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 #include "framework/FileListBox.h"
-#include "pictures/KvbGif.h"
 #include "support/Kvbdelv1.h"
 
 std::future<void> StartFontReadAhead() {
@@ -16,13 +15,4 @@ void StartFolderReadAhead() {
   // A large ROM folder is read while Qt starts and the windows are being made.
   if (const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", ""); !romDir.empty())
     fw::TFileListBox::Prefetch(romDir, "*.zip");
-}
-
-void StartPictureReadAhead() {
-  // So are the default skin's pictures, when the default skin will be applied.
-  if (const std::string skin = UpperText(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "Skin", ""));
-      (skin.empty() || skin == "<NONE>") && !RegReadBool(HKEY_CURRENT_USER, ZtRegKey, "CB_ROS", false)) {
-    PrefetchGifResource("DEFMAIN");
-    PrefetchGifResource("DEFMAINO");
-  }
 }

@@ -12,10 +12,8 @@ int main(int argc, char** argv) {
   // Qt starts: neither touches Qt.
   const std::future<void> fonts = StartFontReadAhead();
   StartFolderReadAhead();
+  // Qt is first touched here, on main()'s thread.
   fw::TApplication app(argc, argv);
-  // Qt is first touched here, on main()'s thread; the pictures' read-ahead,
-  // which goes through Qt, follows.
-  StartPictureReadAhead();
   app.SetName("Zentrox Manager");
   CreateProgramWindows(app);
   return app.Run();

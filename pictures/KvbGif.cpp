@@ -4,8 +4,6 @@
 #include <QApplication>
 #include <QImage>
 
-#include <future>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,12 +23,6 @@ using Decoded = std::optional<zt::gif::DecodedGif>;
 
 Decoded DecodeData(const QByteArray& data) {
   return zt::gif::Decode(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
-}
-
-// Resources decoded ahead on worker threads (see PrefetchGifResource).
-std::map<std::string, std::future<Decoded>>& Prefetched() {
-  static std::map<std::string, std::future<Decoded>> decoded;
-  return decoded;
 }
 
 // The decoded image as a device-format bitmap that takes over its pixels
@@ -119,22 +111,7 @@ std::optional<std::vector<uint8_t>> EncodeBitmap(const fw::TBitmap& Bitmap, bool
 
 }  // namespace
 
-void PrefetchGifResource(const std::string& ResName) {
-  // Before the application object a worker would be Qt's first thread and
-  // be taken for its main thread: nothing is read ahead then.
-  if (!QCoreApplication::instance()) return;
-  if (!fw::HasResource("GIF", ResName)) return;
-  Prefetched()[ResName] = std::async(std::launch::async, [ResName] { return DecodeData(fw::LoadResource("GIF", ResName)); });
-}
-
 void LoadGifResIntoImage(const std::string& ResName, fw::TImage* Image) {
-  auto& prefetched = Prefetched();
-  if (auto it = prefetched.find(ResName); it != prefetched.end()) {
-    Decoded decoded = it->second.get();
-    prefetched.erase(it);
-    ShowDecoded(std::move(decoded), Image);
-    return;
-  }
   ShowDecoded(DecodeData(fw::LoadResource("GIF", ResName)), Image);
 }
 

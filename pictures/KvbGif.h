@@ -16,11 +16,6 @@ inline constexpr size_t GifFinalCommentLength = 135;
 /// Raises "Resource NAME not found", even when Image is null.
 void LoadGifResIntoImage(const std::string& ResName, fw::TImage* Image);
 
-/// Starts decoding a "GIF" resource on a worker thread; the next
-/// LoadGifResIntoImage of that name takes the result (start-up speed).
-/// Does nothing before the application object exists.
-void PrefetchGifResource(const std::string& ResName);
-
 /// Loads a GIF file into Image: nothing at all when the file does not exist;
 /// the control takes the logical screen size (widened to every image) and a
 /// bitmap of the first image; an undecodable GIF gives 105 x 105 and an empty

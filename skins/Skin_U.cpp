@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <optional>
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Fonts.h"
@@ -10,6 +11,7 @@
 #include "framework/NameText.h"
 #include "pictures/KvbGif.h"
 #include "pictures/KvbJpeg.h"
+#include "pictures/PixelResource.h"
 #include "platform/FileNames.h"
 #include "support/Kvbdelv1.h"
 #include "support/RegSave.h"
@@ -58,8 +60,13 @@ void LoadSkinPicture(fw::TImage& held, fw::TImage& staging, const std::string& f
     TakePicture(held, staging, [&](fw::TImage& image) { LoadJpegIntoImage(folder + jpg, &image); });
 }
 
-// Loads one of the built-in skin's GIF resources into `held`, as above.
+// Loads one of the built-in skin's pictures into `held`: lent as the program
+// stores it decoded, or else decoded from its GIF resource as above.
 void LoadDefaultPicture(fw::TImage& held, fw::TImage& staging, const char* resource) {
+  if (const std::optional<fw::TBitmap> stored = LendPixelResource(resource)) {
+    held.Picture().SetBitmap(*stored);
+    return;
+  }
   TakePicture(held, staging, [&](fw::TImage& image) { LoadGifResIntoImage(resource, &image); });
 }
 

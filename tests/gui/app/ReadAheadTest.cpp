@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "app/ReadAhead.h"
-#include "framework/Image.h"
-#include "pictures/KvbGif.h"
 #include "support/Kvbdelv1.h"
 
 namespace {
@@ -51,13 +49,8 @@ bool WaitForWorkersToEnd(int threads) {
 }
 
 TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
-  // The default skin: the picture read-ahead is asked for. Its worker would
-  // decode through Qt's resources, so before the application object no
-  // worker may start at all (a running one is what Qt takes for main()'s).
   qInstallMessageHandler(Record);
   const int threads = ThreadCount();
-  StartPictureReadAhead();
-  EXPECT_EQ(ThreadCount(), threads) << "a worker was started before the application object";
 
   // The ROM folder's read-ahead is plain file work: whatever it does is done
   // before Qt is first used, here, on this thread.
@@ -78,12 +71,6 @@ TEST(ReadAhead, StartedBeforeTheApplicationObjectTouchesNoQt) {
   // Qt's fonts work on the configuration loaded ahead.
   EXPECT_FALSE(QFontInfo(QFont("Sans", 11)).family().isEmpty());
 
-  // Started after the application object, the picture read-ahead serves the load.
-  StartPictureReadAhead();
-  fw::TImage image;
-  LoadGifResIntoImage("DEFMAIN", &image);
-  EXPECT_EQ(image.width(), 640);
-  EXPECT_TRUE(image.Picture().HasGraphic());
 }
 
 } // namespace

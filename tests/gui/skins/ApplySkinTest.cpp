@@ -2,6 +2,8 @@
 // the side windows; the default skin; a picture that cannot be read.
 #include <QLabel>
 #include "about/About_U.h"
+#include "components/unzip/VCLUnZip.h"
+#include "framework/Resources.h"
 #include "skins/SkinFiles.h"
 #include "snapshots/SSSel_U.h"
 #include "snapshots/SShot_U.h"
@@ -243,6 +245,34 @@ TEST_F(ApplySkin, NoSelectionAppliesTheDefaultSkin) {
   F_Skin->ApplySkin(F_Skin);
   EXPECT_EQ(SkinName, "<none>");
   EXPECT_NE(BackAt(320, 200), kRed);
+}
+
+// The default skin's pictures are used where the program stores them
+// decoded: not decoded, converted or copied at start, nor copied when a spot
+// lights up or the meter is drawn from them.
+TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
+  Start();
+  const auto stored = [](const char* name) {
+    return reinterpret_cast<const uchar*>(fw::LendResource("BGR24", name).data()) + 16;
+  };
+  const auto pixelsOf = [](fw::TImage* image) { return image->Picture().BitmapIfAny()->Image().constBits(); };
+  ASSERT_NE(F_ZTMAN->Imgh2->Picture().BitmapIfAny(), nullptr);
+  ASSERT_NE(F_ZTMAN->ImgH->Picture().BitmapIfAny(), nullptr);
+  EXPECT_EQ(pixelsOf(F_ZTMAN->Imgh2), stored("DEFMAIN"));
+  EXPECT_EQ(pixelsOf(F_ZTMAN->ImgH), stored("DEFMAINO"));
+  EXPECT_EQ(F_ZTMAN->Imgh2->Picture().BitmapIfAny()->GetPixelFormat(), fw::PixelFormat::pf24bit);
+
+  const QPoint spot = F_ZTMAN->Img_ZTO->geometry().center();
+  const QRgb before = BackAt(spot.x(), spot.y());
+  F_ZTMAN->ShowActImg(F_ZTMAN->Img_ZTO, {}, 0, 0);
+  EXPECT_EQ(BackAt(spot.x(), spot.y()), PixelOf(F_ZTMAN->ImgH, spot.x(), spot.y()));
+  EXPECT_NE(BackAt(spot.x(), spot.y()), before) << "the spot lit up";
+  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 50);
+  F_ZTMAN->ClearPerc(F_ZTMAN->UNZIP, 0, "");
+  EXPECT_EQ(pixelsOf(F_ZTMAN->Imgh2), stored("DEFMAIN"));
+  EXPECT_EQ(pixelsOf(F_ZTMAN->ImgH), stored("DEFMAINO"));
+  EXPECT_TRUE(Errors().empty());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "components/gif/GifCodec.h"
 #include "framework/BitmapFile.h"
 #include "framework/Resources.h"
+#include "pictures/PixelResource.h"
 #include "unit/pictures/PictureTools.h"
 
 namespace {
@@ -53,6 +54,19 @@ TEST(BuiltInPictures, BothSkinPicturesAre640x434Gif89aWithSixteenColours) {
       for (int x = 0; x < img.width(); ++x) colors.insert(img.pixel(x, y));
     EXPECT_LE(colors.size(), 16u);
     EXPECT_GE(colors.size(), 8u) << "a finished picture, not a blank";
+  }
+}
+
+TEST(BuiltInPictures, TheStoredDecodedPicturesAreTheGifsAt24Bits) {
+  // The build stores each GIF decoded; a stale or wrong store shows here.
+  for (const char* name : {"DEFMAIN", "DEFMAINO"}) {
+    SCOPED_TRACE(name);
+    const std::optional<fw::TBitmap> stored = LendPixelResource(name);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->GetPixelFormat(), fw::PixelFormat::pf24bit);
+    fw::TBitmap decoded(DecodeResource(name));
+    decoded.ConvertPixels(fw::PixelFormat::pf24bit);
+    EXPECT_EQ(stored->Image(), decoded.Image());
   }
 }
 

@@ -1,0 +1,53 @@
+#include "pictures/PixelResource.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "framework/Resources.h"
+
+namespace {
+
+constexpr char kMagic[4] = {'Z', 'T', '2', '4'};
+constexpr size_t kHeaderSize = 16;
+
+void PutWord(std::string& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(char((value >> (8 * i)) & 0xFF));
+}
+
+uint32_t Word(std::string_view data, size_t at) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(data[at + size_t(i)])) << (8 * i);
+  return value;
+}
+
+} // namespace
+
+std::string EncodePixelResource(const QImage& picture) {
+  if (picture.isNull() || picture.format() != QImage::Format_BGR888) return {};
+  std::string out(kMagic, sizeof kMagic);
+  PutWord(out, uint32_t(picture.width()));
+  PutWord(out, uint32_t(picture.height()));
+  PutWord(out, uint32_t(picture.bytesPerLine()));
+  out.append(reinterpret_cast<const char*>(picture.constBits()), size_t(picture.sizeInBytes()));
+  return out;
+}
+
+std::optional<QImage> ViewPixelResource(std::string_view data) {
+  if (data.size() < kHeaderSize || std::memcmp(data.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+  const uint64_t width = Word(data, 4), height = Word(data, 8), perRow = Word(data, 12);
+  if (width == 0 || height == 0 || width > 32767 || height > 32767 || perRow < 3 * width || perRow % 4 != 0)
+    return std::nullopt;
+  if (perRow * height != data.size() - kHeaderSize) return std::nullopt;
+  const auto* rows = reinterpret_cast<const uchar*>(data.data() + kHeaderSize);
+  if (reinterpret_cast<uintptr_t>(rows) % 4 != 0) return std::nullopt;
+  QImage picture(rows, int(width), int(height), qsizetype(perRow), QImage::Format_BGR888);
+  if (picture.isNull()) return std::nullopt;
+  return picture;
+}
+
+std::optional<fw::TBitmap> LendPixelResource(const std::string& name) {
+  if (!fw::HasResource("BGR24", name)) return std::nullopt;
+  const std::optional<QImage> picture = ViewPixelResource(fw::LendResource("BGR24", name));
+  if (!picture) return std::nullopt;
+  return fw::TBitmap(*picture);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Built-in pictures compiled in already decoded at 24 bits ("BGR24"
+// resources), so that the default skin is lent from the program at start
+// instead of being decoded and converted.
+#include <QImage>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/Graphics.h"
+
+/// The stored form of a 24-bit picture: a 16-byte header ("ZT24", then the
+/// width, height and bytes per row, little-endian) and the rows, B, G, R.
+/// Empty when `picture` is not a non-empty Format_BGR888 image.
+std::string EncodePixelResource(const QImage& picture);
+
+/// The picture stored in `data`, read in place (nothing copied): `data` must
+/// outlive it. Nothing when the header is damaged, the rows do not fit the
+/// bytes, or a row does not start on a 4-byte boundary as Qt needs.
+std::optional<QImage> ViewPixelResource(std::string_view data);
+
+/// The "BGR24" resource `name` as a 24-bit bitmap whose pixels stay in the
+/// program (a change copies them first); nothing when there is none.
+std::optional<fw::TBitmap> LendPixelResource(const std::string& name);
