@@ -4,8 +4,20 @@
 
 namespace fw { class TApplication; }
 
+/// When the setup window and the thumbnail assignment are made.
+enum class LaterWindows {
+  Now,              // with the others, in the classic order
+  AfterFirstPaint,  // once the main window is drawn, or when first used
+};
+
 /// Creates the main window, the snapshot viewer, About, setup, the thumbnail
 /// assignment and the skin window, each running its creation handler once
 /// the signals it may send reach their receivers. `beforeSkins` runs just
 /// before the skin window, whose creation applies the saved skin.
-void CreateProgramWindows(fw::TApplication& app, const std::function<void()>& beforeSkins = {});
+///
+/// With LaterWindows::AfterFirstPaint the setup window and the thumbnail
+/// assignment follow the main window's first paint instead, after the skin
+/// window; but when a path setting is wrong the setup window shows itself
+/// at start, and then every window is made now, in the classic order.
+void CreateProgramWindows(fw::TApplication& app, const std::function<void()>& beforeSkins = {},
+                          LaterWindows later = LaterWindows::Now);

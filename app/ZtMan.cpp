@@ -1,4 +1,4 @@
-// Program entry: the application object, the six windows in order, the loop.
+// Program entry: the application object, the windows, the loop.
 #include "app/CommandLine.h"
 #include "app/ProgramWindows.h"
 #include "app/ReadAhead.h"
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   // Qt is first touched here, on main()'s thread.
   fw::TApplication app(argc, argv);
   app.SetName("Zentrox Manager");
-  CreateProgramWindows(app);
+  // The setup window and the thumbnail assignment follow the first paint.
+  CreateProgramWindows(app, {}, LaterWindows::AfterFirstPaint);
   return app.Run();
 }

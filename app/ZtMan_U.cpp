@@ -346,6 +346,7 @@ void TF_ZTMAN::PopSetup(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x,
 }
 
 void TF_ZTMAN::ShowSetup(QObject*) {
+  fw::CreateLaterForms();  // asked for before the first paint made it
   ShowAndReturn(F_Setup);
 }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <utility>
 #include "framework/Dialogs.h"
@@ -54,7 +55,40 @@ class ShownProbe final : public QObject {
   bool done_ = false;
 };
 
+// Makes the windows put off until then once the first window has been
+// painted and the loop is free again.
+class LaterFormsAtFirstPaint final : public QObject {
+ public:
+  explicit LaterFormsAtFirstPaint(TApplication* app) : QObject(app), app_(app) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, app_, &TApplication::CreateLaterForms);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  TApplication* app_;
+};
+
 } // namespace
+
+void TApplication::WatchFirstPaint() {
+  if (paintWatch_ || forms_.empty()) return;
+  paintWatch_ = new LaterFormsAtFirstPaint(this);
+  forms_.front()->installEventFilter(paintWatch_);
+}
+
+void TApplication::CreateLaterForms() {
+  // One at a time off the front: a creation handler may itself ask for them.
+  while (!later_.empty()) {
+    std::function<void()> create = std::move(later_.front());
+    later_.erase(later_.begin());
+    create();
+  }
+}
 
 int TApplication::Run() {
   if (!forms_.empty() && qEnvironmentVariableIsSet("ZT_SHOWN_PROBE"))
@@ -72,6 +106,9 @@ void TApplication::Terminate() {
 }
 
 void TApplication::DestroyForms() {
+  // Windows not yet made are not made for the shutdown.
+  later_.clear();
+  delete paintWatch_.data();
   // Reverse creation order; each destruction handler runs before the window goes.
   while (!forms_.empty()) {
     TForm* form = forms_.back();
@@ -154,6 +191,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 
 void ProcessMessages() {
   if (Application) Application->ProcessMessages();
+}
+
+void CreateLaterForms() {
+  if (Application) Application->CreateLaterForms();
 }
 
 } // namespace fw

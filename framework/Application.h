@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QPointer>
 #include <exception>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fw {
@@ -34,6 +36,18 @@ class TApplication final : public QApplication {
     ref->FormCreate();
     return ref;
   }
+
+  /// CreateForm, put off until the first window has been drawn (or until
+  /// CreateLaterForms runs first): for windows the first sight needs not.
+  template <class T, class Wire>
+  void CreateFormLater(T*& ref, Wire wire) {
+    later_.push_back([this, &ref, wire = std::move(wire)]() mutable { CreateForm(ref, wire); });
+    WatchFirstPaint();
+  }
+
+  /// Makes the windows put off by CreateFormLater now, in the order they were
+  /// put off; the ones already made are not made again.
+  void CreateLaterForms();
 
   /// Shows the first window created and runs the loop; then destroys the
   /// windows in reverse creation order, running their destruction handlers.
@@ -66,9 +80,12 @@ class TApplication final : public QApplication {
 
  private:
   void Register(TForm* form);
+  void WatchFirstPaint();
   bool HoldDeletion(QObject* receiver);
   void ReleaseHeldDeletions();
   std::vector<TForm*> forms_;
+  std::vector<std::function<void()>> later_;  // CreateFormLater's windows not yet made
+  QPointer<QObject> paintWatch_;              // makes them after the first window's paint
   int dispatchDepth_ = 0;                   // ProcessMessages calls on the stack
   std::vector<QPointer<QObject>> held_;     // deletions due while dispatching
   bool terminated_ = false;
@@ -79,6 +96,10 @@ extern TApplication* Application;
 
 /// Dispatches pending messages once; does nothing without an application.
 void ProcessMessages();
+
+/// Makes the windows put off until the first window is drawn, for code that
+/// is about to use one; does nothing without an application.
+void CreateLaterForms();
 
 /// Runs `body`, showing any error in the standard error box (for code that a
 /// Qt signal calls outside an event, where notify() cannot catch).

@@ -167,6 +167,7 @@ void TF_PIC::LoadPic(QObject*) {
 }
 
 void TF_PIC::MakeThumb(QObject*) {
+  fw::CreateLaterForms();  // asked for before the first paint made it
   F_PIC_SEL->ShowModal();
 }
 

@@ -79,6 +79,9 @@ class TF_PIC final : public fw::TForm {
   /// A skin applied: a skin of its own lays its tile as the background.
   void ApplySkinLook(const SkinLook& look);
 
+  /// The background a skin laid last, or null while none has.
+  const fw::TBitmap* LaidBackground() const { return Back->Picture().BitmapIfAny(); }
+
  signals:
   /// The background was laid again from a skin's picture.
   void BackgroundLaid(const fw::TBitmap& background);

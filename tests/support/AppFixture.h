@@ -80,9 +80,9 @@ class ProgramWindows {
   }
   ~ProgramWindows() { Shutdown(); }
 
-  void Create() {
+  void Create(LaterWindows later = LaterWindows::Now) {
     ResetGlobals();
-    CreateProgramWindows(TestApp());
+    CreateProgramWindows(TestApp(), {}, later);
     created_ = true;
   }
   /// The orderly shutdown: destruction handlers in reverse creation order.

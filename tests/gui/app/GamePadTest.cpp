@@ -7,6 +7,7 @@
 #include "gamepad/VirtualPad.h"
 #include "support/C_ActLab.h"
 #include "tests/gui/app/RomFolderFixture.h"
+#include "tests/support/RunLoop.h"
 
 using namespace zt::test;
 using zt::gamepad::GamePads;
@@ -43,21 +44,6 @@ class PadAtWindow : public RomFolderTest {
     EXPECT_TRUE(QTest::qWaitFor([&] { return pad.Seen(button, false); }, 5000)) << button;
   }
 };
-
-// Runs the event loop as the program does, blocking when idle, until
-// `done` holds or `ms` have passed; says whether `done` held.
-template <class Done>
-bool RunLoopUntil(Done done, int ms) {
-  QEventLoop loop;
-  QTimer check;
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (done()) loop.quit();
-  });
-  check.start(5);
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-  return done();
-}
 
 TEST_F(PadAtWindow, SdlStartsOnlyOnceTheWindowHasBeenPainted) {
   ProgramWindows windows;

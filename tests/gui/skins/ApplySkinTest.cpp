@@ -157,6 +157,26 @@ TEST_F(ApplySkin, TilesTheSideWindowsFromTheHighlightedPicture) {
     EXPECT_EQ(PixelOf(assign, p.x(), p.y()), kGreen) << p.x() << "," << p.y();
 }
 
+TEST_F(ApplySkin, AThumbnailWindowMadeAfterTheStartTakesTheSavedSkinsTiles) {
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  AddDescription("Metal", kFullDescription);
+  PresetSetting("Skin", "Metal");
+  Start(LaterWindows::AfterFirstPaint);
+  ASSERT_EQ(F_PIC_SEL, nullptr) << "made with the others";
+  ASSERT_EQ(PixelOf(F_PIC->Back, 0, 0), kGreen);
+  fw::CreateLaterForms();
+  ASSERT_NE(F_PIC_SEL, nullptr);
+  fw::TImage* assign = F_PIC_SEL->Back;
+  for (QPoint p : {QPoint(0, 0), QPoint(F_PIC_SEL->width() - 1, F_PIC_SEL->height() - 1)})
+    EXPECT_EQ(PixelOf(assign, p.x(), p.y()), kGreen) << p.x() << "," << p.y();
+  EXPECT_EQ(TextColor(F_PIC_SEL->L_S), QColor(10, 11, 12));
+  // A skin chosen afterwards reaches it as before.
+  AddBitmapSkin("Plain", kGrey, kYellow, kPurple);
+  Choose("Plain");
+  EXPECT_EQ(PixelOf(assign, 0, 0), kPurple);
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(ApplySkin, HeadingTakesTheAboutColourEvenWithoutDescription) {
   AddBitmapSkin("Plain", kGrey, kYellow, kPurple);
   Start();

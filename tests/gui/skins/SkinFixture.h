@@ -103,11 +103,11 @@ class SkinTest : public ::testing::Test {
   }
 
   /// Starts the six windows in their order with the test's Skins folder.
-  void Start() {
+  void Start(LaterWindows later = LaterWindows::Now) {
     ResetGlobals();
     fw::TApplication& app = TestApp();
     dialogs = &InstallRecordingDialogs();
-    CreateProgramWindows(app, [this] { SkinsDir = skinsDir; });
+    CreateProgramWindows(app, [this] { SkinsDir = skinsDir; }, later);
     started_ = true;
   }
   /// The orderly shutdown.
