@@ -241,7 +241,8 @@ void TF_ZTMAN::InitAll(QObject*) {
   }
 
   fw::Guarded([this] {
-    ImgSnapMask->Picture().SetBitmap(fw::LoadBitmapData(fw::LoadResource("BITMAP", "SnapMask")));
+    const std::string_view mask = fw::LendResource("BITMAP", "SnapMask");
+    ImgSnapMask->Picture().SetBitmap(fw::LoadBitmapData(QByteArray::fromRawData(mask.data(), qsizetype(mask.size()))));
     ImgSnapMask->PictureChanged();
   });
 

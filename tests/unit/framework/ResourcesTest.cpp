@@ -1,4 +1,4 @@
-// The program's own resources: the extender is lent as it is stored, and a
+// The program's own resources: those stored as they are are lent, and a
 // missing one is refused by name.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "framework/Exceptions.h"
 #include "framework/Resources.h"
@@ -18,13 +19,19 @@ std::string SourceFile(const std::string& relative) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(LendResource, GivesTheStoredExtenderBytes) {
-  const std::string expected = SourceFile("EXE/DOS4GW");
-  ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(std::string(fw::LendResource("EXE", "DOS4GW")), expected);
-  // Lent, not copied: the same bytes each time.
-  EXPECT_EQ(fw::LendResource("EXE", "DOS4GW").data(), fw::LendResource("EXE", "DOS4GW").data());
-  EXPECT_EQ(fw::LoadResource("EXE", "DOS4GW").toStdString(), expected);
+TEST(LendResource, GivesTheStoredBytesOfEachOneKeptAsItIs) {
+  // The extender (written at every launch) and the thumbnail mask (read at
+  // every start) are stored uncompressed, so that they can be lent.
+  const std::pair<const char*, const char*> lent[] = {{"EXE", "DOS4GW"}, {"BITMAP", "SnapMask"}};
+  for (auto [type, name] : lent) {
+    SCOPED_TRACE(name);
+    const std::string expected = SourceFile(std::string(type) + "/" + name);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(std::string(fw::LendResource(type, name)), expected);
+    // Lent, not copied: the same bytes each time.
+    EXPECT_EQ(fw::LendResource(type, name).data(), fw::LendResource(type, name).data());
+    EXPECT_EQ(fw::LoadResource(type, name).toStdString(), expected);
+  }
 }
 
 TEST(LendResource, RefusesAMissingOne) {
