@@ -1,5 +1,8 @@
 #include "app/ProgramWindows.h"
 
+#include <memory>
+#include <vector>
+
 #include "about/About_U.h"
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
@@ -7,6 +10,7 @@
 #include "skins/Skin_U.h"
 #include "snapshots/SSSel_U.h"
 #include "snapshots/SShot_U.h"
+#include "support/SkinLook.h"
 
 namespace {
 
@@ -23,28 +27,57 @@ void WireThumbAssignment(TF_PIC_SEL& select) {
   if (const fw::TBitmap* laid = F_PIC->LaidBackground()) select.ShowSkinBackground(*laid, F_About->Color());
 }
 
+// The looks the skin window applied before the viewer and About were made,
+// in order: each is applied to them once they are. A look names the skin
+// window's pictures as they stand, and a picture that could not be read
+// stays as it was, so the looks applied in order leave what they left.
+struct EarlyLooks {
+  std::vector<SkinLook> looks;
+  QMetaObject::Connection recording;
+};
+
+template <class Window>
+void TakeEarlyLooks(Window& window, const EarlyLooks& early) {
+  for (const SkinLook& look : early.looks) window.ApplySkinLook(look);
+  QObject::connect(F_Skin, &TF_Skin::SkinApplied, &window, &Window::ApplySkinLook);
+}
+
 } // namespace
 
 void CreateProgramWindows(fw::TApplication& app, const std::function<void()>& beforeSkins, LaterWindows later) {
   app.CreateForm(F_ZTMAN);
-  app.CreateForm(F_PIC);
-  app.CreateForm(F_About);
   // The main window's creation has read the path settings the report checks.
   const bool putOff = later == LaterWindows::AfterFirstPaint && TF_Setup::PathReport().empty();
   if (!putOff) {
+    app.CreateForm(F_PIC);
+    app.CreateForm(F_About);
     app.CreateForm(F_Setup, WireSetup);
     app.CreateForm(F_PIC_SEL, WireThumbAssignment);
   }
   if (beforeSkins) beforeSkins();
   // Each window takes its part of a skin; the viewer's background, laid
   // last, is passed on to the thumbnail window with About's colour.
-  app.CreateForm(F_Skin, [](TF_Skin& skin) {
+  const auto early = std::make_shared<EarlyLooks>();
+  app.CreateForm(F_Skin, [putOff, early](TF_Skin& skin) {
     QObject::connect(&skin, &TF_Skin::SkinApplied, F_ZTMAN, &TF_ZTMAN::ApplySkinLook);
+    if (putOff) {
+      early->recording = QObject::connect(&skin, &TF_Skin::SkinApplied, &skin,
+                                          [early](const SkinLook& look) { early->looks.push_back(look); });
+      return;
+    }
     QObject::connect(&skin, &TF_Skin::SkinApplied, F_About, &TF_About::ApplySkinLook);
     QObject::connect(&skin, &TF_Skin::SkinApplied, F_PIC, &TF_PIC::ApplySkinLook);
   });
-  if (putOff) {
-    app.CreateFormLater(F_Setup, WireSetup);
-    app.CreateFormLater(F_PIC_SEL, WireThumbAssignment);
-  }
+  if (!putOff) return;
+  // The rest follows the main window's first paint: the viewer and About
+  // take the looks applied so far after their creation handlers, as they
+  // would have had them made first.
+  app.CreateFormLater(F_PIC, [](TF_PIC&) {}, [early](TF_PIC& viewer) { TakeEarlyLooks(viewer, *early); });
+  app.CreateFormLater(F_About, [](TF_About&) {}, [early](TF_About& about) {
+    TakeEarlyLooks(about, *early);
+    QObject::disconnect(early->recording);
+    early->looks.clear();
+  });
+  app.CreateFormLater(F_Setup, WireSetup);
+  app.CreateFormLater(F_PIC_SEL, WireThumbAssignment);
 }

@@ -1,10 +1,11 @@
 #pragma once
-// The program's six windows, made in their fixed order and wired together.
+// The program's six windows, made in their order and wired together.
 #include <functional>
 
 namespace fw { class TApplication; }
 
-/// When the setup window and the thumbnail assignment are made.
+/// When the windows hidden at start (the snapshot viewer, About, setup and
+/// the thumbnail assignment) are made.
 enum class LaterWindows {
   Now,              // with the others, in the classic order
   AfterFirstPaint,  // once the main window is drawn, or when first used
@@ -15,9 +16,10 @@ enum class LaterWindows {
 /// the signals it may send reach their receivers. `beforeSkins` runs just
 /// before the skin window, whose creation applies the saved skin.
 ///
-/// With LaterWindows::AfterFirstPaint the setup window and the thumbnail
-/// assignment follow the main window's first paint instead, after the skin
-/// window; but when a path setting is wrong the setup window shows itself
-/// at start, and then every window is made now, in the classic order.
+/// With LaterWindows::AfterFirstPaint only the main window and the skin
+/// window are made now; the four hidden ones follow the main window's first
+/// paint, in their order, and take the skin applied meanwhile. But when a
+/// path setting is wrong the setup window shows itself at start, and then
+/// every window is made now, in the classic order.
 void CreateProgramWindows(fw::TApplication& app, const std::function<void()>& beforeSkins = {},
                           LaterWindows later = LaterWindows::Now);

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   // Qt is first touched here, on main()'s thread.
   fw::TApplication app(argc, argv);
   app.SetName("Zentrox Manager");
-  // The setup window and the thumbnail assignment follow the first paint.
+  // The windows hidden at start follow the first paint.
   CreateProgramWindows(app, {}, LaterWindows::AfterFirstPaint);
   return app.Run();
 }

@@ -352,6 +352,7 @@ void TF_ZTMAN::ShowSetup(QObject*) {
 }
 
 void TF_ZTMAN::ShowSSView(QObject*) {
+  fw::CreateLaterForms();  // asked for before the first paint made it
   F_PIC->SetCaption("SnapShot Viewer");
   ShowAndReturn(F_PIC);
 }
@@ -361,6 +362,7 @@ void TF_ZTMAN::ShowSkinWin(QObject*) {
 }
 
 void TF_ZTMAN::ShowAbout(QObject*) {
+  fw::CreateLaterForms();  // asked for before the first paint made it
   F_About->ShowModal();
   TakeKeys();
 }

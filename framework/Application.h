@@ -39,10 +39,17 @@ class TApplication final : public QApplication {
 
   /// CreateForm, put off until the first window has been drawn (or until
   /// CreateLaterForms runs first): for windows the first sight needs not.
+  /// `then` runs on the new window after its creation handler.
+  template <class T, class Wire, class Then>
+  void CreateFormLater(T*& ref, Wire wire, Then then) {
+    later_.push_back([this, &ref, wire = std::move(wire), then = std::move(then)]() mutable {
+      then(*CreateForm(ref, wire));
+    });
+    WatchFirstPaint();
+  }
   template <class T, class Wire>
   void CreateFormLater(T*& ref, Wire wire) {
-    later_.push_back([this, &ref, wire = std::move(wire)]() mutable { CreateForm(ref, wire); });
-    WatchFirstPaint();
+    CreateFormLater(ref, std::move(wire), [](T&) {});
   }
 
   /// Makes the windows put off by CreateFormLater now, in the order they were

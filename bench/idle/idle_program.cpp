@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   fw::TApplication app(argc, argv);
   app.Title = "Zentrox Manager";
   app.setApplicationName("Zentrox Manager");
-  CreateProgramWindows(app);
+  CreateProgramWindows(app, {}, LaterWindows::AfterFirstPaint);
   std::unique_ptr<zt::gamepad::VirtualPad> pad;
   if (withPad && F_ZTMAN->Pads()) pad = std::make_unique<zt::gamepad::VirtualPad>(*F_ZTMAN->Pads());
   if (withPad && (!pad || !pad->Attached())) return 2;

@@ -1,6 +1,6 @@
-// The setup window and the thumbnail assignment made after the main
-// window's first paint: wired as when made at once, made at once when asked
-// for earlier, and not put off when a wrong path must be reported at start.
+// The windows hidden at start made after the main window's first paint:
+// wired as when made at once, made at once when asked for earlier, and not
+// put off when a wrong path must be reported at start.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "tests/gui/app/RomFolderFixture.h"
@@ -25,15 +25,14 @@ TEST_F(LaterWindows, FollowTheFirstPaintWiredAsTheOthers) {
   AddRom("one.zip");
   ProgramWindows windows(false);
   windows.Create(::LaterWindows::AfterFirstPaint);
-  EXPECT_EQ(F_Setup, nullptr);
-  EXPECT_EQ(F_PIC_SEL, nullptr);
-  EXPECT_EQ(TestApp().Forms(), Expected({F_ZTMAN, F_PIC, F_About, F_Skin}));
-  const auto made = [] { return F_Setup && F_PIC_SEL; };
+  EXPECT_EQ(TestApp().Forms(), Expected({F_ZTMAN, F_Skin}));
+  for (const void* later : {(void*)F_PIC, (void*)F_About, (void*)F_Setup, (void*)F_PIC_SEL}) EXPECT_EQ(later, nullptr);
+  const auto made = [] { return F_PIC && F_About && F_Setup && F_PIC_SEL; };
   EXPECT_FALSE(RunLoopUntil(made, 50)) << "made before the main window was drawn";
 
   F_ZTMAN->show();
   ASSERT_TRUE(RunLoopUntil(made, 5000));
-  EXPECT_EQ(TestApp().Forms(), Expected({F_ZTMAN, F_PIC, F_About, F_Skin, F_Setup, F_PIC_SEL}));
+  EXPECT_EQ(TestApp().Forms(), Expected({F_ZTMAN, F_Skin, F_PIC, F_About, F_Setup, F_PIC_SEL}));
   // The setup window's request to read the ROM folder again reaches the main window.
   AddRom("two.zip");
   emit F_Setup->ReadRomList(F_Setup);
@@ -43,19 +42,29 @@ TEST_F(LaterWindows, FollowTheFirstPaintWiredAsTheOthers) {
 }
 
 TEST_F(LaterWindows, AreMadeAtOnceWhenAskedForBeforeThePaint) {
-  ProgramWindows windows(false);
-  windows.Create(::LaterWindows::AfterFirstPaint);
-  ASSERT_EQ(F_Setup, nullptr);
-  F_ZTMAN->ShowSetup(F_ZTMAN);
-  ASSERT_NE(F_Setup, nullptr);
-  EXPECT_TRUE(F_Setup->isVisible());
-  EXPECT_NE(F_PIC_SEL, nullptr);
-  F_Setup->hide();
-  // Made once: the first paint makes no second copy.
-  const std::vector<fw::TForm*> forms = TestApp().Forms();
-  F_ZTMAN->show();
-  RunLoopUntil([] { return false; }, 100);
-  EXPECT_EQ(TestApp().Forms(), forms);
+  struct Case {
+    const char* what;
+    void (TF_ZTMAN::*ask)(QObject*);
+    fw::TForm** shown;
+  };
+  const Case cases[] = {{"setup", &TF_ZTMAN::ShowSetup, reinterpret_cast<fw::TForm**>(&F_Setup)},
+                        {"snapshot viewer", &TF_ZTMAN::ShowSSView, reinterpret_cast<fw::TForm**>(&F_PIC)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramWindows windows(false);
+    windows.Create(::LaterWindows::AfterFirstPaint);
+    ASSERT_EQ(*c.shown, nullptr);
+    (F_ZTMAN->*c.ask)(F_ZTMAN);
+    ASSERT_NE(*c.shown, nullptr);
+    EXPECT_TRUE((*c.shown)->isVisible());
+    EXPECT_EQ(TestApp().Forms(), Expected({F_ZTMAN, F_Skin, F_PIC, F_About, F_Setup, F_PIC_SEL}));
+    (*c.shown)->hide();
+    // Made once: the first paint makes no second copy.
+    const std::vector<fw::TForm*> forms = TestApp().Forms();
+    F_ZTMAN->show();
+    RunLoopUntil([] { return false; }, 100);
+    EXPECT_EQ(TestApp().Forms(), forms);
+  }
 }
 
 TEST_F(LaterWindows, AreNotPutOffWhenAPathMustBeReportedAtStart) {
@@ -80,7 +89,7 @@ TEST_F(LaterWindows, AreNotMadeForTheShutdown) {
   ProgramWindows windows(false);
   windows.Create(::LaterWindows::AfterFirstPaint);
   F_ZTMAN->show();
-  EXPECT_TRUE(RunLoopUntil([] { return F_Setup && F_PIC_SEL; }, 5000));
+  EXPECT_TRUE(RunLoopUntil([] { return F_PIC && F_About && F_Setup && F_PIC_SEL; }, 5000));
 }
 
 } // namespace

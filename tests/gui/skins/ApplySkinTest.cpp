@@ -22,7 +22,18 @@ const char* kFullDescription =
 
 QColor TextColor(QWidget* w) { return w->palette().color(QPalette::WindowText); }
 
-class ApplySkin : public SkinTest {};
+class ApplySkin : public SkinTest {
+ protected:
+  /// "Metal", read whole with every colour set, and "Broken", whose
+  /// highlighted picture cannot be read: it stops after its background.
+  void AddMetalAndBrokenSkins() {
+    AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+    AddDescription("Metal", kFullDescription);
+    AddPicture("Broken", "main.bmp", SkinPicture(kGrey));
+    WriteFile(skinsDir + "Broken/main_on.bmp", "BM this is no bitmap");
+    AddDescription("Broken", "Never Read\n\n\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n");
+  }
+};
 
 TEST_F(ApplySkin, DrawsTheNormalPictureOnTheBackgroundAndKeepsBothPictures) {
   AddBitmapSkin("Metal", kRed, kBlue, kGreen);
@@ -157,23 +168,61 @@ TEST_F(ApplySkin, TilesTheSideWindowsFromTheHighlightedPicture) {
     EXPECT_EQ(PixelOf(assign, p.x(), p.y()), kGreen) << p.x() << "," << p.y();
 }
 
+// What the windows made after the first paint show of the skins applied at
+// start; each start is compared with one that made them first.
+struct HiddenWindowsLook {
+  QImage viewer, assign;
+  QColor about, link, heading;
+  std::vector<std::string> errors;
+};
+
+TEST_F(ApplySkin, WindowsMadeAfterTheFirstPaintLookAsIfMadeFirst) {
+  AddMetalAndBrokenSkins();
+  const char* saved[] = {"", "Metal", "Broken"};
+  for (const char* skin : saved) {
+    SCOPED_TRACE(skin);
+    HiddenWindowsLook looks[2];
+    for (LaterWindows later : {LaterWindows::Now, LaterWindows::AfterFirstPaint}) {
+      PresetSetting("Skin", skin);  // the shutdown stores the skin last applied
+      Start(later);
+      if (later == LaterWindows::AfterFirstPaint) {
+        ASSERT_EQ(F_PIC, nullptr) << "made with the main window";
+        ASSERT_EQ(F_About, nullptr);
+        fw::CreateLaterForms();
+      }
+      ASSERT_NE(F_PIC_SEL, nullptr);
+      looks[int(later)] = {F_PIC->Back->Picture().Bitmap().ToRgb32(), F_PIC_SEL->Back->Picture().Bitmap().ToRgb32(),
+                           F_About->Color(), F_About->KALBY->NotActiveColor(), TextColor(F_PIC_SEL->L_S), Errors()};
+      Stop();
+    }
+    EXPECT_EQ(looks[1].viewer, looks[0].viewer);
+    EXPECT_EQ(looks[1].assign, looks[0].assign);
+    EXPECT_EQ(looks[1].about, looks[0].about);
+    EXPECT_EQ(looks[1].link, looks[0].link);
+    EXPECT_EQ(looks[1].heading, looks[0].heading);
+    EXPECT_EQ(looks[1].errors, looks[0].errors);
+  }
+}
+
 TEST_F(ApplySkin, AThumbnailWindowMadeAfterTheStartTakesTheSavedSkinsTiles) {
   AddBitmapSkin("Metal", kRed, kBlue, kGreen);
   AddDescription("Metal", kFullDescription);
   PresetSetting("Skin", "Metal");
   Start(LaterWindows::AfterFirstPaint);
   ASSERT_EQ(F_PIC_SEL, nullptr) << "made with the others";
-  ASSERT_EQ(PixelOf(F_PIC->Back, 0, 0), kGreen);
   fw::CreateLaterForms();
   ASSERT_NE(F_PIC_SEL, nullptr);
+  ASSERT_EQ(PixelOf(F_PIC->Back, 0, 0), kGreen);
   fw::TImage* assign = F_PIC_SEL->Back;
   for (QPoint p : {QPoint(0, 0), QPoint(F_PIC_SEL->width() - 1, F_PIC_SEL->height() - 1)})
     EXPECT_EQ(PixelOf(assign, p.x(), p.y()), kGreen) << p.x() << "," << p.y();
   EXPECT_EQ(TextColor(F_PIC_SEL->L_S), QColor(10, 11, 12));
-  // A skin chosen afterwards reaches it as before.
+  EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
+  // A skin chosen afterwards reaches them as before.
   AddBitmapSkin("Plain", kGrey, kYellow, kPurple);
   Choose("Plain");
   EXPECT_EQ(PixelOf(assign, 0, 0), kPurple);
+  EXPECT_EQ(PixelOf(F_PIC->Back, 0, 0), kPurple);
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -186,11 +235,7 @@ TEST_F(ApplySkin, HeadingTakesTheAboutColourEvenWithoutDescription) {
 }
 
 TEST_F(ApplySkin, BadHighlightedPictureStopsAfterTheBackground) {
-  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
-  AddDescription("Metal", kFullDescription);
-  AddPicture("Broken", "main.bmp", SkinPicture(kGrey));
-  WriteFile(skinsDir + "Broken/main_on.bmp", "BM this is no bitmap");
-  AddDescription("Broken", "Never Read\n\n\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n");
+  AddMetalAndBrokenSkins();
   Start();
   Choose("Metal");
   dialogs->Clear();
