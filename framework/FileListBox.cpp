@@ -14,7 +14,7 @@
 namespace fw {
 namespace {
 std::string NormalFolder(const std::string& dir);
-std::optional<std::vector<std::string>> TakePrefetched(const std::string& dir, const std::string& mask);
+std::optional<TNameList> TakePrefetched(const std::string& dir, const std::string& mask);
 } // namespace
 
 TFileListBox::TFileListBox(QWidget* parent, const char* name)
@@ -89,7 +89,7 @@ std::vector<std::string> ReadSortedNames(const std::string& dir, const std::stri
 
 // One listing read ahead on a worker thread at start-up (see Prefetch);
 // nothing when the folder could not be read.
-using Listing = std::optional<std::vector<std::string>>;
+using Listing = std::optional<TNameList>;
 
 struct PrefetchSlot {
   std::string dir, mask;
@@ -109,12 +109,13 @@ Listing ReadAhead(const std::string& dir, const std::string& masks) {
   const pf::EntryInfo before = pf::OpenedFolderEntry(dir);
   if (!before.isDir) return std::nullopt;
   const std::string kept = pf::ListingCacheFile();
-  if (Listing names = pf::LoadListing(kept, dir, masks, before)) return names;
+  if (std::optional<std::vector<std::string>> names = pf::LoadListing(kept, dir, masks, before))
+    return TNameList(*names);
   const std::int64_t readAt = pf::WallClockNs();
   bool lookedAt = false;
   std::vector<std::string> names = ReadSortedNames(dir, masks, &lookedAt);
   if (!lookedAt) pf::StoreListing(kept, dir, masks, before, readAt, names);
-  return names;
+  return TNameList(names);
 }
 
 // The read-ahead answers the first read only, and only when it was of the
@@ -141,7 +142,7 @@ void TFileListBox::Update() {
   if (Listing prefetched = TakePrefetched(directory_, mask_)) {
     names_ = std::move(*prefetched);
   } else {
-    names_ = ReadSortedNames(directory_, mask_);
+    names_ = TNameList(ReadSortedNames(directory_, mask_));
   }
   // A hidden list (the archive list of the main window) needs no rows: a
   // ROM folder may hold tens of thousands of names.
@@ -152,7 +153,7 @@ void TFileListBox::Update() {
 void TFileListBox::FillRows() {
   QStringList items;
   items.reserve(static_cast<qsizetype>(names_.size()));
-  for (const std::string& name : names_) items << NameText(name);
+  for (size_t i = 0; i < names_.size(); ++i) items << NameText(std::string(names_[i]));
   const QSignalBlocker block(this);
   clear();
   addItems(items);
@@ -166,12 +167,12 @@ void TFileListBox::showEvent(QShowEvent* event) {
 }
 
 std::vector<std::string> TFileListBox::Names() const {
-  return names_;
+  return names_.ToVector();
 }
 
 std::string TFileListBox::Name(int index) const {
   if (index < 0 || index >= Count()) return {};
-  return names_[static_cast<size_t>(index)];
+  return std::string(names_[static_cast<size_t>(index)]);
 }
 
 bool TFileListBox::Selected(int index) const {

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <string>
 #include <vector>
+#include "framework/NameList.h"
 
 namespace fw {
 
@@ -58,7 +59,7 @@ class TFileListBox : public QListWidget {
   void ApplyItemHeight();
 
   std::string directory_;
-  std::vector<std::string> names_;
+  TNameList names_;
   bool rowsFilled_ = true;
   std::string mask_ = "*.*";
   int itemHeight_ = 13;

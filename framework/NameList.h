@@ -1,0 +1,37 @@
+#pragma once
+// Names kept end to end in one block, with where each one ends: a folder of
+// tens of thousands of names costs its bytes and four more a name, not a
+// string object each.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace fw {
+
+class TNameList final {
+ public:
+  TNameList() = default;
+  /// The names given, in their order.
+  explicit TNameList(const std::vector<std::string>& names);
+
+  /// One more name at the end; raises fw::Exception when the list would pass
+  /// 4 GiB of bytes.
+  void Add(std::string_view name);
+
+  size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  /// Name `index` (< size()), valid until the list changes.
+  std::string_view operator[](size_t index) const {
+    const uint32_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(bytes_).substr(begin, ends_[index] - begin);
+  }
+  /// Every name as a string of its own, in order.
+  std::vector<std::string> ToVector() const;
+
+ private:
+  std::string bytes_;
+  std::vector<uint32_t> ends_;
+};
+
+} // namespace fw
