@@ -2,6 +2,7 @@
 // background drawn from the normal one, the colours of the titles.
 #include "app/ZtMan_U.h"
 #include "framework/Graphics.h"
+#include "pictures/PixelResource.h"
 #include "support/C_ActLab.h"
 #include "support/SkinLook.h"
 #include "support/VarConst.h"
@@ -18,7 +19,10 @@ void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
     const QRect canvas(0, 0, back.width(), back.height());
     if (picture && !canvas.isEmpty() && picture->GetPixelFormat() == fw::PixelFormat::pf24bit &&
         picture->Image().rect().contains(canvas)) {
-      back.Picture().SetBitmap(fw::TBitmap(picture->Image().copy(canvas)));
+      // Lent from the program, it is mapped privately: only what the hot
+      // spots, thumbnails and the meter draw over is ever copied.
+      std::optional<QImage> cut = CopyOnWriteCut(picture->Image(), canvas);
+      back.Picture().SetBitmap(fw::TBitmap(cut ? *std::move(cut) : picture->Image().copy(canvas)));
       back.PictureChanged();
       return;
     }

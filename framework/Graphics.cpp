@@ -210,10 +210,14 @@ bool FastCopy(QImage& target, QPoint at, const QImage& source, const QRect& src)
       return true;
     }
     if (source.depth() % 8 != 0) return false;
-    const int bpp = source.depth() / 8;
-    for (int y = 0; y < src.height(); ++y)
-      std::memcpy(target.scanLine(at.y() + y) + at.x() * bpp, source.constScanLine(src.top() + y) + src.left() * bpp,
-                  size_t(w) * bpp);
+    const size_t bpp = size_t(source.depth() / 8), bytes = size_t(w) * bpp;
+    for (int y = 0; y < src.height(); ++y) {
+      const uchar* from = source.constScanLine(src.top() + y) + src.left() * bpp;
+      // A row that already holds these pixels is not written: it stays
+      // shared, or uncopied in a picture mapped from the program file.
+      if (std::memcmp(target.constScanLine(at.y() + y) + at.x() * bpp, from, bytes) == 0) continue;
+      std::memcpy(target.scanLine(at.y() + y) + at.x() * bpp, from, bytes);
+    }
     return true;
   }
   if (tf == QImage::Format_RGB32 && sf == QImage::Format_BGR888) {

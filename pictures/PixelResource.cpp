@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/Resources.h"
+#include "platform/ProgramPages.h"
 
 namespace {
 
@@ -50,4 +51,23 @@ std::optional<fw::TBitmap> LendPixelResource(const std::string& name) {
   const std::optional<QImage> picture = ViewPixelResource(fw::LendResource("BGR24", name));
   if (!picture) return std::nullopt;
   return fw::TBitmap(*picture);
+}
+
+std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect) {
+  if (picture.isNull() || rect.isEmpty() || !picture.rect().contains(rect)) return std::nullopt;
+  if (picture.colorCount() != 0 || picture.depth() % 8 != 0) return std::nullopt;
+  const qsizetype perRow = picture.bytesPerLine();
+  const qsizetype perPixel = picture.depth() / 8;
+  const uchar* first = picture.constBits() + rect.top() * perRow + rect.left() * perPixel;
+  if (reinterpret_cast<uintptr_t>(first) % 4 != 0) return std::nullopt;
+  const size_t size = size_t((rect.height() - 1) * perRow + rect.width() * perPixel);
+  std::unique_ptr<zt::platform::ProgramPages> pages = zt::platform::ProgramPages::Map(first, size);
+  if (!pages) return std::nullopt;
+  // The picture owns the mapping from here on and drops it with its last copy.
+  QImage cut(
+      pages->Bytes(), rect.width(), rect.height(), perRow, picture.format(),
+      [](void* owned) { delete static_cast<zt::platform::ProgramPages*>(owned); }, pages.get());
+  if (cut.isNull()) return std::nullopt;
+  pages.release();
+  return cut;
 }

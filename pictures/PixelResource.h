@@ -3,6 +3,7 @@
 // resources), so that the default skin is lent from the program at start
 // instead of being decoded and converted.
 #include <QImage>
+#include <QRect>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,3 +23,9 @@ std::optional<QImage> ViewPixelResource(std::string_view data);
 /// The "BGR24" resource `name` as a 24-bit bitmap whose pixels stay in the
 /// program (a change copies them first); nothing when there is none.
 std::optional<fw::TBitmap> LendPixelResource(const std::string& name);
+
+/// `rect` of `picture`, whose pixels are bytes of the program's own file (a
+/// lent picture, as above), as a writable picture of its own whose pages are
+/// copied only as they are first written. Nothing when the pixels are not the
+/// program's, or `rect` is not inside the picture or starts off a 4-byte boundary.
+std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect);

@@ -8,6 +8,7 @@
 #include "snapshots/SSSel_U.h"
 #include "snapshots/SShot_U.h"
 #include "tests/gui/skins/SkinFixture.h"
+#include "tests/support/Mappings.h"
 
 using namespace zt::test;
 
@@ -326,6 +327,12 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
   EXPECT_EQ(pixelsOf(F_ZTMAN->Imgh2), stored("DEFMAIN"));
   EXPECT_EQ(pixelsOf(F_ZTMAN->ImgH), stored("DEFMAINO"));
   EXPECT_EQ(F_ZTMAN->Imgh2->Picture().BitmapIfAny()->GetPixelFormat(), fw::PixelFormat::pf24bit);
+  // The background cut from the normal picture is the program's pages mapped
+  // again: nothing is copied until something is drawn over it.
+  const uchar* const background = pixelsOf(F_ZTMAN->back);
+  const std::string program = zt::test::MappingOf(stored("DEFMAIN"))->path;
+  ASSERT_EQ(zt::test::MappingOf(background)->path, program);
+  EXPECT_EQ(zt::test::MappingOf(background)->copiedKiB, 0);
 
   const QPoint spot = F_ZTMAN->Img_ZTO->geometry().center();
   const QRgb before = BackAt(spot.x(), spot.y());
@@ -337,6 +344,11 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
   F_ZTMAN->ClearPerc(F_ZTMAN->UNZIP, 0, "");
   EXPECT_EQ(pixelsOf(F_ZTMAN->Imgh2), stored("DEFMAIN"));
   EXPECT_EQ(pixelsOf(F_ZTMAN->ImgH), stored("DEFMAINO"));
+  // Only the rows drawn over were copied, not the whole background.
+  EXPECT_EQ(pixelsOf(F_ZTMAN->back), background);
+  const zt::test::Mapping drawn = *zt::test::MappingOf(background);
+  EXPECT_GT(drawn.copiedKiB, 0);
+  EXPECT_LT(drawn.copiedKiB, 640 * 433 * 3 / 1024 / 2);
   EXPECT_TRUE(Errors().empty());
 }
 

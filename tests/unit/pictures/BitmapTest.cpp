@@ -253,6 +253,27 @@ TEST(TBitmapDraw, CopyRectCopiesAndStretches) {
   }
 }
 
+// Rows that already hold the copied pixels are not written, so a bitmap that
+// shares its pixels (or maps them from the program) keeps sharing them.
+TEST(TBitmapDraw, CopyingThePixelsABitmapHoldsWritesNothing) {
+  for (PixelFormat format : {PixelFormat::pf8bit, PixelFormat::pf24bit, PixelFormat::pf32bit}) {
+    const TBitmap source = Pattern(24, 16, format);
+    TBitmap shared = source;
+    shared.CopyRect(QRect(2, 3, 10, 8), source, QRect(2, 3, 10, 8));
+    shared.Draw(0, 0, source);
+    EXPECT_EQ(shared.Image().constBits(), source.Image().constBits()) << "copied for nothing";
+
+    // One row that differs is written, and only the target changes.
+    TBitmap other = Pattern(24, 16, format);
+    other.CopyRect(QRect(0, 5, 24, 1), Pattern(24, 16, PixelFormat::pf24bit), QRect(0, 9, 24, 1));
+    TBitmap target = source;
+    target.CopyRect(QRect(0, 0, 24, 16), other, QRect(0, 0, 24, 16));
+    EXPECT_NE(target.Image().constBits(), source.Image().constBits());
+    EXPECT_EQ(target.ToRgb32(), other.ToRgb32());
+    EXPECT_EQ(source.ToRgb32(), Pattern(24, 16, format).ToRgb32());
+  }
+}
+
 TEST(TBitmapDraw, TileStretchOf127To128CoversTheWholeTile) {
   // The background tile: a 127-pixel square drawn onto a 128-pixel one.
   TBitmap src = Pattern(127, 127, PixelFormat::pf24bit);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "pictures/PixelResource.h"
+#include "tests/support/Mappings.h"
 
 namespace {
 
@@ -29,6 +31,25 @@ struct Placed {
     return {bytes + offset, data.size()};
   }
 };
+
+// 64 by 64 pixels of rows 192 bytes long, compiled into the test program as a
+// lent picture's are into the program.
+constexpr int kSide = 64;
+constexpr std::array<uchar, 3 * kSide * kSide> StoredRows() {
+  std::array<uchar, 3 * kSide * kSide> rows{};
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = uchar((i * 37) ^ (i / 192));
+  return rows;
+}
+alignas(4) constexpr std::array<uchar, 3 * kSide * kSide> kStoredRows = StoredRows();
+
+QImage StoredPicture() {
+  return QImage(kStoredRows.data(), kSide, kSide, 3 * kSide, QImage::Format_BGR888);
+}
+
+std::string FileOf(const void* address) {
+  const std::optional<zt::test::Mapping> mapping = zt::test::MappingOf(address);
+  return mapping ? mapping->path : std::string();
+}
 
 } // namespace
 
@@ -91,4 +112,44 @@ TEST(PixelResource, RefusesDamagedOrMisplacedData) {
 
 TEST(PixelResource, NothingForAResourceTheProgramDoesNotHold) {
   EXPECT_FALSE(LendPixelResource("NOSUCHPICTURE").has_value());
+}
+
+TEST(PixelResource, ACutOfALentPictureIsCopiedOnlyWhereItIsWritten) {
+  const QImage stored = StoredPicture();
+  const QRect rect(4, 8, 40, 50);
+  std::optional<QImage> cut = CopyOnWriteCut(stored, rect);
+  ASSERT_TRUE(cut.has_value());
+  EXPECT_EQ(*cut, stored.copy(rect));
+  const uchar* const pixels = cut->constBits();
+  EXPECT_EQ(FileOf(pixels), FileOf(kStoredRows.data())) << "mapped from the program, not copied";
+
+  cut->setPixel(10, 20, qRgb(1, 2, 3));
+  EXPECT_EQ(cut->constBits(), pixels) << "a write copied the whole picture";
+  EXPECT_EQ(cut->pixel(10, 20), qRgb(1, 2, 3));
+  EXPECT_EQ(kStoredRows, StoredRows()) << "the program's pixels stay";
+  EXPECT_EQ(zt::test::MappingOf(pixels)->copiedKiB, 4);
+
+  // The mapping goes with the picture's last copy.
+  QImage kept = *cut;
+  cut.reset();
+  EXPECT_EQ(FileOf(kept.constBits()), FileOf(kStoredRows.data()));
+  kept = QImage();
+  EXPECT_NE(FileOf(pixels), FileOf(kStoredRows.data()));
+}
+
+TEST(PixelResource, NoCutOfPixelsThatAreNotTheProgramsOrOffABoundary) {
+  const QImage stored = StoredPicture();
+  struct Case {
+    const char* what;
+    QImage picture;
+    QRect rect;
+  };
+  const Case cases[] = {
+      {"a picture on the heap", stored.copy(), QRect(0, 0, 8, 8)},
+      {"a cut starting off a 4-byte boundary", stored, QRect(1, 0, 8, 8)},
+      {"a cut past the picture", stored, QRect(60, 0, 8, 8)},
+      {"an empty cut", stored, QRect(0, 0, 0, 8)},
+      {"no picture", QImage(), QRect(0, 0, 8, 8)},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(CopyOnWriteCut(c.picture, c.rect).has_value()) << c.what;
 }

@@ -1,0 +1,41 @@
+#pragma once
+// What the kernel says about the mapping that holds an address of this
+// process: its file and how much of it has been written (copied) so far.
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace zt::test {
+
+struct Mapping {
+  std::string path;        // empty for anonymous memory
+  long sizeKiB = 0;
+  long copiedKiB = 0;  // pages written, each copied from the file first
+};
+
+/// The mapping of this process that holds `address`, from /proc/self/smaps.
+inline std::optional<Mapping> MappingOf(const void* address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream smaps("/proc/self/smaps");
+  std::optional<Mapping> found;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long start = 0, end = 0;
+    char dash = 0;
+    std::istringstream fields(line);
+    if (fields >> std::hex >> start >> dash >> end && dash == '-') {
+      if (found) return found;  // the next mapping begins: the one found is complete
+      if (at < start || at >= end) continue;
+      std::string perms, offset, device, inode, path;
+      fields >> perms >> offset >> device >> inode;
+      std::getline(fields >> std::ws, path);
+      found = Mapping{path, long((end - start) / 1024), 0};
+      continue;
+    }
+    if (found && line.rfind("Anonymous:", 0) == 0) found->copiedKiB = std::stol(line.substr(10));
+  }
+  return found;
+}
+
+} // namespace zt::test
