@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/AsciiCase.h"
+#include "platform/ProgramPages.h"
 #include "platform/PosixFiles.h"
 
 namespace zt::platform {
@@ -328,7 +329,10 @@ bool WriteFileThrough(const std::string& path, std::string_view data, std::strin
     why = "Cannot create a file in folder " + dir + ": " + std::strerror(errno);
     return false;
   }
-  if (!WriteAll(tmp.fd(), data.data(), data.size())) {
+  // Bytes compiled into the program (the built-in extender) are copied from
+  // its file by the kernel, not read into this process's memory.
+  const size_t sent = SendProgramBytes(data.data(), data.size(), tmp.fd());
+  if (!WriteAll(tmp.fd(), data.data() + sent, data.size() - sent)) {
     why = "Cannot write file " + real + ": " + std::strerror(errno);
     return false;
   }

@@ -3,11 +3,17 @@
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstring>
+#include <cinttypes>
+#include <cstdio>
 #include <optional>
+#include <utility>
+
+#include "platform/PosixFiles.h"
 
 namespace zt::platform {
 
@@ -37,45 +43,78 @@ int FindInProgram(dl_phdr_info* info, size_t, void* context) {
   return 1;
 }
 
-// Open descriptor, closed when it goes.
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
+// Whether the mapping that holds `address` maps the file `file` is open on.
+// (Started through the dynamic loader by name, the program's file is not the
+// process's executable.)
+bool MappedFrom(std::uintptr_t address, int file) {
+  struct stat st{};
+  if (::fstat(file, &st) != 0) return false;
+  std::FILE* maps = std::fopen("/proc/self/maps", "re");
+  if (!maps) return false;
+  bool same = false;
+  char line[512];
+  while (std::fgets(line, sizeof line, maps)) {
+    std::uintptr_t start = 0, end = 0;
+    unsigned major = 0, minor = 0;
+    std::uintmax_t inode = 0;
+    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %ju", &start, &end, &major, &minor, &inode) != 5)
+      continue;
+    if (address < start || address >= end) continue;
+    same = major == ::major(st.st_dev) && minor == ::minor(st.st_dev) && inode == std::uintmax_t(st.st_ino);
+    break;
   }
+  std::fclose(maps);
+  return same;
+}
+
+// The program file, open, and where in it the bytes are; nothing when they
+// are not bytes of the program's file.
+struct Located {
+  UniqueFd file;
+  off_t offset;
 };
+
+std::optional<Located> Locate(const void* data, std::size_t size) {
+  if (!data || size == 0) return std::nullopt;
+  Search search{reinterpret_cast<std::uintptr_t>(data), size, std::nullopt};
+  dl_iterate_phdr(FindInProgram, &search);
+  if (!search.fileOffset) return std::nullopt;
+  // The link names the file this process runs, even when it was replaced on disk since.
+  UniqueFd file(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
+  if (!file || !MappedFrom(search.address, file.get())) return std::nullopt;
+  return Located{std::move(file), *search.fileOffset};
+}
 
 } // namespace
 
 std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t size) {
-  if (!data || size == 0) return nullptr;
-  Search search{reinterpret_cast<std::uintptr_t>(data), size, std::nullopt};
-  dl_iterate_phdr(FindInProgram, &search);
-  if (!search.fileOffset) return nullptr;
-
+  const std::optional<Located> found = Locate(data, size);
+  if (!found) return nullptr;
   const long page = ::sysconf(_SC_PAGESIZE);
   if (page <= 0) return nullptr;
-  const off_t start = *search.fileOffset - *search.fileOffset % page;
-  const std::size_t lead = std::size_t(*search.fileOffset - start);
+  const off_t start = found->offset - found->offset % page;
+  const std::size_t lead = std::size_t(found->offset - start);
   const std::size_t length = lead + size;
-  // The link names the file this process runs, even when it was replaced on disk since.
-  const Descriptor file{::open("/proc/self/exe", O_RDONLY | O_CLOEXEC)};
-  if (file.fd < 0) return nullptr;
-  void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.fd, start);
+  void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, found->file.get(), start);
   if (mapping == MAP_FAILED) return nullptr;
-  std::unique_ptr<ProgramPages> pages(
+  return std::unique_ptr<ProgramPages>(
       new ProgramPages(mapping, length, static_cast<std::uint8_t*>(mapping) + lead, size));
-  // A cheap check that the file is the one loaded: its first and last bytes agree.
-  const std::size_t probe = std::min<std::size_t>(size, 64);
-  const auto* loaded = static_cast<const std::uint8_t*>(data);
-  if (std::memcmp(pages->bytes_, loaded, probe) != 0 ||
-      std::memcmp(pages->bytes_ + size - probe, loaded + size - probe, probe) != 0)
-    return nullptr;
-  return pages;
 }
 
 ProgramPages::~ProgramPages() {
   ::munmap(mapping_, length_);
+}
+
+std::size_t SendProgramBytes(const void* data, std::size_t size, int fd) {
+  std::optional<Located> found = Locate(data, size);
+  if (!found) return 0;
+  std::size_t sent = 0;
+  while (sent < size) {
+    const ssize_t n = ::sendfile(fd, found->file.get(), &found->offset, size - sent);
+    if (n <= 0) break;
+    sent += std::size_t(n);
+  }
+  return sent;
 }
 
 } // namespace zt::platform

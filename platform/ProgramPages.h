@@ -33,4 +33,10 @@ class ProgramPages final {
   std::size_t size_;
 };
 
+/// Copies the bytes [data, data + size) of the program's loaded file to the
+/// file `fd` is open on, at its offset, inside the kernel: the program's pages
+/// are not read into this process. Returns how many bytes were copied, 0 when
+/// they are not bytes of the program's file; the caller writes the rest.
+std::size_t SendProgramBytes(const void* data, std::size_t size, int fd);
+
 } // namespace zt::platform

@@ -3,6 +3,9 @@
 // own file.
 #include "platform/ProgramPages.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
@@ -11,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/FileNames.h"
 
 #include "tests/support/Mappings.h"
 
@@ -29,6 +34,39 @@ constexpr std::array<std::uint8_t, kSize> Pattern() {
 
 // Compiled into the test program's read-only data.
 constexpr std::array<std::uint8_t, kSize> kStored = Pattern();
+
+// Compiled in too, and only ever copied by the kernel.
+constexpr std::size_t kSentSize = 256 * 1024;
+constexpr std::array<std::uint8_t, kSentSize> SentPattern() {
+  std::array<std::uint8_t, kSentSize> bytes{};
+  for (std::size_t i = 0; i < kSentSize; ++i) bytes[i] = std::uint8_t((i * 7 + i / 512) & 0xFF);
+  return bytes;
+}
+constexpr std::array<std::uint8_t, kSentSize> kSent = SentPattern();
+
+// How many of the pages that hold [data, data + size) this process has mapped in.
+int PresentPages(const void* data, std::size_t size) {
+  const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (pagemap < 0) return -1;
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / 4096;
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size - 1) / 4096;
+  int present = 0;
+  for (std::uintptr_t page = first; page <= last; ++page) {
+    std::uint64_t entry = 0;
+    if (::pread(pagemap, &entry, sizeof entry, off_t(page * sizeof entry)) == sizeof entry && (entry >> 63)) ++present;
+  }
+  ::close(pagemap);
+  return present;
+}
+
+std::string ReadBack(const std::string& path) {
+  std::string data;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  char chunk[65536];
+  for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) data.append(chunk, std::size_t(n));
+  if (fd >= 0) ::close(fd);
+  return data;
+}
 
 std::string ProgramPath() {
   const std::optional<zt::test::Mapping> code = MappingOf(reinterpret_cast<const void*>(&Pattern));
@@ -54,6 +92,57 @@ TEST(ProgramPages, MapsTheProgramsBytesAgainAndCopiesOnlyWhatIsWritten) {
   EXPECT_EQ(pages->Bytes()[20000], std::uint8_t(from[20000] ^ 0xFF));
   EXPECT_EQ(kStored[1001 + 20000], Pattern()[1001 + 20000]) << "the program's bytes stay";
   EXPECT_EQ(MappingOf(pages->Bytes())->copiedKiB, 4) << "one page copied, not the range";
+}
+
+TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
+  const std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+  const std::string path = folder + "/sent.bin";
+  const std::string_view bytes(reinterpret_cast<const char*>(kSent.data()) + 3, kSentSize - 5);
+  // What the copies must hold, computed at run time so that kSent itself is
+  // not read here (the compiler would copy a constant from it).
+  volatile std::size_t step = 7;
+  std::string expected;
+  for (std::size_t i = 3; i < kSentSize - 2; ++i) expected.push_back(char((i * step + i / 512) & 0xFF));
+
+  const int mappedBefore = PresentPages(kSent.data(), kSentSize);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "head", 4), 4);
+  EXPECT_EQ(zt::platform::SendProgramBytes(bytes.data(), bytes.size(), fd), bytes.size());
+  ::close(fd);
+  EXPECT_EQ(ReadBack(path), "head" + expected) << "written at the file's offset";
+  // Written as a work file, the same bytes arrive whole.
+  std::string why;
+  ASSERT_TRUE(zt::platform::WriteWorkFile(path, bytes, why)) << why;
+  EXPECT_EQ(ReadBack(path), expected);
+  // Neither copy read them into this process: no more of their pages are
+  // mapped than before (the kernel may have mapped some along with their
+  // neighbours at any time).
+  EXPECT_EQ(PresentPages(kSent.data(), kSentSize), mappedBefore);
+  EXPECT_LT(mappedBefore, int(kSentSize / 4096)) << "all mapped already: the test shows nothing";
+
+  const std::vector<std::uint8_t> heap(4096, 1);
+  EXPECT_EQ(zt::platform::SendProgramBytes(heap.data(), heap.size(), 1), 0u) << "heap bytes are not the program's";
+}
+
+// Started by naming it to the dynamic loader, the process's executable is the
+// loader, not the program file: nothing is mapped or copied from the wrong file.
+TEST(ProgramPages, NothingFromTheLoaderWhenItStartedTheProgram) {
+  if (std::getenv("ZT_THROUGH_LOADER")) {
+    char exe[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    ASSERT_NE(std::string(exe).find("ld-linux"), std::string::npos) << exe;
+    EXPECT_EQ(ProgramPages::Map(kStored.data(), kSize), nullptr);
+    EXPECT_EQ(zt::platform::SendProgramBytes(kStored.data(), kSize, 2), 0u);
+    return;
+  }
+  const char* loader = "/lib64/ld-linux-x86-64.so.2";
+  if (::access(loader, X_OK) != 0) GTEST_SKIP() << "no " << loader;
+  char self[4096] = {};
+  ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string command = std::string("ZT_THROUGH_LOADER=1 ") + loader + " '" + self +
+                              "' --gtest_filter=ProgramPages.NothingFromTheLoaderWhenItStartedTheProgram >/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 TEST(ProgramPages, RefusesBytesThatAreNotTheProgramFilesOwn) {
