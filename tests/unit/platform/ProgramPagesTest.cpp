@@ -26,23 +26,24 @@ using zt::test::MappingOf;
 
 constexpr std::size_t kSize = 64 * 1024;
 
-constexpr std::array<std::uint8_t, kSize> Pattern() {
-  std::array<std::uint8_t, kSize> bytes{};
-  for (std::size_t i = 0; i < kSize; ++i) bytes[i] = std::uint8_t((i * 131 + i / 4096) & 0xFF);
+// Byte `i` of a test pattern that repeats nowhere within a page.
+constexpr std::uint8_t PatternByte(std::size_t i, std::size_t step, std::size_t period) {
+  return std::uint8_t((i * step + i / period) & 0xFF);
+}
+
+template <std::size_t N>
+constexpr std::array<std::uint8_t, N> Pattern(std::size_t step, std::size_t period) {
+  std::array<std::uint8_t, N> bytes{};
+  for (std::size_t i = 0; i < N; ++i) bytes[i] = PatternByte(i, step, period);
   return bytes;
 }
 
 // Compiled into the test program's read-only data.
-constexpr std::array<std::uint8_t, kSize> kStored = Pattern();
+constexpr std::array<std::uint8_t, kSize> kStored = Pattern<kSize>(131, 4096);
 
 // Compiled in too, and only ever copied by the kernel.
 constexpr std::size_t kSentSize = 256 * 1024;
-constexpr std::array<std::uint8_t, kSentSize> SentPattern() {
-  std::array<std::uint8_t, kSentSize> bytes{};
-  for (std::size_t i = 0; i < kSentSize; ++i) bytes[i] = std::uint8_t((i * 7 + i / 512) & 0xFF);
-  return bytes;
-}
-constexpr std::array<std::uint8_t, kSentSize> kSent = SentPattern();
+constexpr std::array<std::uint8_t, kSentSize> kSent = Pattern<kSentSize>(7, 512);
 
 // How many of the pages that hold [data, data + size) this process has mapped in.
 int PresentPages(const void* data, std::size_t size) {
@@ -69,7 +70,7 @@ std::string ReadBack(const std::string& path) {
 }
 
 std::string ProgramPath() {
-  const std::optional<zt::test::Mapping> code = MappingOf(reinterpret_cast<const void*>(&Pattern));
+  const std::optional<zt::test::Mapping> code = MappingOf(reinterpret_cast<const void*>(&ReadBack));
   return code ? code->path : std::string();
 }
 
@@ -90,7 +91,7 @@ TEST(ProgramPages, MapsTheProgramsBytesAgainAndCopiesOnlyWhatIsWritten) {
 
   pages->Bytes()[20000] ^= 0xFF;
   EXPECT_EQ(pages->Bytes()[20000], std::uint8_t(from[20000] ^ 0xFF));
-  EXPECT_EQ(kStored[1001 + 20000], Pattern()[1001 + 20000]) << "the program's bytes stay";
+  EXPECT_EQ(kStored[1001 + 20000], PatternByte(1001 + 20000, 131, 4096)) << "the program's bytes stay";
   EXPECT_EQ(MappingOf(pages->Bytes())->copiedKiB, 4) << "one page copied, not the range";
 }
 
@@ -102,9 +103,16 @@ TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
   // not read here (the compiler would copy a constant from it).
   volatile std::size_t step = 7;
   std::string expected;
-  for (std::size_t i = 3; i < kSentSize - 2; ++i) expected.push_back(char((i * step + i / 512) & 0xFF));
+  for (std::size_t i = 3; i < kSentSize - 2; ++i) expected.push_back(char(PatternByte(i, step, 512)));
 
-  const int mappedBefore = PresentPages(kSent.data(), kSentSize);
+  // Its whole pages are unmapped first (read-only, they are simply mapped
+  // again on the next read), as the kernel may have mapped them in along with
+  // their neighbours.
+  const auto first = (reinterpret_cast<std::uintptr_t>(kSent.data()) + 4095) / 4096 * 4096;
+  const auto end = (reinterpret_cast<std::uintptr_t>(kSent.data()) + kSentSize) / 4096 * 4096;
+  ASSERT_EQ(::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED), 0);
+  const void* const whole = reinterpret_cast<const void*>(first);
+  ASSERT_EQ(PresentPages(whole, end - first), 0);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "head", 4), 4);
@@ -115,11 +123,8 @@ TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
   std::string why;
   ASSERT_TRUE(zt::platform::WriteWorkFile(path, bytes, why)) << why;
   EXPECT_EQ(ReadBack(path), expected);
-  // Neither copy read them into this process: no more of their pages are
-  // mapped than before (the kernel may have mapped some along with their
-  // neighbours at any time).
-  EXPECT_EQ(PresentPages(kSent.data(), kSentSize), mappedBefore);
-  EXPECT_LT(mappedBefore, int(kSentSize / 4096)) << "all mapped already: the test shows nothing";
+  // Neither copy read them into this process.
+  EXPECT_EQ(PresentPages(whole, end - first), 0);
 
   const std::vector<std::uint8_t> heap(4096, 1);
   EXPECT_EQ(zt::platform::SendProgramBytes(heap.data(), heap.size(), 1), 0u) << "heap bytes are not the program's";
