@@ -2,14 +2,11 @@
 
 #include <fcntl.h>
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <sys/sendfile.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <cinttypes>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -30,6 +27,11 @@ struct Search {
 int FindInProgram(dl_phdr_info* info, size_t, void* context) {
   auto* search = static_cast<Search*>(context);
   if (info->dlpi_name && info->dlpi_name[0] != '\0') return 1;  // the program comes first
+  // /proc/self/exe names the program's file only when the kernel executed the
+  // program and loaded its interpreter. Started by naming it to the dynamic
+  // loader, the loader is the executable, there is no interpreter (AT_BASE
+  // is 0) and the program's bytes come from a file the link does not name.
+  if (::getauxval(AT_BASE) == 0) return 1;
   for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& segment = info->dlpi_phdr[i];
     if (segment.p_type != PT_LOAD) continue;
@@ -41,30 +43,6 @@ int FindInProgram(dl_phdr_info* info, size_t, void* context) {
     return 1;
   }
   return 1;
-}
-
-// Whether the mapping that holds `address` maps the file `file` is open on.
-// (Started through the dynamic loader by name, the program's file is not the
-// process's executable.)
-bool MappedFrom(std::uintptr_t address, int file) {
-  struct stat st{};
-  if (::fstat(file, &st) != 0) return false;
-  std::FILE* maps = std::fopen("/proc/self/maps", "re");
-  if (!maps) return false;
-  bool same = false;
-  char line[512];
-  while (std::fgets(line, sizeof line, maps)) {
-    std::uintptr_t start = 0, end = 0;
-    unsigned major = 0, minor = 0;
-    std::uintmax_t inode = 0;
-    if (std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %ju", &start, &end, &major, &minor, &inode) != 5)
-      continue;
-    if (address < start || address >= end) continue;
-    same = major == ::major(st.st_dev) && minor == ::minor(st.st_dev) && inode == std::uintmax_t(st.st_ino);
-    break;
-  }
-  std::fclose(maps);
-  return same;
 }
 
 // The program file, open, and where in it the bytes are; nothing when they
@@ -81,7 +59,7 @@ std::optional<Located> Locate(const void* data, std::size_t size) {
   if (!search.fileOffset) return std::nullopt;
   // The link names the file this process runs, even when it was replaced on disk since.
   UniqueFd file(::open("/proc/self/exe", O_RDONLY | O_CLOEXEC));
-  if (!file || !MappedFrom(search.address, file.get())) return std::nullopt;
+  if (!file) return std::nullopt;
   return Located{std::move(file), *search.fileOffset};
 }
 
