@@ -109,8 +109,13 @@ Listing ReadAhead(const std::string& dir, const std::string& masks) {
   const pf::EntryInfo before = pf::OpenedFolderEntry(dir);
   if (!before.isDir) return std::nullopt;
   const std::string kept = pf::ListingCacheFile();
-  if (std::optional<std::vector<std::string>> names = pf::LoadListing(kept, dir, masks, before))
-    return TNameList(*names);
+  // Kept names go straight into the list, with no string of their own each.
+  TNameList keptNames;
+  const auto take = [&keptNames](std::string_view names, std::size_t count) {
+    keptNames.Reserve(count, names.size() - count);
+    pf::ForEachEndedName(names, [&keptNames](std::string_view name) { keptNames.Add(name); });
+  };
+  if (pf::LoadListing(kept, dir, masks, before, take)) return keptNames;
   const std::int64_t readAt = pf::WallClockNs();
   bool lookedAt = false;
   std::vector<std::string> names = ReadSortedNames(dir, masks, &lookedAt);

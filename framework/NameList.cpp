@@ -8,8 +8,7 @@ namespace fw {
 TNameList::TNameList(const std::vector<std::string>& names) {
   size_t total = 0;
   for (const std::string& name : names) total += name.size();
-  bytes_.reserve(total);
-  ends_.reserve(names.size());
+  Reserve(names.size(), total);
   for (const std::string& name : names) Add(name);
 }
 

@@ -15,6 +15,12 @@ class TNameList final {
   /// The names given, in their order.
   explicit TNameList(const std::vector<std::string>& names);
 
+  /// Room for `names` more names of `bytes` bytes in all, made at once.
+  void Reserve(size_t names, size_t bytes) {
+    ends_.reserve(ends_.size() + names);
+    bytes_.reserve(bytes_.size() + bytes);
+  }
+
   /// One more name at the end; raises fw::Exception when the list would pass
   /// 4 GiB of bytes.
   void Add(std::string_view name);

@@ -45,43 +45,49 @@ std::string ListingCacheFile() {
   return CacheDir() + "/folder-listing";
 }
 
-std::optional<std::vector<std::string>> LoadListing(const std::string& file, const std::string& dir,
-                                                    const std::string& masks, const EntryInfo& now) {
-  if (!now.isDir) return std::nullopt;
+bool LoadListing(const std::string& file, const std::string& dir, const std::string& masks, const EntryInfo& now,
+                 const std::function<void(std::string_view names, std::size_t count)>& take) {
+  if (!now.isDir) return false;
   // Exactly the file written, never through a link.
   const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   struct stat st;
   if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || std::uint64_t(st.st_size) > kMaxFileBytes)
-    return std::nullopt;
+    return false;
   std::string data;
-  if (!ReadAll(fd.get(), data)) return std::nullopt;
+  if (!ReadAll(fd.get(), data)) return false;
   std::string_view in(data);
-  if (!in.starts_with(kMagic)) return std::nullopt;
+  if (!in.starts_with(kMagic)) return false;
   in.remove_prefix(kMagic.size());
   std::uint64_t device = 0, inode = 0, count = 0, dirBytes = 0, maskBytes = 0;
   std::int64_t modified = 0, changed = 0;
   if (!ReadNumber(in, ' ', device) || !ReadNumber(in, ' ', inode) || !ReadNumber(in, ' ', modified) ||
       !ReadNumber(in, ' ', changed) || !ReadNumber(in, ' ', count) || !ReadNumber(in, ' ', dirBytes) ||
       !ReadNumber(in, '\n', maskBytes))
-    return std::nullopt;
+    return false;
   if (device != now.device || inode != now.inode || modified != now.modifiedNs || changed != now.changedNs)
-    return std::nullopt;
+    return false;
   std::string_view keptDir, keptMasks;
-  if (!TakeBytes(in, dirBytes, keptDir) || !TakeBytes(in, maskBytes, keptMasks)) return std::nullopt;
-  if (keptDir != dir || keptMasks != masks) return std::nullopt;
+  if (!TakeBytes(in, dirBytes, keptDir) || !TakeBytes(in, maskBytes, keptMasks)) return false;
+  if (keptDir != dir || keptMasks != masks) return false;
   // Each name ends in a NUL, which no file name holds.
   if (count > in.size() || static_cast<std::uint64_t>(std::count(in.begin(), in.end(), '\0')) != count ||
       (!in.empty() && in.back() != '\0'))
-    return std::nullopt;
+    return false;
+  bool listable = true;
+  ForEachEndedName(in, [&listable](std::string_view name) { listable = listable && ListableName(name); });
+  if (!listable) return false;
+  take(in, std::size_t(count));
+  return true;
+}
+
+std::optional<std::vector<std::string>> LoadListing(const std::string& file, const std::string& dir,
+                                                    const std::string& masks, const EntryInfo& now) {
   std::vector<std::string> names;
-  names.reserve(count);
-  while (!in.empty()) {
-    const size_t end = in.find('\0');
-    const std::string_view name = in.substr(0, end);
-    if (!ListableName(name)) return std::nullopt;
-    names.emplace_back(name);
-    in.remove_prefix(end + 1);
-  }
+  const auto take = [&names](std::string_view block, std::size_t count) {
+    names.reserve(count);
+    ForEachEndedName(block, [&names](std::string_view name) { names.emplace_back(name); });
+  };
+  if (!LoadListing(file, dir, masks, now, take)) return std::nullopt;
   return names;
 }
 

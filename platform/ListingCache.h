@@ -4,8 +4,10 @@
 // only while the folder is the same one with the same stamps as when it was
 // read; any entry added, removed or renamed changes the folder's stamps.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "platform/ExactFiles.h"
 
@@ -19,6 +21,22 @@ std::string ListingCacheFile();
 /// when the file is missing or damaged).
 std::optional<std::vector<std::string>> LoadListing(const std::string& file, const std::string& dir,
                                                     const std::string& masks, const EntryInfo& now);
+
+/// The same, the kept names handed to `take` as one block, in order, each
+/// name followed by a NUL, with their count: true when they were; when
+/// nothing is kept for the folder, false, and `take` is not called.
+bool LoadListing(const std::string& file, const std::string& dir, const std::string& masks, const EntryInfo& now,
+                 const std::function<void(std::string_view names, std::size_t count)>& take);
+
+/// Calls `each` with every name of a block of NUL-ended names, in order.
+template <class Each>
+void ForEachEndedName(std::string_view names, Each&& each) {
+  while (!names.empty()) {
+    const std::size_t end = names.find('\0');
+    each(names.substr(0, end));
+    names.remove_prefix(end == std::string_view::npos ? names.size() : end + 1);
+  }
+}
 
 /// Keeps `names`, read from `dir` with `masks` after its entry was `before`,
 /// in `file`; true when kept. A folder changed too recently before the read

@@ -50,6 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file =
       scratch.Put("folder-listing", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   const std::optional<std::vector<std::string>> read = pf::LoadListing(file, kDir, kMasks, Folder());
+  // Handed on as a block, a refused file hands on nothing; a kept one, every name.
+  size_t taken = 0;
+  const bool kept = pf::LoadListing(file, kDir, kMasks, Folder(), [&taken](std::string_view, size_t count) {
+    taken = count + 1;
+  });
+  if (kept != read.has_value() || (kept ? taken != read->size() + 1 : taken != 0)) std::abort();
   if (!read) return 0;
   for (const std::string& name : *read)
     if (name.empty() || name.front() == '.' || name.find('/') != std::string::npos ||

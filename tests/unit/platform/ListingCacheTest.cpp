@@ -90,7 +90,9 @@ TEST(ListingCache, ADamagedOrForgedFileIsAMiss) {
   const std::string good = ReadFile(file);
   ASSERT_EQ(LoadListing(file, "/roms", "*.zip", Folder()), (Names{"a.zip", "b.zip"}));
   const size_t names = good.find("a.zip");
+  const size_t last = good.find("b.zip");
   ASSERT_NE(names, std::string::npos);
+  ASSERT_NE(last, std::string::npos);
   struct Case { const char* what; std::string data; };
   const Case cases[] = {
       {"empty", ""},
@@ -102,11 +104,26 @@ TEST(ListingCache, ADamagedOrForgedFileIsAMiss) {
       {"a hidden name", good.substr(0, names) + ".zip." + good.substr(names + 5)},
       {"an empty name", good.substr(0, names) + std::string(1, '\0') + good.substr(names + 6)},
       {"header cut", good.substr(0, names - 3)},
+      {"a path for the last name", good.substr(0, last) + "../zi" + good.substr(last + 5)},
   };
   for (const Case& c : cases) {
     WriteFile(file, c.data);
     EXPECT_EQ(LoadListing(file, "/roms", "*.zip", Folder()), std::nullopt) << c.what;
+    // Handed on as a block, none of a damaged file's names is handed on.
+    bool taken = false;
+    EXPECT_FALSE(LoadListing(file, "/roms", "*.zip", Folder(), [&](std::string_view, size_t) { taken = true; }))
+        << c.what;
+    EXPECT_FALSE(taken) << c.what;
   }
+  WriteFile(file, good);
+  std::string block;
+  size_t count = 0;
+  EXPECT_TRUE(LoadListing(file, "/roms", "*.zip", Folder(), [&](std::string_view names, size_t n) {
+    block = names;
+    count = n;
+  }));
+  EXPECT_EQ(block, std::string("a.zip\0b.zip\0", 12));
+  EXPECT_EQ(count, 2u);
   // Never read through a link.
   fs::remove(file);
   WriteFile(dir / "elsewhere", good);
