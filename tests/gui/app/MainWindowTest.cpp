@@ -73,7 +73,9 @@ TEST_F(MainWindow, ExitStoresEveryValueAndRemovesTheWorkFolder) {
       {"ScanlinesVal", "2"}, {"MO_VGA", "0"}};
   for (const auto& [name, value] : want) {
     EXPECT_NE(Stored(name), "<missing>") << name;
-    if (value) EXPECT_EQ(Stored(name), value) << name;
+    if (value) {
+      EXPECT_EQ(Stored(name), value) << name;
+    }
   }
   EXPECT_EQ(Stored("RomDir"), romDir);
   // The next start opens where the window was left.
@@ -135,7 +137,7 @@ TEST_F(MainWindow, DragAreaMovesTheWindowWithThePointer) {
   ProgramWindows windows;
   F_ZTMAN->move(100, 100);
   F_ZTMAN->show();
-  QTest::qWaitForWindowExposed(F_ZTMAN);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F_ZTMAN));
   QWidget* area = F_ZTMAN->MoveAll;
   QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_TRUE(MoveWin);
@@ -236,23 +238,23 @@ TEST_F(MainWindow, KeysOpenTheirWindowsAndEscDoesNothing) {
   ProgramWindows windows;
   F_ZTMAN->show();
   F_ZTMAN->activateWindow();
-  QTest::qWaitForWindowActive(F_ZTMAN);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   QTest::keyClick(F_ZTMAN, Qt::Key_F8);
   EXPECT_TRUE(F_PIC->isVisible());
   EXPECT_EQ(F_PIC->Caption(), "SnapShot Viewer");
   F_PIC->hide();
   F_ZTMAN->activateWindow();
-  QTest::qWaitForWindowActive(F_ZTMAN);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   QTest::keyClick(F_ZTMAN, Qt::Key_S, Qt::AltModifier);
   EXPECT_TRUE(F_Skin->isVisible());
   F_Skin->hide();
   F_ZTMAN->activateWindow();
-  QTest::qWaitForWindowActive(F_ZTMAN);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   QTest::keyClick(F_ZTMAN, Qt::Key_F10);
   EXPECT_TRUE(F_Setup->isVisible());
   F_Setup->hide();
   F_ZTMAN->activateWindow();
-  QTest::qWaitForWindowActive(F_ZTMAN);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   AddRom("b.zip");
   QTest::keyClick(F_ZTMAN, Qt::Key_F5);
   EXPECT_EQ(F_ZTMAN->L_T->text(), "2 Roms");
@@ -265,7 +267,7 @@ TEST_F(MainWindow, KeysOpenTheirWindowsAndEscDoesNothing) {
 TEST_F(MainWindow, ActiveLabelFollowsThePointerByPolling) {
   ProgramWindows windows;
   F_ZTMAN->show();
-  QTest::qWaitForWindowExposed(F_ZTMAN);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F_ZTMAN));
   TKvbActiveLabel* label = TitleLabels[0];
   label->SetCaption("Some Game");
   QCursor::setPos(label->mapToGlobal(QPoint(2, 2)));
