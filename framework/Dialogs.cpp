@@ -98,8 +98,8 @@ class QtDialogProvider final : public DialogProvider {
       case Buttons::YesNoCancel:
         list = {{QMessageBox::Yes, mrYes}, {QMessageBox::No, mrNo}, {QMessageBox::Cancel, mrCancel}};
         break;
+      case Buttons::AbortRetryIgnore: return AbortRetryIgnore(box);
     }
-    if (buttons == Buttons::AbortRetryIgnore) return AbortRetryIgnore(box);
     QMessageBox::StandardButtons set;
     for (const B& b : list) set |= b.qt;
     box.setStandardButtons(set);

@@ -256,8 +256,12 @@ TEST_F(Thumbnail, BuiltInMaskGivesRaggedEdgesWithinItsBounds) {
       const bool thumb = Near(pixel, kJpg, 24);
       const bool background = pixel == kNormal;
       ASSERT_TRUE(thumb || background) << x << "," << y;
-      if (x < 4 || x > 313 || y < 3 || y > 219) ASSERT_TRUE(background) << x << "," << y;
-      if (x >= 30 && x <= 290 && y >= 30 && y <= 190) ASSERT_TRUE(thumb) << x << "," << y;
+      if (x < 4 || x > 313 || y < 3 || y > 219) {
+        ASSERT_TRUE(background) << x << "," << y;
+      }
+      if (x >= 30 && x <= 290 && y >= 30 && y <= 190) {
+        ASSERT_TRUE(thumb) << x << "," << y;
+      }
       shown += thumb;
     }
   const double margin = 1.0 - shown / double(320 * 224);

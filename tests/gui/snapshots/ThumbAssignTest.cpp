@@ -213,7 +213,9 @@ TEST_F(ThumbAssign, DoneMessageKeepsALongTitleInItsSentence) {
           if (Readable(label->text()) == message) {
             lines = LaidOutLines(*label);
             // A short message is shown exactly as it is.
-            if (c.title.size() < 20) EXPECT_EQ(label->text(), message);
+            if (c.title.size() < 20) {
+              EXPECT_EQ(label->text(), message);
+            }
           }
         box->button(QMessageBox::Ok)->click();
       });

@@ -273,7 +273,9 @@ TEST_F(HiveTest, ALinkedFileIsWrittenThroughToItsTarget) {
     EXPECT_EQ(fs::read_symlink(Hive()), c.target);
     const std::string text = ReadFile(c.real);
     EXPECT_NE(text.find("\"CurRom\"=\"9\""), std::string::npos) << text;
-    if (std::string(c.what) != "target not made yet") EXPECT_NE(text.find("\"Keep\"=\"me\""), std::string::npos);
+    if (std::string(c.what) != "target not made yet") {
+      EXPECT_NE(text.find("\"Keep\"=\"me\""), std::string::npos);
+    }
     EXPECT_EQ(HiveRead(kKey, "CurRom"), "9");
     size_t files = 0;
     for (const auto& e : fs::directory_iterator(dots)) files += e.path().filename().string()[0] == '.';
@@ -314,7 +316,9 @@ TEST(HiveText, WritingBackIsAStableRoundTrip) {
         const std::string* a = hive::FindText(read, k.name, e.name);
         const std::string* b = hive::FindText(again, k.name, e.name);
         EXPECT_EQ(a == nullptr, b == nullptr) << e.name;
-        if (a && b) EXPECT_EQ(*a, *b) << e.name;
+        if (a && b) {
+          EXPECT_EQ(*a, *b) << e.name;
+        }
       }
     EXPECT_EQ(read.keys.size(), again.keys.size()) << written;
   }

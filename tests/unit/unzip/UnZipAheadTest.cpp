@@ -110,7 +110,9 @@ TEST_P(UnZipAheadTest, EachArchiveAsWithoutAHeadStartAndNoneBeforeItsTurn) {
     EXPECT_EQ(got.percents.back(), 100) << c.zips[i];
     EXPECT_TRUE(std::is_sorted(got.percents.begin(), got.percents.end())) << c.zips[i];
     EXPECT_EQ(Placed(ours[folder]), afterPlain) << c.zips[i];
-    if (i == 0) EXPECT_TRUE(before.empty()) << c.zips[i];
+    if (i == 0) {
+      EXPECT_TRUE(before.empty()) << c.zips[i];
+    }
   }
   for (int f = 0; f < 2; ++f) {
     ExpectSameFiles(ours[std::size_t(f)], theirs[std::size_t(f)]);
