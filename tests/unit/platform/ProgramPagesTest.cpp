@@ -18,6 +18,7 @@
 #include "platform/FileNames.h"
 
 #include "tests/support/Mappings.h"
+#include "unit/platform/ScratchDir.h"
 
 namespace {
 
@@ -60,17 +61,8 @@ int PresentPages(const void* data, std::size_t size) {
   return present;
 }
 
-std::string ReadBack(const std::string& path) {
-  std::string data;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  char chunk[65536];
-  for (ssize_t n; fd >= 0 && (n = ::read(fd, chunk, sizeof chunk)) > 0;) data.append(chunk, std::size_t(n));
-  if (fd >= 0) ::close(fd);
-  return data;
-}
-
 std::string ProgramPath() {
-  const std::optional<zt::test::Mapping> code = MappingOf(reinterpret_cast<const void*>(&ReadBack));
+  const std::optional<zt::test::Mapping> code = MappingOf(reinterpret_cast<const void*>(&PresentPages));
   return code ? code->path : std::string();
 }
 
@@ -96,8 +88,8 @@ TEST(ProgramPages, MapsTheProgramsBytesAgainAndCopiesOnlyWhatIsWritten) {
 }
 
 TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
-  const std::string folder = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
-  const std::string path = folder + "/sent.bin";
+  const zt::test::ScratchDir folder;
+  const std::string path = folder / "sent.bin";
   const std::string_view bytes(reinterpret_cast<const char*>(kSent.data()) + 3, kSentSize - 5);
   // What the copies must hold, computed at run time so that kSent itself is
   // not read here (the compiler would copy a constant from it).
@@ -118,11 +110,11 @@ TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
   ASSERT_EQ(::write(fd, "head", 4), 4);
   EXPECT_EQ(zt::platform::SendProgramBytes(bytes.data(), bytes.size(), fd), bytes.size());
   ::close(fd);
-  EXPECT_EQ(ReadBack(path), "head" + expected) << "written at the file's offset";
+  EXPECT_EQ(zt::test::ReadFile(path), "head" + expected) << "written at the file's offset";
   // Written as a work file, the same bytes arrive whole.
   std::string why;
   ASSERT_TRUE(zt::platform::WriteWorkFile(path, bytes, why)) << why;
-  EXPECT_EQ(ReadBack(path), expected);
+  EXPECT_EQ(zt::test::ReadFile(path), expected);
   // Neither copy read them into this process.
   EXPECT_EQ(PresentPages(whole, end - first), 0);
 
