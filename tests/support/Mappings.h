@@ -38,4 +38,10 @@ inline std::optional<Mapping> MappingOf(const void* address) {
   return found;
 }
 
+/// The file mapped at `address`; empty for anonymous memory or no mapping.
+inline std::string MappedFile(const void* address) {
+  const std::optional<Mapping> mapping = MappingOf(address);
+  return mapping ? mapping->path : std::string();
+}
+
 } // namespace zt::test

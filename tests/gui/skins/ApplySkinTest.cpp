@@ -330,8 +330,7 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
   // The background cut from the normal picture is the program's pages mapped
   // again: nothing is copied until something is drawn over it.
   const uchar* const background = pixelsOf(F_ZTMAN->back);
-  const std::string program = zt::test::MappingOf(stored("DEFMAIN"))->path;
-  ASSERT_EQ(zt::test::MappingOf(background)->path, program);
+  ASSERT_EQ(zt::test::MappedFile(background), zt::test::MappedFile(stored("DEFMAIN")));
   EXPECT_EQ(zt::test::MappingOf(background)->copiedKiB, 0);
 
   const QPoint spot = F_ZTMAN->Img_ZTO->geometry().center();

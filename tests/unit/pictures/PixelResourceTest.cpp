@@ -46,11 +46,6 @@ QImage StoredPicture() {
   return QImage(kStoredRows.data(), kSide, kSide, 3 * kSide, QImage::Format_BGR888);
 }
 
-std::string FileOf(const void* address) {
-  const std::optional<zt::test::Mapping> mapping = zt::test::MappingOf(address);
-  return mapping ? mapping->path : std::string();
-}
-
 } // namespace
 
 TEST(PixelResource, ReadsBackTheSamePixelsInPlace) {
@@ -121,7 +116,8 @@ TEST(PixelResource, ACutOfALentPictureIsCopiedOnlyWhereItIsWritten) {
   ASSERT_TRUE(cut.has_value());
   EXPECT_EQ(*cut, stored.copy(rect));
   const uchar* const pixels = cut->constBits();
-  EXPECT_EQ(FileOf(pixels), FileOf(kStoredRows.data())) << "mapped from the program, not copied";
+  EXPECT_EQ(zt::test::MappedFile(pixels), zt::test::MappedFile(kStoredRows.data()))
+      << "mapped from the program, not copied";
 
   cut->setPixel(10, 20, qRgb(1, 2, 3));
   EXPECT_EQ(cut->constBits(), pixels) << "a write copied the whole picture";
@@ -132,9 +128,9 @@ TEST(PixelResource, ACutOfALentPictureIsCopiedOnlyWhereItIsWritten) {
   // The mapping goes with the picture's last copy.
   QImage kept = *cut;
   cut.reset();
-  EXPECT_EQ(FileOf(kept.constBits()), FileOf(kStoredRows.data()));
+  EXPECT_EQ(zt::test::MappedFile(kept.constBits()), zt::test::MappedFile(kStoredRows.data()));
   kept = QImage();
-  EXPECT_NE(FileOf(pixels), FileOf(kStoredRows.data()));
+  EXPECT_NE(zt::test::MappedFile(pixels), zt::test::MappedFile(kStoredRows.data()));
 }
 
 TEST(PixelResource, NoCutOfPixelsThatAreNotTheProgramsOrOffABoundary) {

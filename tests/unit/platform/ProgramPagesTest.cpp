@@ -61,10 +61,6 @@ int PresentPages(const void* data, std::size_t size) {
   return present;
 }
 
-std::string ProgramPath() {
-  const std::optional<zt::test::Mapping> code = MappingOf(reinterpret_cast<const void*>(&PresentPages));
-  return code ? code->path : std::string();
-}
 
 TEST(ProgramPages, MapsTheProgramsBytesAgainAndCopiesOnlyWhatIsWritten) {
   // An odd start and length, as a picture's rows sit anywhere in the file.
@@ -78,7 +74,8 @@ TEST(ProgramPages, MapsTheProgramsBytesAgainAndCopiesOnlyWhatIsWritten) {
 
   const std::optional<zt::test::Mapping> mapped = MappingOf(pages->Bytes());
   ASSERT_TRUE(mapped.has_value());
-  EXPECT_EQ(mapped->path, ProgramPath()) << "it is the program's file";
+  const std::string program = zt::test::MappedFile(reinterpret_cast<const void*>(&PresentPages));
+  EXPECT_EQ(mapped->path, program) << "it is the program's file";
   EXPECT_EQ(mapped->copiedKiB, 0) << "reading copies nothing";
 
   pages->Bytes()[20000] ^= 0xFF;
