@@ -26,7 +26,10 @@ class MainWindowHost final : public LaunchHost {
   EmulatorOptions Options() const override { return window_.CurrentOptions(); }
   TVCLUnZip& Unzip() override { return *window_.UNZIP; }
   TAppExec& Exec() override { return *window_.AE; }
-  void RepaintMeter() override { RepaintMeterArea(window_.Meter()); }
+  void RepaintMeter() override {
+    RepaintMeterArea(window_.Meter());
+    window_.ReturnCleanBackground();
+  }
   void AfterRun() override {
     if (F_Skin) F_Skin->RandomSkinOnPlay();
   }

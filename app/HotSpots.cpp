@@ -33,6 +33,7 @@ void TF_ZTMAN::ShowActImg(QObject* sender, Qt::KeyboardModifiers, int, int) {
   if (LastHotSpot != name) {
     for (fw::TImage* control : {ImgSnap, Img_ZTO, Img_Setup, Img_UP, Img_Down, Img_Exit})
       CopyOntoBack(back, Imgh2, control->BoundsRect());
+    ReturnCleanBackground();
   }
   const bool lit = sender == Img_ZTO || sender == Img_Setup || sender == Img_Exit ||
                    (sender == Img_UP && CurRom > 0) || (sender == Img_Down && CurRom < MaxRom);

@@ -11,7 +11,7 @@ namespace {
 
 // The background is held at 24 bits, as the skin pictures are, so that the
 // meter's copies onto it are plain row copies.
-void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
+void DrawBackground(fw::TImage& back, const fw::TImage& normal, std::weak_ptr<zt::platform::ProgramPages>& pages) {
   const fw::TBitmap* picture = normal.Picture().BitmapIfAny();
   if (!back.Picture().HasGraphic()) {
     // A 24-bit picture that covers the whole first background is cut out as
@@ -21,7 +21,7 @@ void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
         picture->Image().rect().contains(canvas)) {
       // Lent from the program, it is mapped privately: only what the hot
       // spots, thumbnails and the meter draw over is ever copied.
-      std::optional<QImage> cut = CopyOnWriteCut(picture->Image(), canvas);
+      std::optional<QImage> cut = CopyOnWriteCut(picture->Image(), canvas, &pages);
       back.Picture().SetBitmap(fw::TBitmap(cut ? *std::move(cut) : picture->Image().copy(canvas)));
       back.PictureChanged();
       return;
@@ -40,12 +40,17 @@ void DrawBackground(fw::TImage& back, const fw::TImage& normal) {
 
 } // namespace
 
+void TF_ZTMAN::ReturnCleanBackground() {
+  // Still the background's mapping only while the picture the mapping holds is shown.
+  if (const std::shared_ptr<zt::platform::ProgramPages> pages = backPages_.lock()) pages->ReturnUnchanged();
+}
+
 void TF_ZTMAN::ApplySkinLook(const SkinLook& look) {
   if (look.normal) {
     Imgh2->Picture() = *look.normal;
     Imgh2->PictureChanged();
   }
-  if (look.normalRead) DrawBackground(*back, *Imgh2);
+  if (look.normalRead) DrawBackground(*back, *Imgh2, backPages_);
   if (look.highlight) {
     ImgH->Picture() = *look.highlight;
     ImgH->PictureChanged();

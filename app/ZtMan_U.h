@@ -22,6 +22,9 @@ class TVCLUnZip;
 struct EmulatorOptions;
 struct MeterImages;
 struct SkinLook;
+namespace zt::platform {
+class ProgramPages;
+}
 
 class TF_ZTMAN final : public fw::TForm {
   Q_OBJECT
@@ -122,6 +125,9 @@ class TF_ZTMAN final : public fw::TForm {
   EmulatorOptions CurrentOptions() const;
   /// Takes a newly applied skin: its pictures, the background, the title colours.
   void ApplySkinLook(const SkinLook& look);
+  /// Frees the copies of the background's pages that show the built-in
+  /// normal picture again, once what was drawn over them has been put back.
+  void ReturnCleanBackground();
   // Hover.
   void ShowActImg(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
@@ -192,6 +198,7 @@ class TF_ZTMAN final : public fw::TForm {
   std::unique_ptr<zt::gamepad::GamePads> pads_;
   bool painted_ = false;
   std::future<void> archiveLibrary_;  // loaded ahead of the first launch
+  std::weak_ptr<zt::platform::ProgramPages> backPages_;  // the background's, when it is the program's pages
   QElapsedTimer typeClock_;
 };
 

@@ -53,7 +53,8 @@ std::optional<fw::TBitmap> LendPixelResource(const std::string& name) {
   return fw::TBitmap(*picture);
 }
 
-std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect) {
+std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect,
+                                     std::weak_ptr<zt::platform::ProgramPages>* pages) {
   if (picture.isNull() || rect.isEmpty() || !picture.rect().contains(rect)) return std::nullopt;
   if (picture.colorCount() != 0 || picture.depth() % 8 != 0) return std::nullopt;
   const qsizetype perRow = picture.bytesPerLine();
@@ -61,13 +62,16 @@ std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect) {
   const uchar* first = picture.constBits() + rect.top() * perRow + rect.left() * perPixel;
   if (reinterpret_cast<uintptr_t>(first) % 4 != 0) return std::nullopt;
   const size_t size = size_t((rect.height() - 1) * perRow + rect.width() * perPixel);
-  std::unique_ptr<zt::platform::ProgramPages> pages = zt::platform::ProgramPages::Map(first, size);
-  if (!pages) return std::nullopt;
+  using Owned = std::shared_ptr<zt::platform::ProgramPages>;
+  auto owned = std::make_unique<Owned>(zt::platform::ProgramPages::Map(first, size));
+  if (!*owned) return std::nullopt;
   // The picture owns the mapping from here on and drops it with its last copy.
   QImage cut(
-      pages->Bytes(), rect.width(), rect.height(), perRow, picture.format(),
-      [](void* owned) { delete static_cast<zt::platform::ProgramPages*>(owned); }, pages.get());
+      (*owned)->Bytes(), rect.width(), rect.height(), perRow, picture.format(),
+      [](void* info) { delete static_cast<Owned*>(info); }, owned.get());
   if (cut.isNull()) return std::nullopt;
-  pages.release();
+  if (pages) *pages = *owned;
+  owned.release();
   return cut;
 }
+

@@ -4,11 +4,13 @@
 // instead of being decoded and converted.
 #include <QImage>
 #include <QRect>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/Graphics.h"
+#include "platform/ProgramPages.h"
 
 /// The stored form of a 24-bit picture: a 16-byte header ("ZT24", then the
 /// width, height and bytes per row, little-endian) and the rows, B, G, R.
@@ -28,4 +30,8 @@ std::optional<fw::TBitmap> LendPixelResource(const std::string& name);
 /// lent picture, as above), as a writable picture of its own whose pages are
 /// copied only as they are first written. Nothing when the pixels are not the
 /// program's, or `rect` is not inside the picture or starts off a 4-byte boundary.
-std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect);
+/// `pages`, when given, is pointed at the mapping, which lives as long as the
+/// picture's last copy: its copied pages can be given back.
+std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect,
+                                     std::weak_ptr<zt::platform::ProgramPages>* pages = nullptr);
+

@@ -7,8 +7,11 @@
 #include <sys/sendfile.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/PosixFiles.h"
 
@@ -66,7 +69,7 @@ std::optional<Located> Locate(const void* data, std::size_t size) {
 } // namespace
 
 std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t size) {
-  const std::optional<Located> found = Locate(data, size);
+  std::optional<Located> found = Locate(data, size);
   if (!found) return nullptr;
   const long page = ::sysconf(_SC_PAGESIZE);
   if (page <= 0) return nullptr;
@@ -75,8 +78,57 @@ std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t si
   const std::size_t length = lead + size;
   void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, found->file.get(), start);
   if (mapping == MAP_FAILED) return nullptr;
-  return std::unique_ptr<ProgramPages>(
-      new ProgramPages(mapping, length, static_cast<std::uint8_t*>(mapping) + lead, size));
+  // The loaded copy is kept by where the mapping starts; only the bytes themselves are read through it.
+  return std::unique_ptr<ProgramPages>(new ProgramPages(std::move(found->file), start, mapping, length,
+                                                        static_cast<std::uint8_t*>(mapping) + lead, size,
+                                                        static_cast<const std::uint8_t*>(data) - lead));
+}
+
+std::size_t ProgramPages::ReturnUnchanged() {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) return 0;
+  const auto pageSize = std::size_t(page);
+  // Only pages that the bytes fill whole: the mapping's first and last may
+  // hold bytes of the file that no one compares.
+  const std::size_t lead = std::size_t(bytes_ - static_cast<std::uint8_t*>(mapping_));
+  const std::size_t first = (lead + pageSize - 1) / pageSize, end = (lead + size_) / pageSize;
+  if (first >= end) return 0;
+  std::vector<std::uint64_t> entries(end - first);
+  const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+  const auto wanted = ssize_t(entries.size() * sizeof(std::uint64_t));
+  const auto at = reinterpret_cast<std::uintptr_t>(mapping_) / pageSize + first;
+  if (!pagemap || ::pread(pagemap.get(), entries.data(), std::size_t(wanted), off_t(at * 8)) != wanted) return 0;
+  std::size_t returned = 0, runFirst = 0, runPages = 0;
+  // A run of neighbouring pages goes back with one mapping. Should the kernel
+  // fail after taking the copies away, their bytes are put back from the
+  // program's loaded copy, which they equal.
+  const auto flush = [&] {
+    if (runPages == 0) return;
+    auto* where = static_cast<std::uint8_t*>(mapping_) + runFirst * pageSize;
+    const std::size_t length = runPages * pageSize;
+    if (::mmap(where, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, file_.get(),
+               offset_ + off_t(runFirst * pageSize)) == MAP_FAILED) {
+      if (::mmap(where, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0) == MAP_FAILED)
+        std::abort();  // nothing can stand where the bytes were
+      std::memcpy(where, original_ + runFirst * pageSize, length);
+    } else {
+      returned += runPages;
+    }
+    runPages = 0;
+  };
+  for (std::size_t i = first; i < end; ++i) {
+    const std::uint64_t entry = entries[i - first];
+    const bool copied = (entry >> 63 & 1) && !(entry >> 61 & 1);  // present, and not the file's page
+    const std::uint8_t* bytes = static_cast<std::uint8_t*>(mapping_) + i * pageSize;
+    if (copied && std::memcmp(bytes, original_ + i * pageSize, pageSize) == 0) {
+      if (runPages == 0) runFirst = i;
+      ++runPages;
+    } else {
+      flush();
+    }
+  }
+  flush();
+  return returned;
 }
 
 ProgramPages::~ProgramPages() {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/PosixFiles.h"
+
 namespace zt::platform {
 
 class ProgramPages final {
@@ -19,18 +21,30 @@ class ProgramPages final {
   ProgramPages(const ProgramPages&) = delete;
   ProgramPages& operator=(const ProgramPages&) = delete;
 
+  /// Puts the file's own page back in place of every page of the bytes that
+  /// a write copied and that holds the file's bytes again (drawn over, then
+  /// put back), freeing the copy: what the bytes read stays the same.
+  /// Returns how many pages went back.
+  std::size_t ReturnUnchanged();
+
   /// The mapped copy of the bytes, writable.
   std::uint8_t* Bytes() const { return bytes_; }
   std::size_t Size() const { return size_; }
 
  private:
-  ProgramPages(void* mapping, std::size_t length, std::uint8_t* bytes, std::size_t size)
-      : mapping_(mapping), length_(length), bytes_(bytes), size_(size) {}
+  ProgramPages(UniqueFd file, off_t offset, void* mapping, std::size_t length, std::uint8_t* bytes,
+               std::size_t size, const std::uint8_t* original)
+      : file_(std::move(file)), offset_(offset), mapping_(mapping), length_(length), bytes_(bytes), size_(size),
+        original_(original) {}
 
+  UniqueFd file_;                // the program file the pages come from
+  off_t offset_;                 // where in it the mapping starts
   void* mapping_;
   std::size_t length_;
   std::uint8_t* bytes_;
   std::size_t size_;
+  const std::uint8_t* original_;  // the program's loaded copy of the mapping's pages
+
 };
 
 /// Copies the bytes [data, data + size) of the program's loaded file to the

@@ -1,6 +1,7 @@
 #pragma once
 // What the kernel says about the mapping that holds an address of this
 // process: its file and how much of it has been written (copied) so far.
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -36,6 +37,26 @@ inline std::optional<Mapping> MappingOf(const void* address) {
     if (found && line.rfind("Anonymous:", 0) == 0) found->copiedKiB = std::stol(line.substr(10));
   }
   return found;
+}
+
+/// How much of the mappings that overlap [data, data + size) has been
+/// written (copied), in KiB: a range mapped in pieces is summed over them.
+inline long CopiedKiBOver(const void* data, std::size_t size) {
+  const auto from = reinterpret_cast<std::uintptr_t>(data), to = from + size;
+  std::ifstream smaps("/proc/self/smaps");
+  long copied = 0;
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    unsigned long start = 0, end = 0;
+    char dash = 0;
+    std::istringstream fields(line);
+    if (fields >> std::hex >> start >> dash >> end && dash == '-') {
+      inside = start < to && end > from;
+      continue;
+    }
+    if (inside && line.rfind("Anonymous:", 0) == 0) copied += std::stol(line.substr(10));
+  }
+  return copied;
 }
 
 /// The file mapped at `address`; empty for anonymous memory or no mapping.

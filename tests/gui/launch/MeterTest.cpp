@@ -3,6 +3,7 @@
 #include "components/unzip/VCLUnZip.h"
 #include "launch/Meter.h"
 #include "tests/gui/launch/LaunchFixture.h"
+#include "tests/support/Mappings.h"
 
 namespace zt::test {
 namespace {
@@ -95,6 +96,23 @@ TEST_F(Meter, TheExtractionDrivesTheMeter) {
   EXPECT_EQ(members, 6);  // two emulator files, two BIOS files, two ROM files
   // The launch then put the whole rectangle back from the normal picture.
   EXPECT_EQ(HighlightedColumns(), 0);
+}
+
+// With the built-in skin, what a launch draws over the background (the
+// meter, the spots put back) leaves none of its pages copied once it is over.
+TEST_F(LaunchTest, ALaunchLeavesTheBuiltInBackgroundUncopied) {
+  StartWindows();
+  PercWidth = 0;
+  const uchar* const background = F_ZTMAN->back->Picture().BitmapIfAny()->Image().constBits();
+  const std::string program = MappedFile(reinterpret_cast<const void*>(&Entries));
+  ASSERT_EQ(MappedFile(background), program) << "the background is the program's pages";
+  F_ZTMAN->ShowActImg(F_ZTMAN->Img_ZTO, {}, 0, 0);
+  ASSERT_GT(CopiedKiBOver(background, 640 * 433 * 3), 0) << "the spot lit up";
+  Launch();
+  ASSERT_EQ(Runs().size(), 1u);
+  EXPECT_GT(PercWidth, 0) << "the meter was drawn";
+  ASSERT_EQ(F_ZTMAN->back->Picture().BitmapIfAny()->Image().constBits(), background);
+  EXPECT_EQ(CopiedKiBOver(background, 640 * 433 * 3), 0);
 }
 
 } // namespace

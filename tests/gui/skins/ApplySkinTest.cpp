@@ -330,24 +330,29 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
   // The background cut from the normal picture is the program's pages mapped
   // again: nothing is copied until something is drawn over it.
   const uchar* const background = pixelsOf(F_ZTMAN->back);
+  const std::size_t backgroundSize = std::size_t(F_ZTMAN->back->Picture().BitmapIfAny()->Image().sizeInBytes());
+  const auto copiedKiB = [&] { return zt::test::CopiedKiBOver(background, backgroundSize); };
   ASSERT_EQ(zt::test::MappedFile(background), zt::test::MappedFile(stored("DEFMAIN")));
-  EXPECT_EQ(zt::test::MappingOf(background)->copiedKiB, 0);
+  EXPECT_EQ(copiedKiB(), 0);
 
   const QPoint spot = F_ZTMAN->Img_ZTO->geometry().center();
   const QRgb before = BackAt(spot.x(), spot.y());
   F_ZTMAN->ShowActImg(F_ZTMAN->Img_ZTO, {}, 0, 0);
   EXPECT_EQ(BackAt(spot.x(), spot.y()), PixelOf(F_ZTMAN->ImgH, spot.x(), spot.y()));
   EXPECT_NE(BackAt(spot.x(), spot.y()), before) << "the spot lit up";
+  EXPECT_GT(copiedKiB(), 0);
   F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  EXPECT_EQ(BackAt(spot.x(), spot.y()), before);
+  EXPECT_EQ(copiedKiB(), 0) << "the spot put back reads from the program again";
   F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 50);
   F_ZTMAN->ClearPerc(F_ZTMAN->UNZIP, 0, "");
   EXPECT_EQ(pixelsOf(F_ZTMAN->Imgh2), stored("DEFMAIN"));
   EXPECT_EQ(pixelsOf(F_ZTMAN->ImgH), stored("DEFMAINO"));
   // Only the rows drawn over were copied, not the whole background.
   EXPECT_EQ(pixelsOf(F_ZTMAN->back), background);
-  const zt::test::Mapping drawn = *zt::test::MappingOf(background);
-  EXPECT_GT(drawn.copiedKiB, 0);
-  EXPECT_LT(drawn.copiedKiB, 640 * 433 * 3 / 1024 / 2);
+  EXPECT_EQ(zt::test::MappedFile(background), zt::test::MappedFile(stored("DEFMAIN")));
+  EXPECT_GT(copiedKiB(), 0);
+  EXPECT_LT(copiedKiB(), 640 * 433 * 3 / 1024 / 2);
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -46,19 +46,30 @@ constexpr std::array<std::uint8_t, kSize> kStored = Pattern<kSize>(131, 4096);
 constexpr std::size_t kSentSize = 256 * 1024;
 constexpr std::array<std::uint8_t, kSentSize> kSent = Pattern<kSentSize>(7, 512);
 
-// How many of the pages that hold [data, data + size) this process has mapped in.
-int PresentPages(const void* data, std::size_t size) {
+// How many of the pages that hold [data, data + size) this process has mapped
+// in; with `copiedOnly`, only those that are its own copies, not the file's pages.
+int CountPages(const void* data, std::size_t size, bool copiedOnly) {
   const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
   if (pagemap < 0) return -1;
   const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / 4096;
   const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size - 1) / 4096;
-  int present = 0;
+  int counted = 0;
   for (std::uintptr_t page = first; page <= last; ++page) {
     std::uint64_t entry = 0;
-    if (::pread(pagemap, &entry, sizeof entry, off_t(page * sizeof entry)) == sizeof entry && (entry >> 63)) ++present;
+    if (::pread(pagemap, &entry, sizeof entry, off_t(page * sizeof entry)) != sizeof entry) continue;
+    const bool present = entry >> 63, filePage = entry >> 61 & 1;
+    if (present && !(copiedOnly && filePage)) ++counted;
   }
   ::close(pagemap);
-  return present;
+  return counted;
+}
+
+int PresentPages(const void* data, std::size_t size) {
+  return CountPages(data, size, false);
+}
+
+int CopiedPages(const void* data, std::size_t size) {
+  return CountPages(data, size, true);
 }
 
 
@@ -82,6 +93,60 @@ TEST(ProgramPages, MapsTheProgramsBytesAgainAndCopiesOnlyWhatIsWritten) {
   EXPECT_EQ(pages->Bytes()[20000], std::uint8_t(from[20000] ^ 0xFF));
   EXPECT_EQ(kStored[1001 + 20000], PatternByte(1001 + 20000, 131, 4096)) << "the program's bytes stay";
   EXPECT_EQ(MappingOf(pages->Bytes())->copiedKiB, 4) << "one page copied, not the range";
+}
+
+// Flips bits of one byte through a volatile access, so that a write undone
+// by the next still happens (and copies its page).
+void Flip(std::uint8_t* byte, std::uint8_t bits) {
+  volatile std::uint8_t* const at = byte;
+  *at = std::uint8_t(*at ^ bits);
+}
+
+TEST(ProgramPages, PagesPutBackAsTheyWereGoBackToTheFile) {
+  const std::unique_ptr<ProgramPages> pages = ProgramPages::Map(kStored.data(), kSize);
+  ASSERT_NE(pages, nullptr);
+  std::uint8_t* const bytes = pages->Bytes();
+  std::vector<std::uint8_t> expected(kStored.begin(), kStored.end());
+  // Pages 2, 3 and 9 drawn over and put back; page 5 changed for good.
+  for (const std::size_t page : {2, 3, 9, 5}) Flip(bytes + page * 4096 + 100, 0x5A);
+  for (const std::size_t page : {2, 3, 9}) Flip(bytes + page * 4096 + 100, 0x5A);
+  expected[5 * 4096 + 100] ^= 0x5A;
+  ASSERT_EQ(CopiedPages(bytes, kSize), 4);
+
+  EXPECT_EQ(pages->ReturnUnchanged(), 3u);
+  EXPECT_EQ(CopiedPages(bytes, kSize), 1) << "only the changed page stays copied";
+  EXPECT_EQ(std::memcmp(bytes, expected.data(), kSize), 0) << "the bytes read the same";
+  EXPECT_EQ(pages->ReturnUnchanged(), 0u) << "nothing more to give back";
+
+  // Still the private mapping it was: a write copies a page again and never
+  // reaches the program's bytes.
+  bytes[3 * 4096] ^= 0xFF;
+  EXPECT_EQ(bytes[3 * 4096], std::uint8_t(expected[3 * 4096] ^ 0xFF));
+  EXPECT_EQ(kStored[3 * 4096], PatternByte(3 * 4096, 131, 4096));
+  EXPECT_EQ(CopiedPages(bytes, kSize), 2);
+  const std::optional<zt::test::Mapping> mapped = MappingOf(bytes + 3 * 4096);
+  ASSERT_TRUE(mapped.has_value());
+  EXPECT_EQ(mapped->path, zt::test::MappedFile(reinterpret_cast<const void*>(&PresentPages)));
+}
+
+// The pages at either end that the bytes share with their neighbours stay
+// copied: no one compares the neighbours.
+TEST(ProgramPages, OnlyPagesTheBytesFillWholeGoBack) {
+  // 100 bytes into a page of the program's file, ending 100 bytes into the fourth.
+  const auto aligned = (reinterpret_cast<std::uintptr_t>(kStored.data()) + 4095) / 4096 * 4096;
+  const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(aligned) + 100;
+  const std::size_t size = 3 * 4096;
+  const std::unique_ptr<ProgramPages> pages = ProgramPages::Map(from, size);
+  ASSERT_NE(pages, nullptr);
+  std::uint8_t* const bytes = pages->Bytes();
+  for (const std::size_t at : {std::size_t(0), std::size_t(4096 - 100), size - 1}) {
+    Flip(bytes + at, 1);
+    Flip(bytes + at, 1);
+  }
+  ASSERT_EQ(CopiedPages(bytes, size), 3);
+  EXPECT_EQ(pages->ReturnUnchanged(), 1u);
+  EXPECT_EQ(CopiedPages(bytes, size), 2);
+  EXPECT_EQ(std::memcmp(bytes, from, size), 0);
 }
 
 TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
