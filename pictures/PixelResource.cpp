@@ -74,4 +74,3 @@ std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect,
   owned.release();
   return cut;
 }
-
