@@ -1,5 +1,7 @@
 // The main window: start-up, settings, outline, dragging, menus and keys.
+#include <QPaintEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include "framework/Shell.h"
 #include "platform/FileNames.h"
@@ -126,11 +128,35 @@ TEST_F(MainWindow, OptionValuesCheckTheirItems) {
 
 TEST_F(MainWindow, OutlineLetsClicksOutsideThrough) {
   ProgramWindows windows;
-  const QRegion mask = F_ZTMAN->mask();
+  ASSERT_NE(F_ZTMAN->windowHandle(), nullptr);
+  const QRegion mask = F_ZTMAN->windowHandle()->mask();
   for (QPoint inside : {QPoint(300, 200), QPoint(105, 5), QPoint(520, 405), QPoint(2, 200)})
     EXPECT_TRUE(mask.contains(inside)) << inside.x() << "," << inside.y();
   for (QPoint outside : {QPoint(10, 10), QPoint(630, 420), QPoint(225, 5), QPoint(423, 420)})
     EXPECT_FALSE(mask.contains(outside)) << outside.x() << "," << outside.y();
+}
+
+// The outline clips the native window, not the widget's painting: a whole
+// repaint of the background goes through one rectangle, where the outline
+// would make it hundreds of strips, each repaint a buffer of megabytes.
+TEST_F(MainWindow, AWholeRepaintIsClippedByOneRectangle) {
+  ProgramWindows windows;
+  F_ZTMAN->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(F_ZTMAN));
+  struct PaintRegions final : QObject {
+    std::vector<QRegion> seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) seen.push_back(static_cast<QPaintEvent*>(event)->region());
+      return false;
+    }
+  } regions;
+  F_ZTMAN->back->installEventFilter(&regions);
+  F_ZTMAN->back->update();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.seen.empty(); }));
+  EXPECT_EQ(regions.seen.front().rectCount(), 1);
+  EXPECT_EQ(regions.seen.front().boundingRect(), F_ZTMAN->back->rect() & F_ZTMAN->rect());
+
+  F_ZTMAN->back->removeEventFilter(&regions);
 }
 
 TEST_F(MainWindow, DragAreaMovesTheWindowWithThePointer) {
