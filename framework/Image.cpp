@@ -36,14 +36,17 @@ TBitmap& TImage::CanvasBitmap() {
 void TImage::Draw(int x, int y, const TBitmap& source) {
   TBitmap& target = CanvasBitmap();
   target.Draw(x, y, source);
-  if (autoSize_) PictureChanged();
-  else PictureChanged(QRect(x, y, source.Width(), source.Height()));
+  DrawnOn(QRect(x, y, source.Width(), source.Height()));
 }
 
 void TImage::CopyRect(const QRect& destRect, const TBitmap& source, const QRect& sourceRect) {
   CanvasBitmap().CopyRect(destRect, source, sourceRect);
-  if (autoSize_) PictureChanged();
-  else PictureChanged(destRect);
+  DrawnOn(destRect);
+}
+
+void TImage::DrawnOn(const QRect& rect) {
+  if (autoSize_ && size() != QSize(picture_.Width(), picture_.Height())) PictureChanged();
+  else PictureChanged(rect);
 }
 
 void TImage::PictureChanged() {

@@ -52,6 +52,10 @@ class TImage : public QWidget {
 
  private:
   TPicture picture_;
+  // Repaints `rect` after a drawing; a whole repaint only when automatic
+  // sizing has the control follow a picture that changed size.
+  void DrawnOn(const QRect& rect);
+
   bool autoSize_ = false;
   bool transparent_ = false;
   bool pressed_ = false;

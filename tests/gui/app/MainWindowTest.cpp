@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include "components/unzip/VCLUnZip.h"
 #include "framework/Shell.h"
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
@@ -156,6 +157,12 @@ TEST_F(MainWindow, AWholeRepaintIsClippedByOneRectangle) {
   EXPECT_EQ(regions.seen.front().rectCount(), 1);
   EXPECT_EQ(regions.seen.front().boundingRect(), F_ZTMAN->back->rect() & F_ZTMAN->rect());
 
+  // A step of the meter repaints the meter's rectangle, not the window.
+  regions.seen.clear();
+  PercWidth = 0;
+  F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 50);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.seen.empty(); }));
+  EXPECT_EQ(regions.seen.front().boundingRect(), F_ZTMAN->Img_Perc->geometry());
   F_ZTMAN->back->removeEventFilter(&regions);
 }
 
