@@ -31,8 +31,9 @@ void TF_ZTMAN::ShowActImg(QObject* sender, Qt::KeyboardModifiers, int, int) {
 
   const std::string name = NameOf(sender);
   if (LastHotSpot != name) {
+    // What nothing has drawn over since the skin was laid is not read again.
     for (fw::TImage* control : {ImgSnap, Img_ZTO, Img_Setup, Img_UP, Img_Down, Img_Exit})
-      CopyOntoBack(back, Imgh2, control->BoundsRect());
+      if (!BackShowsUnchanged(*Imgh2, control->BoundsRect())) CopyOntoBack(back, Imgh2, control->BoundsRect());
     ReturnCleanBackground();
   }
   const bool lit = sender == Img_ZTO || sender == Img_Setup || sender == Img_Exit ||

@@ -128,6 +128,9 @@ class TF_ZTMAN final : public fw::TForm {
   /// Frees the copies of the background's pages that show the built-in
   /// normal picture again, once what was drawn over them has been put back.
   void ReturnCleanBackground();
+  /// Whether the background already shows `area` of `source`'s picture,
+  /// having it from the program's own pages none of which was drawn over.
+  bool BackShowsUnchanged(const fw::TImage& source, const QRect& area) const;
   // Hover.
   void ShowActImg(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 

@@ -7,6 +7,8 @@
 #include <sys/sendfile.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -66,6 +68,23 @@ std::optional<Located> Locate(const void* data, std::size_t size) {
   return Located{std::move(file), *search.fileOffset};
 }
 
+// The kernel's entries for `count` pages from page number `first` of this
+// process; nothing when they cannot be read.
+std::optional<std::vector<std::uint64_t>> PageEntries(std::uintptr_t first, std::size_t count) {
+  std::vector<std::uint64_t> entries(count);
+  const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+  const auto wanted = ssize_t(count * sizeof(std::uint64_t));
+  if (!pagemap || ::pread(pagemap.get(), entries.data(), std::size_t(wanted), off_t(first * sizeof(std::uint64_t))) !=
+                      wanted)
+    return std::nullopt;
+  return entries;
+}
+
+// Whether a page is present and a copy of this process's own, not the file's page.
+bool Copied(std::uint64_t entry) {
+  return (entry >> 63 & 1) && !(entry >> 61 & 1);
+}
+
 } // namespace
 
 std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t size) {
@@ -84,6 +103,19 @@ std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t si
                                                         static_cast<const std::uint8_t*>(data) - lead));
 }
 
+bool ProgramPages::Unwritten(const std::uint8_t* from, std::size_t size) const {
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0 || size == 0 || from < bytes_ || from - bytes_ > std::ptrdiff_t(size_) ||
+      size_ - std::size_t(from - bytes_) < size)
+    return false;
+  const auto pageSize = std::uintptr_t(page);
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / pageSize;
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(from) + size - 1) / pageSize;
+  const std::optional<std::vector<std::uint64_t>> entries = PageEntries(first, last - first + 1);
+  // A page not mapped in yet reads from the file too.
+  return entries && std::none_of(entries->begin(), entries->end(), Copied);
+}
+
 std::size_t ProgramPages::ReturnUnchanged() {
   const long page = ::sysconf(_SC_PAGESIZE);
   if (page <= 0) return 0;
@@ -93,11 +125,9 @@ std::size_t ProgramPages::ReturnUnchanged() {
   const std::size_t lead = std::size_t(bytes_ - static_cast<std::uint8_t*>(mapping_));
   const std::size_t first = (lead + pageSize - 1) / pageSize, end = (lead + size_) / pageSize;
   if (first >= end) return 0;
-  std::vector<std::uint64_t> entries(end - first);
-  const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
-  const auto wanted = ssize_t(entries.size() * sizeof(std::uint64_t));
-  const auto at = reinterpret_cast<std::uintptr_t>(mapping_) / pageSize + first;
-  if (!pagemap || ::pread(pagemap.get(), entries.data(), std::size_t(wanted), off_t(at * 8)) != wanted) return 0;
+  const std::optional<std::vector<std::uint64_t>> entries =
+      PageEntries(reinterpret_cast<std::uintptr_t>(mapping_) / pageSize + first, end - first);
+  if (!entries) return 0;
   std::size_t returned = 0, runFirst = 0, runPages = 0;
   // A run of neighbouring pages goes back with one mapping. Should the kernel
   // fail after taking the copies away, their bytes are put back from the
@@ -117,8 +147,7 @@ std::size_t ProgramPages::ReturnUnchanged() {
     runPages = 0;
   };
   for (std::size_t i = first; i < end; ++i) {
-    const std::uint64_t entry = entries[i - first];
-    const bool copied = (entry >> 63 & 1) && !(entry >> 61 & 1);  // present, and not the file's page
+    const bool copied = Copied((*entries)[i - first]);
     const std::uint8_t* bytes = static_cast<std::uint8_t*>(mapping_) + i * pageSize;
     if (copied && std::memcmp(bytes, original_ + i * pageSize, pageSize) == 0) {
       if (runPages == 0) runFirst = i;

@@ -27,6 +27,15 @@ class ProgramPages final {
   /// Returns how many pages went back.
   std::size_t ReturnUnchanged();
 
+  /// Whether no page that holds [from, from + size), bytes of this mapping,
+  /// has been copied by a write: they still read as the program's own bytes
+  /// at Original(). False for bytes outside the mapping, or when the kernel
+  /// cannot tell.
+  bool Unwritten(const std::uint8_t* from, std::size_t size) const;
+
+  /// The program's loaded copy of the bytes the mapping was made of.
+  const std::uint8_t* Original() const { return original_ + (bytes_ - static_cast<std::uint8_t*>(mapping_)); }
+
   /// The mapped copy of the bytes, writable.
   std::uint8_t* Bytes() const { return bytes_; }
   std::size_t Size() const { return size_; }

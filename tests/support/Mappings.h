@@ -3,6 +3,8 @@
 // process: its file and how much of it has been written (copied) so far.
 #include <cstddef>
 #include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -57,6 +59,24 @@ inline long CopiedKiBOver(const void* data, std::size_t size) {
     if (inside && line.rfind("Anonymous:", 0) == 0) copied += std::stol(line.substr(10));
   }
   return copied;
+}
+
+/// How many of the pages that hold [data, data + size) this process has mapped
+/// in; with `copiedOnly`, only those that are its own copies, not the file's pages.
+inline int CountPages(const void* data, std::size_t size, bool copiedOnly) {
+  const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (pagemap < 0) return -1;
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / 4096;
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size - 1) / 4096;
+  int counted = 0;
+  for (std::uintptr_t page = first; page <= last; ++page) {
+    std::uint64_t entry = 0;
+    if (::pread(pagemap, &entry, sizeof entry, off_t(page * sizeof entry)) != sizeof entry) continue;
+    const bool present = entry >> 63, filePage = entry >> 61 & 1;
+    if (present && !(copiedOnly && filePage)) ++counted;
+  }
+  ::close(pagemap);
+  return counted;
 }
 
 /// The file mapped at `address`; empty for anonymous memory or no mapping.

@@ -1,6 +1,7 @@
 // Applying a skin: pictures, background, credits, colours and the tiles of
 // the side windows; the default skin; a picture that cannot be read.
 #include <QLabel>
+#include <sys/mman.h>
 #include "about/About_U.h"
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Resources.h"
@@ -334,6 +335,15 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
   const auto copiedKiB = [&] { return zt::test::CopiedKiBOver(background, backgroundSize); };
   ASSERT_EQ(zt::test::MappedFile(background), zt::test::MappedFile(stored("DEFMAIN")));
   EXPECT_EQ(copiedKiB(), 0);
+
+  // Putting the spots back where nothing was drawn reads none of the normal
+  // picture's pages (dropped first: they are the file's, read-only).
+  const auto normal = reinterpret_cast<std::uintptr_t>(stored("DEFMAIN"));
+  const std::size_t normalSize = std::size_t(F_ZTMAN->Imgh2->Picture().BitmapIfAny()->Image().sizeInBytes());
+  const std::uintptr_t firstWhole = (normal + 4095) / 4096 * 4096, endWhole = (normal + normalSize) / 4096 * 4096;
+  ASSERT_EQ(::madvise(reinterpret_cast<void*>(firstWhole), endWhole - firstWhole, MADV_DONTNEED), 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN, {}, 0, 0);
+  EXPECT_EQ(zt::test::CountPages(reinterpret_cast<const void*>(firstWhole), endWhole - firstWhole, false), 0);
 
   const QPoint spot = F_ZTMAN->Img_ZTO->geometry().center();
   const QRgb before = BackAt(spot.x(), spot.y());

@@ -46,30 +46,12 @@ constexpr std::array<std::uint8_t, kSize> kStored = Pattern<kSize>(131, 4096);
 constexpr std::size_t kSentSize = 256 * 1024;
 constexpr std::array<std::uint8_t, kSentSize> kSent = Pattern<kSentSize>(7, 512);
 
-// How many of the pages that hold [data, data + size) this process has mapped
-// in; with `copiedOnly`, only those that are its own copies, not the file's pages.
-int CountPages(const void* data, std::size_t size, bool copiedOnly) {
-  const int pagemap = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
-  if (pagemap < 0) return -1;
-  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(data) / 4096;
-  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(data) + size - 1) / 4096;
-  int counted = 0;
-  for (std::uintptr_t page = first; page <= last; ++page) {
-    std::uint64_t entry = 0;
-    if (::pread(pagemap, &entry, sizeof entry, off_t(page * sizeof entry)) != sizeof entry) continue;
-    const bool present = entry >> 63, filePage = entry >> 61 & 1;
-    if (present && !(copiedOnly && filePage)) ++counted;
-  }
-  ::close(pagemap);
-  return counted;
-}
-
 int PresentPages(const void* data, std::size_t size) {
-  return CountPages(data, size, false);
+  return zt::test::CountPages(data, size, false);
 }
 
 int CopiedPages(const void* data, std::size_t size) {
-  return CountPages(data, size, true);
+  return zt::test::CountPages(data, size, true);
 }
 
 
@@ -127,6 +109,35 @@ TEST(ProgramPages, PagesPutBackAsTheyWereGoBackToTheFile) {
   const std::optional<zt::test::Mapping> mapped = MappingOf(bytes + 3 * 4096);
   ASSERT_TRUE(mapped.has_value());
   EXPECT_EQ(mapped->path, zt::test::MappedFile(reinterpret_cast<const void*>(&PresentPages)));
+}
+
+TEST(ProgramPages, TellsWhichBytesStillReadAsTheProgramsOwn) {
+  const std::unique_ptr<ProgramPages> pages = ProgramPages::Map(kStored.data() + 10, kSize - 20);
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->Original(), kStored.data() + 10);
+  std::uint8_t* const bytes = pages->Bytes();
+  EXPECT_TRUE(pages->Unwritten(bytes, kSize - 20)) << "nothing written, nothing read yet";
+  const std::size_t written = 5 * 4096;
+  Flip(bytes + written, 3);
+  struct Case {
+    const char* what;
+    std::size_t from, size;
+    bool unwritten;
+  };
+  const Case cases[] = {
+      {"the written byte", written, 1, false},
+      {"a range over it", written - 3000, 6000, false},
+      {"the pages before it", 0, written - 4096, true},
+      {"the pages after it", written + 4096, 4096, true},
+      {"past the end", kSize - 30, 20, false},
+      {"no bytes", 0, 0, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pages->Unwritten(bytes + c.from, c.size), c.unwritten) << c.what;
+  EXPECT_FALSE(pages->Unwritten(kStored.data(), 16)) << "bytes of another mapping";
+  Flip(bytes + written, 3);
+  EXPECT_FALSE(pages->Unwritten(bytes + written, 1)) << "put back, still a copy";
+  EXPECT_EQ(pages->ReturnUnchanged(), 1u);
+  EXPECT_TRUE(pages->Unwritten(bytes, kSize - 20));
 }
 
 // The pages at either end that the bytes share with their neighbours stay
