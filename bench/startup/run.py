@@ -4,7 +4,9 @@ against a minimal Qt program that shows one empty window, side by side.
 
 Measures, for each run, the time from process start to the first paint of the
 main window (reported through ZT_SHOWN_PROBE) and the resident memory at that
-moment; prints the medians and the ratios.
+moment; prints the medians and the ratios. The same minimal window with one
+line of bold text runs beside them for reference: it shows what the font
+set-up alone costs a window that draws any text.
 
 The program keeps the ROM folder's listing between runs while the folder is
 unchanged, as a user's start usually finds it; --fresh-listing removes the
@@ -104,9 +106,10 @@ def main():
                     one_run([program], env, work)
                 else:
                     time.sleep(0.1)
-        results = {"program": [], "minimal": []}
+        results = {"program": [], "minimal": [], "minimal, one line of text": []}
         for _ in range(args.runs):
             results["minimal"].append(one_run([minimal], env, work))
+            results["minimal, one line of text"].append(one_run([minimal, "--text"], env, work))
             if args.fresh_listing and os.path.exists(kept):
                 os.remove(kept)
             results["program"].append(one_run([program], env, work))
@@ -114,9 +117,9 @@ def main():
         listing = "read afresh at each start" if args.fresh_listing else "kept from the run before"
         print(f"start-up to window shown, {args.archives} archives (listing {listing}), "
               f"{args.runs} runs each, platform {args.platform}")
-        print(f"{'':24}{'median time':>14}{'median RSS':>14}")
-        for k in ("minimal", "program"):
-            print(f"{k:24}{med[k][0] * 1000:11.1f} ms{med[k][1] / 1024:11.1f} MiB")
+        print(f"{'':26}{'median time':>12}{'median RSS':>14}")
+        for k in ("minimal", "minimal, one line of text", "program"):
+            print(f"{k:26}{med[k][0] * 1000:9.1f} ms{med[k][1] / 1024:11.1f} MiB")
         tr = med["program"][0] / med["minimal"][0]
         mr = med["program"][1] / med["minimal"][1]
         print(f"ratio of the medians: time {tr:.2f}, memory {mr:.2f} (goal <= {GOAL} for both)")
@@ -125,6 +128,9 @@ def main():
             ratios = [p[i] / m[i] for p, m in pairs]
             print(f"per run, program / minimal {what}: min {min(ratios):.2f}, "
                   f"median {statistics.median(ratios):.2f}, max {max(ratios):.2f}")
+        text = med["minimal, one line of text"]
+        print(f"for reference, program / minimal with one line of text: time {med['program'][0] / text[0]:.2f}, "
+              f"memory {med['program'][1] / text[1]:.2f}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
