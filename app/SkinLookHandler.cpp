@@ -41,7 +41,8 @@ void DrawBackground(fw::TImage& back, const fw::TImage& normal, std::weak_ptr<zt
 } // namespace
 
 void TF_ZTMAN::ReturnCleanBackground() {
-  // Still the background's mapping only while the picture the mapping holds is shown.
+  // The mapping lives as long as a picture holds it: once the background is
+  // another picture, there is nothing to give back.
   if (const std::shared_ptr<zt::platform::ProgramPages> pages = backPages_.lock()) pages->ReturnUnchanged();
 }
 

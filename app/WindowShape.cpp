@@ -13,9 +13,9 @@ void SetWindowShape(QWidget* window) {
   QPolygon polygon;
   for (const QPoint& p : WindowOutline()) polygon << p;
   // Winding fill; outside the outline nothing is drawn and clicks pass
-  // through. The native window takes the outline, the widget none: its
-  // painting is then clipped by its rectangle, not by the outline's 478
-  // strips, which cost a full repaint a 3 MB buffer each time.
+  // through. The native window takes the outline and the widget none, so
+  // that painting is clipped by the widget's rectangle: clipped by the
+  // outline's 478 strips, every whole repaint took a buffer of 3 MB.
   window->clearMask();
   window->winId();  // the native window exists from here on
   window->windowHandle()->setMask(QRegion(polygon, Qt::WindingFill));

@@ -51,11 +51,11 @@ class TImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  TPicture picture_;
   // Repaints `rect` after a drawing; a whole repaint only when automatic
   // sizing has the control follow a picture that changed size.
   void DrawnOn(const QRect& rect);
 
+  TPicture picture_;
   bool autoSize_ = false;
   bool transparent_ = false;
   bool pressed_ = false;
