@@ -50,17 +50,7 @@ bool TF_ZTMAN::BackShowsUnchanged(const fw::TImage& source, const QRect& area) c
   const std::shared_ptr<zt::platform::ProgramPages> pages = backPages_.lock();
   const fw::TBitmap* shown = back->Picture().BitmapIfAny();
   const fw::TBitmap* from = source.Picture().BitmapIfAny();
-  if (!pages || !shown || !from || area.isEmpty()) return false;
-  const QImage& image = shown->Image();
-  const QImage& picture = from->Image();
-  // The background must be the mapping of exactly this picture, row for row.
-  if (image.constBits() != pages->Bytes() || picture.constBits() != pages->Original() ||
-      picture.bytesPerLine() != image.bytesPerLine() || picture.format() != image.format() ||
-      !image.rect().contains(area) || !picture.rect().contains(area))
-    return false;
-  const qsizetype perRow = image.bytesPerLine(), perPixel = image.depth() / 8;
-  const uchar* first = image.constBits() + area.top() * perRow + area.left() * perPixel;
-  return pages->Unwritten(first, std::size_t((area.height() - 1) * perRow + area.width() * perPixel));
+  return pages && shown && from && CutShowsUnchanged(shown->Image(), *pages, from->Image(), area);
 }
 
 void TF_ZTMAN::ApplySkinLook(const SkinLook& look) {

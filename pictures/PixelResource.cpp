@@ -53,24 +53,48 @@ std::optional<fw::TBitmap> LendPixelResource(const std::string& name) {
   return fw::TBitmap(*picture);
 }
 
+namespace {
+
+// The bytes that hold `rect` of `image`, from its first pixel to its last.
+struct RectBytes {
+  const uchar* first;
+  size_t size;
+};
+
+RectBytes BytesOf(const QImage& image, const QRect& rect) {
+  const qsizetype perRow = image.bytesPerLine(), perPixel = image.depth() / 8;
+  return RectBytes{image.constBits() + rect.top() * perRow + rect.left() * perPixel,
+                   size_t((rect.height() - 1) * perRow + rect.width() * perPixel)};
+}
+
+} // namespace
+
 std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect,
                                      std::weak_ptr<zt::platform::ProgramPages>* pages) {
   if (picture.isNull() || rect.isEmpty() || !picture.rect().contains(rect)) return std::nullopt;
   if (picture.colorCount() != 0 || picture.depth() % 8 != 0) return std::nullopt;
-  const qsizetype perRow = picture.bytesPerLine();
-  const qsizetype perPixel = picture.depth() / 8;
-  const uchar* first = picture.constBits() + rect.top() * perRow + rect.left() * perPixel;
-  if (reinterpret_cast<uintptr_t>(first) % 4 != 0) return std::nullopt;
-  const size_t size = size_t((rect.height() - 1) * perRow + rect.width() * perPixel);
+  const RectBytes bytes = BytesOf(picture, rect);
+  if (reinterpret_cast<uintptr_t>(bytes.first) % 4 != 0) return std::nullopt;
   using Owned = std::shared_ptr<zt::platform::ProgramPages>;
-  auto owned = std::make_unique<Owned>(zt::platform::ProgramPages::Map(first, size));
+  auto owned = std::make_unique<Owned>(zt::platform::ProgramPages::Map(bytes.first, bytes.size));
   if (!*owned) return std::nullopt;
   // The picture owns the mapping from here on and drops it with its last copy.
   QImage cut(
-      (*owned)->Bytes(), rect.width(), rect.height(), perRow, picture.format(),
+      (*owned)->Bytes(), rect.width(), rect.height(), picture.bytesPerLine(), picture.format(),
       [](void* info) { delete static_cast<Owned*>(info); }, owned.get());
   if (cut.isNull()) return std::nullopt;
   if (pages) *pages = *owned;
   owned.release();
   return cut;
+}
+
+bool CutShowsUnchanged(const QImage& cut, const zt::platform::ProgramPages& pages, const QImage& picture,
+                       const QRect& area) {
+  // The cut must be the mapping of exactly this picture, row for row.
+  if (area.isEmpty() || cut.constBits() != pages.Bytes() || picture.constBits() != pages.Original() ||
+      picture.bytesPerLine() != cut.bytesPerLine() || picture.format() != cut.format() ||
+      !cut.rect().contains(area) || !picture.rect().contains(area))
+    return false;
+  const RectBytes bytes = BytesOf(cut, area);
+  return pages.Unwritten(bytes.first, bytes.size);
 }

@@ -35,3 +35,8 @@ std::optional<fw::TBitmap> LendPixelResource(const std::string& name);
 std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect,
                                      std::weak_ptr<zt::platform::ProgramPages>* pages = nullptr);
 
+/// Whether `cut`, cut by CopyOnWriteCut from `picture` at its first pixel and
+/// mapped by `pages`, still shows `area` of the picture as the program stores
+/// it: none of the pages that hold that area has been written since.
+bool CutShowsUnchanged(const QImage& cut, const zt::platform::ProgramPages& pages, const QImage& picture,
+                       const QRect& area);

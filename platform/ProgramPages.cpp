@@ -68,18 +68,6 @@ std::optional<Located> Locate(const void* data, std::size_t size) {
   return Located{std::move(file), *search.fileOffset};
 }
 
-// The kernel's entries for `count` pages from page number `first` of this
-// process; nothing when they cannot be read.
-std::optional<std::vector<std::uint64_t>> PageEntries(std::uintptr_t first, std::size_t count) {
-  std::vector<std::uint64_t> entries(count);
-  const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
-  const auto wanted = ssize_t(count * sizeof(std::uint64_t));
-  if (!pagemap || ::pread(pagemap.get(), entries.data(), std::size_t(wanted), off_t(first * sizeof(std::uint64_t))) !=
-                      wanted)
-    return std::nullopt;
-  return entries;
-}
-
 // Whether a page is present and a copy of this process's own, not the file's page.
 bool Copied(std::uint64_t entry) {
   return (entry >> 63 & 1) && !(entry >> 61 & 1);
@@ -98,28 +86,35 @@ std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t si
   void* mapping = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, found->file.get(), start);
   if (mapping == MAP_FAILED) return nullptr;
   // The loaded copy is kept by where the mapping starts; only the bytes themselves are read through it.
-  return std::unique_ptr<ProgramPages>(new ProgramPages(std::move(found->file), start, mapping, length,
+  // Without the page map the mapping still works; it only cannot tell its copies.
+  UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+  return std::unique_ptr<ProgramPages>(new ProgramPages(std::move(found->file), std::move(pagemap), std::size_t(page),
+                                                        start, mapping, length,
                                                         static_cast<std::uint8_t*>(mapping) + lead, size,
                                                         static_cast<const std::uint8_t*>(data) - lead));
 }
 
+std::optional<std::vector<std::uint64_t>> ProgramPages::PageEntries(std::uintptr_t first, std::size_t count) const {
+  std::vector<std::uint64_t> entries(count);
+  const auto wanted = ssize_t(count * sizeof(std::uint64_t));
+  if (!pagemap_ || ::pread(pagemap_.get(), entries.data(), std::size_t(wanted),
+                           off_t(first * sizeof(std::uint64_t))) != wanted)
+    return std::nullopt;
+  return entries;
+}
+
 bool ProgramPages::Unwritten(const std::uint8_t* from, std::size_t size) const {
-  const long page = ::sysconf(_SC_PAGESIZE);
-  if (page <= 0 || size == 0 || from < bytes_ || from - bytes_ > std::ptrdiff_t(size_) ||
-      size_ - std::size_t(from - bytes_) < size)
+  if (size == 0 || from < bytes_ || from - bytes_ > std::ptrdiff_t(size_) || size_ - std::size_t(from - bytes_) < size)
     return false;
-  const auto pageSize = std::uintptr_t(page);
-  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / pageSize;
-  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(from) + size - 1) / pageSize;
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(from) / pageSize_;
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(from) + size - 1) / pageSize_;
   const std::optional<std::vector<std::uint64_t>> entries = PageEntries(first, last - first + 1);
   // A page not mapped in yet reads from the file too.
   return entries && std::none_of(entries->begin(), entries->end(), Copied);
 }
 
 std::size_t ProgramPages::ReturnUnchanged() {
-  const long page = ::sysconf(_SC_PAGESIZE);
-  if (page <= 0) return 0;
-  const auto pageSize = std::size_t(page);
+  const std::size_t pageSize = pageSize_;
   // Only pages that the bytes fill whole: the mapping's first and last may
   // hold bytes of the file that no one compares.
   const std::size_t lead = std::size_t(bytes_ - static_cast<std::uint8_t*>(mapping_));

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "platform/PosixFiles.h"
 
@@ -41,19 +43,24 @@ class ProgramPages final {
   std::size_t Size() const { return size_; }
 
  private:
-  ProgramPages(UniqueFd file, off_t offset, void* mapping, std::size_t length, std::uint8_t* bytes,
-               std::size_t size, const std::uint8_t* original)
-      : file_(std::move(file)), offset_(offset), mapping_(mapping), length_(length), bytes_(bytes), size_(size),
-        original_(original) {}
+  ProgramPages(UniqueFd file, UniqueFd pagemap, std::size_t pageSize, off_t offset, void* mapping,
+               std::size_t length, std::uint8_t* bytes, std::size_t size, const std::uint8_t* original)
+      : file_(std::move(file)), pagemap_(std::move(pagemap)), pageSize_(pageSize), offset_(offset),
+        mapping_(mapping), length_(length), bytes_(bytes), size_(size), original_(original) {}
+
+  // The kernel's entries for `count` pages from page number `first`; nothing
+  // when they cannot be read.
+  std::optional<std::vector<std::uint64_t>> PageEntries(std::uintptr_t first, std::size_t count) const;
 
   UniqueFd file_;                // the program file the pages come from
+  UniqueFd pagemap_;             // which of this process's pages are copies (may be closed)
+  std::size_t pageSize_;
   off_t offset_;                 // where in it the mapping starts
   void* mapping_;
   std::size_t length_;
   std::uint8_t* bytes_;
   std::size_t size_;
   const std::uint8_t* original_;  // the program's loaded copy of the mapping's pages
-
 };
 
 /// Copies the bytes [data, data + size) of the program's loaded file to the
