@@ -28,7 +28,7 @@ class MainWindowHost final : public LaunchHost {
   TAppExec& Exec() override { return *window_.AE; }
   void RepaintMeter() override {
     RepaintMeterArea(window_.Meter());
-    window_.ReturnCleanBackground();
+    window_.ReturnPicturePages();
   }
   void AfterRun() override {
     if (F_Skin) F_Skin->RandomSkinOnPlay();

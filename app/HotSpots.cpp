@@ -34,7 +34,7 @@ void TF_ZTMAN::ShowActImg(QObject* sender, Qt::KeyboardModifiers, int, int) {
     // What nothing has drawn over since the skin was laid is not read again.
     for (fw::TImage* control : {ImgSnap, Img_ZTO, Img_Setup, Img_UP, Img_Down, Img_Exit})
       if (!BackShowsUnchanged(*Imgh2, control->BoundsRect())) CopyOntoBack(back, Imgh2, control->BoundsRect());
-    ReturnCleanBackground();
+    ReturnPicturePages();
   }
   const bool lit = sender == Img_ZTO || sender == Img_Setup || sender == Img_Exit ||
                    (sender == Img_UP && CurRom > 0) || (sender == Img_Down && CurRom < MaxRom);

@@ -40,10 +40,14 @@ void DrawBackground(fw::TImage& back, const fw::TImage& normal, std::weak_ptr<zt
 
 } // namespace
 
-void TF_ZTMAN::ReturnCleanBackground() {
+void TF_ZTMAN::ReturnPicturePages() {
   // The mapping lives as long as a picture holds it: once the background is
   // another picture, there is nothing to give back.
   if (const std::shared_ptr<zt::platform::ProgramPages> pages = backPages_.lock()) pages->ReturnUnchanged();
+  // What the spots and the meter read of the two pictures is not needed
+  // until they are drawn again.
+  for (const fw::TImage* picture : {ImgH, Imgh2})
+    if (const fw::TBitmap* pixels = picture->Picture().BitmapIfAny()) ReleaseReadPixels(pixels->Image());
 }
 
 bool TF_ZTMAN::BackShowsUnchanged(const fw::TImage& source, const QRect& area) const {

@@ -126,8 +126,9 @@ class TF_ZTMAN final : public fw::TForm {
   /// Takes a newly applied skin: its pictures, the background, the title colours.
   void ApplySkinLook(const SkinLook& look);
   /// Frees the copies of the background's pages that show the built-in
-  /// normal picture again, once what was drawn over them has been put back.
-  void ReturnCleanBackground();
+  /// normal picture again, once what was drawn over them has been put back,
+  /// and unmaps what drawing read of the built-in pictures.
+  void ReturnPicturePages();
   /// Whether the background already shows `area` of `source`'s picture,
   /// having it from the program's own pages none of which was drawn over.
   bool BackShowsUnchanged(const fw::TImage& source, const QRect& area) const;

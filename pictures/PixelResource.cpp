@@ -98,3 +98,7 @@ bool CutShowsUnchanged(const QImage& cut, const zt::platform::ProgramPages& page
   const RectBytes bytes = BytesOf(cut, area);
   return pages.Unwritten(bytes.first, bytes.size);
 }
+
+void ReleaseReadPixels(const QImage& picture) {
+  if (!picture.isNull()) zt::platform::ReleaseReadPages(picture.constBits(), std::size_t(picture.sizeInBytes()));
+}

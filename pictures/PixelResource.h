@@ -40,3 +40,8 @@ std::optional<QImage> CopyOnWriteCut(const QImage& picture, const QRect& rect,
 /// it: none of the pages that hold that area has been written since.
 bool CutShowsUnchanged(const QImage& cut, const zt::platform::ProgramPages& pages, const QImage& picture,
                        const QRect& area);
+
+/// Unmaps the pages of `picture`'s pixels that reading it mapped in, when they
+/// are the program's own (a lent picture): drawing a few rows of one maps in
+/// hundreds of kilobytes around them. The picture reads the same after.
+void ReleaseReadPixels(const QImage& picture);

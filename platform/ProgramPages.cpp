@@ -25,6 +25,7 @@ struct Search {
   std::uintptr_t address;
   std::size_t size;
   std::optional<off_t> fileOffset;
+  bool readOnlyData = false;  // the segment is neither written nor run
 };
 
 // The file offset of the searched bytes when a loaded segment of the program
@@ -45,6 +46,7 @@ int FindInProgram(dl_phdr_info* info, size_t, void* context) {
         segment.p_filesz - (search->address - start) < search->size)
       continue;
     search->fileOffset = off_t(segment.p_offset + (search->address - start));
+    search->readOnlyData = !(segment.p_flags & (PF_W | PF_X));
     return 1;
   }
   return 1;
@@ -73,6 +75,22 @@ bool Copied(std::uint64_t entry) {
   return (entry >> 63 & 1) && !(entry >> 61 & 1);
 }
 
+// Whether a page is present and the file's own page.
+bool FilePage(std::uint64_t entry) {
+  return (entry >> 63 & 1) && (entry >> 61 & 1);
+}
+
+// The kernel's entries for `count` pages from page number `first`; nothing
+// when they cannot be read.
+std::optional<std::vector<std::uint64_t>> ReadPageEntries(int pagemap, std::uintptr_t first, std::size_t count) {
+  std::vector<std::uint64_t> entries(count);
+  const auto wanted = ssize_t(count * sizeof(std::uint64_t));
+  if (pagemap < 0 ||
+      ::pread(pagemap, entries.data(), std::size_t(wanted), off_t(first * sizeof(std::uint64_t))) != wanted)
+    return std::nullopt;
+  return entries;
+}
+
 } // namespace
 
 std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t size) {
@@ -95,12 +113,7 @@ std::unique_ptr<ProgramPages> ProgramPages::Map(const void* data, std::size_t si
 }
 
 std::optional<std::vector<std::uint64_t>> ProgramPages::PageEntries(std::uintptr_t first, std::size_t count) const {
-  std::vector<std::uint64_t> entries(count);
-  const auto wanted = ssize_t(count * sizeof(std::uint64_t));
-  if (!pagemap_ || ::pread(pagemap_.get(), entries.data(), std::size_t(wanted),
-                           off_t(first * sizeof(std::uint64_t))) != wanted)
-    return std::nullopt;
-  return entries;
+  return ReadPageEntries(pagemap_ ? pagemap_.get() : -1, first, count);
 }
 
 bool ProgramPages::Unwritten(const std::uint8_t* from, std::size_t size) const {
@@ -157,6 +170,36 @@ std::size_t ProgramPages::ReturnUnchanged() {
 
 ProgramPages::~ProgramPages() {
   ::munmap(mapping_, length_);
+}
+
+std::size_t ReleaseReadPages(const void* data, std::size_t size) {
+  if (!data || size == 0) return 0;
+  Search search{reinterpret_cast<std::uintptr_t>(data), size, std::nullopt};
+  dl_iterate_phdr(FindInProgram, &search);
+  if (!search.fileOffset || !search.readOnlyData) return 0;
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pageSize <= 0) return 0;
+  const auto page = std::uintptr_t(pageSize);
+  const std::uintptr_t first = (search.address + page - 1) / page, end = (search.address + size) / page;
+  if (first >= end) return 0;
+  const UniqueFd pagemap(::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC));
+  const std::optional<std::vector<std::uint64_t>> entries =
+      ReadPageEntries(pagemap ? pagemap.get() : -1, first, end - first);
+  if (!entries) return 0;
+  // Only the file's own pages: unmapping a copy would lose what it holds.
+  // Nothing writes these bytes, so the page map's answer stays true.
+  std::size_t released = 0;
+  for (std::size_t i = 0; i < entries->size();) {
+    if (!FilePage((*entries)[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < entries->size() && FilePage((*entries)[i + run])) ++run;
+    if (::madvise(reinterpret_cast<void*>((first + i) * page), run * page, MADV_DONTNEED) == 0) released += run;
+    i += run;
+  }
+  return released;
 }
 
 std::size_t SendProgramBytes(const void* data, std::size_t size, int fd) {

@@ -63,6 +63,14 @@ class ProgramPages final {
   const std::uint8_t* original_;  // the program's loaded copy of the mapping's pages
 };
 
+/// Unmaps the pages of the program's read-only data [data, data + size) that
+/// this process has read in, of those the bytes fill whole: they no longer
+/// count to its memory, stay in the file cache and are mapped again at the
+/// next read, so the bytes read the same. Reading a few bytes of the program
+/// file can map a whole cached block of it. Nothing for bytes that are not the
+/// program's read-only data. Returns how many pages were unmapped.
+std::size_t ReleaseReadPages(const void* data, std::size_t size);
+
 /// Copies the bytes [data, data + size) of the program's loaded file to the
 /// file `fd` is open on, at its offset, inside the kernel: the program's pages
 /// are not read into this process. Returns how many bytes were copied, 0 when

@@ -113,6 +113,16 @@ TEST_F(LaunchTest, ALaunchLeavesTheBuiltInBackgroundUncopied) {
   EXPECT_GT(PercWidth, 0) << "the meter was drawn";
   ASSERT_EQ(F_ZTMAN->back->Picture().BitmapIfAny()->Image().constBits(), background);
   EXPECT_EQ(CopiedKiBOver(background, 640 * 433 * 3), 0);
+  // The meter read rows of the highlighted picture, and the spots rows of
+  // both: none of their whole pages stays mapped in.
+  for (const fw::TImage* picture : {F_ZTMAN->ImgH, F_ZTMAN->Imgh2}) {
+    const QImage& pixels = picture->Picture().BitmapIfAny()->Image();
+    ASSERT_EQ(MappedFile(pixels.constBits()), program) << "the program's own pixels";
+    const auto first = (reinterpret_cast<std::uintptr_t>(pixels.constBits()) + 4095) / 4096 * 4096;
+    const auto end = (reinterpret_cast<std::uintptr_t>(pixels.constBits()) + pixels.sizeInBytes()) / 4096 * 4096;
+    EXPECT_EQ(CountPages(reinterpret_cast<const void*>(first), end - first, false), 0)
+        << picture->objectName().toStdString();
+  }
 }
 
 } // namespace

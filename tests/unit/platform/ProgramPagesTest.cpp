@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -45,6 +46,13 @@ constexpr std::array<std::uint8_t, kSize> kStored = Pattern<kSize>(131, 4096);
 // Compiled in too, and only ever copied by the kernel.
 constexpr std::size_t kSentSize = 256 * 1024;
 constexpr std::array<std::uint8_t, kSentSize> kSent = Pattern<kSentSize>(7, 512);
+
+// Compiled in too, and only ever read.
+constexpr std::size_t kReadSize = 64 * 4096;
+constexpr std::array<std::uint8_t, kReadSize> kRead = Pattern<kReadSize>(13, 1024);
+
+// Data the program may write.
+std::array<std::uint8_t, 4 * 4096> gWritable = Pattern<4 * 4096>(5, 256);
 
 int PresentPages(const void* data, std::size_t size) {
   return zt::test::CountPages(data, size, false);
@@ -213,6 +221,69 @@ TEST(ProgramPages, NothingFromTheLoaderWhenItStartedTheProgram) {
   const std::string command = std::string("ZT_THROUGH_LOADER=1 ") + loader + " '" + self +
                               "' --gtest_filter=ProgramPages.NothingFromTheLoaderWhenItStartedTheProgram >/dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Reads one byte of each page of [data, data + size) through a volatile
+// access and adds them up, so that every page is mapped in.
+unsigned ReadEveryPage(const std::uint8_t* data, std::size_t size) {
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < size; i += 4096) sum += static_cast<const volatile std::uint8_t*>(data)[i];
+  return sum;
+}
+
+TEST(ProgramPages, ReadPagesOfTheProgramsDataAreLetGo) {
+  const auto first = (reinterpret_cast<std::uintptr_t>(kRead.data()) + 4095) / 4096 * 4096;
+  const auto end = (reinterpret_cast<std::uintptr_t>(kRead.data()) + kReadSize) / 4096 * 4096;
+  const auto* whole = reinterpret_cast<const std::uint8_t*>(first);
+  const std::size_t wholeSize = end - first;
+  const unsigned sum = ReadEveryPage(whole, wholeSize);
+  ASSERT_EQ(PresentPages(whole, wholeSize), int(wholeSize / 4096));
+
+  // From the middle of a page: that page and the last, which the bytes do
+  // not fill, stay.
+  const std::size_t released = zt::platform::ReleaseReadPages(whole + 100, wholeSize - 200);
+  EXPECT_EQ(released, wholeSize / 4096 - 2);
+  EXPECT_EQ(PresentPages(whole, 4096), 1);
+  EXPECT_EQ(PresentPages(whole + 4096, wholeSize - 2 * 4096), 0);
+  EXPECT_EQ(PresentPages(whole + wholeSize - 4096, 4096), 1);
+  EXPECT_EQ(ReadEveryPage(whole, wholeSize), sum) << "the bytes read the same";
+  volatile std::size_t step = 13;
+  for (std::size_t i = 0; i < wholeSize; i += 999) {
+    const std::size_t at = first - reinterpret_cast<std::uintptr_t>(kRead.data()) + i;
+    ASSERT_EQ(whole[i], PatternByte(at, step, 1024)) << "byte " << i;
+  }
+  EXPECT_EQ(PresentPages(whole, wholeSize), int(wholeSize / 4096)) << "read again, mapped again";
+  EXPECT_EQ(zt::platform::ReleaseReadPages(whole, wholeSize), wholeSize / 4096);
+  EXPECT_EQ(zt::platform::ReleaseReadPages(whole, wholeSize), 0u) << "nothing left to unmap";
+}
+
+TEST(ProgramPages, OnlyTheProgramsReadOnlyDataIsLetGo) {
+  // Written pages of the program's data and the heap: unmapped, what they
+  // hold would be lost.
+  ReadEveryPage(gWritable.data(), gWritable.size());
+  Flip(gWritable.data() + 4096, 1);
+  const std::vector<std::uint8_t> heap(8 * 4096, 7);
+  struct Case {
+    const char* what;
+    const void* data;
+    std::size_t size;
+  };
+  const Case cases[] = {
+      {"the program's writable data", gWritable.data(), gWritable.size()},
+      {"heap", heap.data(), heap.size()},
+      {"the program's code", reinterpret_cast<const void*>(&ReadEveryPage), 3 * 4096},
+      {"a library's code", reinterpret_cast<const void*>(&::munmap), 3 * 4096},
+      {"nothing", nullptr, 16},
+      {"past the end of the program's data", kRead.data(), std::size_t(1) << 40},
+  };
+  for (const Case& c : cases) {
+    const int before = c.data ? PresentPages(c.data, std::min<std::size_t>(c.size, kReadSize)) : 0;
+    EXPECT_EQ(zt::platform::ReleaseReadPages(c.data, c.size), 0u) << c.what;
+    if (c.data) {
+      EXPECT_EQ(PresentPages(c.data, std::min<std::size_t>(c.size, kReadSize)), before) << c.what;
+    }
+  }
+  EXPECT_EQ(gWritable[4096], std::uint8_t(PatternByte(4096, 5, 256) ^ 1));
 }
 
 TEST(ProgramPages, RefusesBytesThatAreNotTheProgramFilesOwn) {
