@@ -79,6 +79,19 @@ inline int CountPages(const void* data, std::size_t size, bool copiedOnly) {
   return counted;
 }
 
+/// The pages that [data, data + size) fills whole: the first one's start and
+/// the bytes they span (none when no page lies whole inside).
+struct WholePages {
+  const std::uint8_t* first;
+  std::size_t size;
+};
+
+inline WholePages WholePagesOf(const void* data, std::size_t size) {
+  const auto from = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (from + 4095) / 4096 * 4096, end = (from + size) / 4096 * 4096;
+  return {reinterpret_cast<const std::uint8_t*>(first), end > first ? end - first : 0};
+}
+
 /// The file mapped at `address`; empty for anonymous memory or no mapping.
 inline std::string MappedFile(const void* address) {
   const std::optional<Mapping> mapping = MappingOf(address);

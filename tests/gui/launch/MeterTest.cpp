@@ -118,10 +118,8 @@ TEST_F(LaunchTest, ALaunchLeavesTheBuiltInBackgroundUncopied) {
   for (const fw::TImage* picture : {F_ZTMAN->ImgH, F_ZTMAN->Imgh2}) {
     const QImage& pixels = picture->Picture().BitmapIfAny()->Image();
     ASSERT_EQ(MappedFile(pixels.constBits()), program) << "the program's own pixels";
-    const auto first = (reinterpret_cast<std::uintptr_t>(pixels.constBits()) + 4095) / 4096 * 4096;
-    const auto end = (reinterpret_cast<std::uintptr_t>(pixels.constBits()) + pixels.sizeInBytes()) / 4096 * 4096;
-    EXPECT_EQ(CountPages(reinterpret_cast<const void*>(first), end - first, false), 0)
-        << picture->objectName().toStdString();
+    const WholePages whole = WholePagesOf(pixels.constBits(), std::size_t(pixels.sizeInBytes()));
+    EXPECT_EQ(CountPages(whole.first, whole.size, false), 0) << picture->objectName().toStdString();
   }
 }
 

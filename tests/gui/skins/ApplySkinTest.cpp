@@ -338,12 +338,11 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
 
   // Putting the spots back where nothing was drawn reads none of the normal
   // picture's pages (dropped first: they are the file's, read-only).
-  const auto normal = reinterpret_cast<std::uintptr_t>(stored("DEFMAIN"));
-  const std::size_t normalSize = std::size_t(F_ZTMAN->Imgh2->Picture().BitmapIfAny()->Image().sizeInBytes());
-  const std::uintptr_t firstWhole = (normal + 4095) / 4096 * 4096, endWhole = (normal + normalSize) / 4096 * 4096;
-  ASSERT_EQ(::madvise(reinterpret_cast<void*>(firstWhole), endWhole - firstWhole, MADV_DONTNEED), 0);
+  const zt::test::WholePages normal = zt::test::WholePagesOf(
+      stored("DEFMAIN"), std::size_t(F_ZTMAN->Imgh2->Picture().BitmapIfAny()->Image().sizeInBytes()));
+  ASSERT_EQ(::madvise(const_cast<std::uint8_t*>(normal.first), normal.size, MADV_DONTNEED), 0);
   F_ZTMAN->ShowActImg(F_ZTMAN, {}, 0, 0);
-  EXPECT_EQ(zt::test::CountPages(reinterpret_cast<const void*>(firstWhole), endWhole - firstWhole, false), 0);
+  EXPECT_EQ(zt::test::CountPages(normal.first, normal.size, false), 0);
 
   const QPoint spot = F_ZTMAN->Img_ZTO->geometry().center();
   const QRgb before = BackAt(spot.x(), spot.y());

@@ -181,11 +181,9 @@ TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
   // Its whole pages are unmapped first (read-only, they are simply mapped
   // again on the next read), as the kernel may have mapped them in along with
   // their neighbours.
-  const auto first = (reinterpret_cast<std::uintptr_t>(kSent.data()) + 4095) / 4096 * 4096;
-  const auto end = (reinterpret_cast<std::uintptr_t>(kSent.data()) + kSentSize) / 4096 * 4096;
-  ASSERT_EQ(::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED), 0);
-  const void* const whole = reinterpret_cast<const void*>(first);
-  ASSERT_EQ(PresentPages(whole, end - first), 0);
+  const zt::test::WholePages pages = zt::test::WholePagesOf(kSent.data(), kSentSize);
+  ASSERT_EQ(::madvise(const_cast<std::uint8_t*>(pages.first), pages.size, MADV_DONTNEED), 0);
+  ASSERT_EQ(PresentPages(pages.first, pages.size), 0);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "head", 4), 4);
@@ -197,7 +195,7 @@ TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
   ASSERT_TRUE(zt::platform::WriteWorkFile(path, bytes, why)) << why;
   EXPECT_EQ(zt::test::ReadFile(path), expected);
   // Neither copy read them into this process.
-  EXPECT_EQ(PresentPages(whole, end - first), 0);
+  EXPECT_EQ(PresentPages(pages.first, pages.size), 0);
 
   const std::vector<std::uint8_t> heap(4096, 1);
   EXPECT_EQ(zt::platform::SendProgramBytes(heap.data(), heap.size(), 1), 0u) << "heap bytes are not the program's";
@@ -232,10 +230,7 @@ unsigned ReadEveryPage(const std::uint8_t* data, std::size_t size) {
 }
 
 TEST(ProgramPages, ReadPagesOfTheProgramsDataAreLetGo) {
-  const auto first = (reinterpret_cast<std::uintptr_t>(kRead.data()) + 4095) / 4096 * 4096;
-  const auto end = (reinterpret_cast<std::uintptr_t>(kRead.data()) + kReadSize) / 4096 * 4096;
-  const auto* whole = reinterpret_cast<const std::uint8_t*>(first);
-  const std::size_t wholeSize = end - first;
+  const auto [whole, wholeSize] = zt::test::WholePagesOf(kRead.data(), kReadSize);
   const unsigned sum = ReadEveryPage(whole, wholeSize);
   ASSERT_EQ(PresentPages(whole, wholeSize), int(wholeSize / 4096));
 
@@ -249,7 +244,7 @@ TEST(ProgramPages, ReadPagesOfTheProgramsDataAreLetGo) {
   EXPECT_EQ(ReadEveryPage(whole, wholeSize), sum) << "the bytes read the same";
   volatile std::size_t step = 13;
   for (std::size_t i = 0; i < wholeSize; i += 999) {
-    const std::size_t at = first - reinterpret_cast<std::uintptr_t>(kRead.data()) + i;
+    const std::size_t at = std::size_t(whole - kRead.data()) + i;
     ASSERT_EQ(whole[i], PatternByte(at, step, 1024)) << "byte " << i;
   }
   EXPECT_EQ(PresentPages(whole, wholeSize), int(wholeSize / 4096)) << "read again, mapped again";
