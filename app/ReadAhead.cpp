@@ -1,7 +1,7 @@
 #include "app/ReadAhead.h"
 
 #include <fontconfig/fontconfig.h>
-#include "framework/FileListBox.h"
+#include "listing/FolderListing.h"
 #include "support/Kvbdelv1.h"
 
 std::future<void> StartFontReadAhead() {
@@ -14,5 +14,5 @@ std::future<void> StartFontReadAhead() {
 void StartFolderReadAhead() {
   // A large ROM folder is read while Qt starts and the windows are being made.
   if (const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", ""); !romDir.empty())
-    fw::TFileListBox::Prefetch(romDir, "*.zip");
+    zt::listing::StartReadAhead(romDir, "*.zip");
 }

@@ -1,9 +1,10 @@
-# zt_add_gtest(name SOURCES ... LIBS ... [GUI])
+# zt_add_gtest(name SOURCES ... LIBS ... [GUI] [NO_WIDGETS])
 # A GoogleTest executable registered with ctest. Every test runs with its own
 # HOME, XDG_CONFIG_HOME and TMPDIR (scripts/run-isolated makes them), and GUI
-# tests with the offscreen platform.
+# tests with the offscreen platform. NO_WIDGETS adds the test <name>_no_widgets,
+# which fails when the executable loads Qt Widgets (logic that needs none).
 function(zt_add_gtest name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;NO_WIDGETS" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
@@ -18,5 +19,8 @@ function(zt_add_gtest name)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
   else()
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
+  if(T_NO_WIDGETS)
+    add_test(NAME ${name}_no_widgets COMMAND ${CMAKE_SOURCE_DIR}/tests/links-no-widgets $<TARGET_FILE:${name}>)
   endif()
 endfunction()

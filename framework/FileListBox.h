@@ -4,7 +4,7 @@
 #include <QListWidget>
 #include <string>
 #include <vector>
-#include "framework/NameList.h"
+#include "listing/NameList.h"
 
 namespace fw {
 
@@ -27,14 +27,10 @@ class TFileListBox : public QListWidget {
   /// Sets the rows' height, in effect from the list's first showing on.
   void SetItemHeight(int height);
 
-  /// Reads the folder again (plain files only: no folders, hidden or system files).
+  /// Reads the folder again (plain files only: no folders, hidden or system
+  /// files); the first read of any list box takes up the listing read ahead
+  /// (zt::listing::StartReadAhead) when it is of this folder and mask.
   void Update();
-
-  /// Starts reading `dir` for `mask` on a worker thread, for a large folder
-  /// that a list box will read soon (the ROM folder at start-up): the first
-  /// read of any list box takes it up, and uses it only when it was of that
-  /// folder and mask and the folder could be read. Touches no Qt.
-  static void Prefetch(const std::string& dir, const std::string& mask);
 
   /// The names listed, in order.
   std::vector<std::string> Names() const;
@@ -59,7 +55,7 @@ class TFileListBox : public QListWidget {
   void ApplyItemHeight();
 
   std::string directory_;
-  TNameList names_;
+  zt::listing::NameList names_;
   bool rowsFilled_ = true;
   std::string mask_ = "*.*";
   int itemHeight_ = 13;

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace fw {
+namespace zt::listing {
 
-class TSortedNames final {
+class SortedNames final {
  public:
   /// One more name (names hold no NUL byte, as file names do not).
   void Add(std::string_view name);
@@ -29,4 +29,4 @@ class TSortedNames final {
   std::vector<Span> spans_;
 };
 
-}  // namespace fw
+}  // namespace zt::listing

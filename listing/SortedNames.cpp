@@ -1,9 +1,9 @@
-#include "framework/SortedNames.h"
+#include "listing/SortedNames.h"
 
 #include <algorithm>
 #include "platform/AsciiCase.h"
 
-namespace fw {
+namespace zt::listing {
 namespace {
 
 // A name's place in the sort: the eight key bytes after the prefix all keys
@@ -18,7 +18,7 @@ constexpr size_t kHeadBytes = sizeof(uint64_t);
 
 }  // namespace
 
-void TSortedNames::Add(std::string_view name) {
+void SortedNames::Add(std::string_view name) {
   spans_.push_back({static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(name.size())});
   bytes_.append(name);
   const size_t from = folded_.size();
@@ -26,7 +26,7 @@ void TSortedNames::Add(std::string_view name) {
   for (size_t i = from; i < folded_.size(); ++i) folded_[i] = zt::platform::LowerAscii(folded_[i]);
 }
 
-std::vector<std::string> TSortedNames::Take() {
+std::vector<std::string> SortedNames::Take() {
   const std::string_view folded(folded_), bytes(bytes_);
   const auto keyOf = [folded](uint32_t offset, uint32_t size) { return folded.substr(offset, size); };
   // Bytes every key has in common decide nothing; ROM names often share a prefix.
@@ -65,8 +65,8 @@ std::vector<std::string> TSortedNames::Take() {
   std::vector<std::string> sorted;
   sorted.reserve(items.size());
   for (const Item& it : items) sorted.emplace_back(raw(it));
-  *this = TSortedNames{};
+  *this = SortedNames{};
   return sorted;
 }
 
-}  // namespace fw
+}  // namespace zt::listing

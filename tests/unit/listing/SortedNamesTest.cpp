@@ -1,5 +1,5 @@
 // The file list's order: ASCII case ignored, other bytes unsigned, one of each spelling.
-#include "framework/SortedNames.h"
+#include "listing/SortedNames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 Names Sorted(const Names& given) {
-  fw::TSortedNames names;
+  zt::listing::SortedNames names;
   for (const std::string& name : given) names.Add(name);
   return names.Take();
 }
@@ -77,7 +77,7 @@ TEST(SortedNames, AgreesWithTheFoldedKeyRuleOnManyNames) {
 }
 
 TEST(SortedNames, TakeEmptiesTheCollection) {
-  fw::TSortedNames names;
+  zt::listing::SortedNames names;
   names.Add("b");
   names.Add("a");
   EXPECT_EQ(names.Take(), (Names{"a", "b"}));

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/NameList.h"
+#include "listing/NameList.h"
 
 TEST(NameList, GivesBackEveryNameAsGiven) {
   const std::vector<std::string> names = {
@@ -16,7 +16,7 @@ TEST(NameList, GivesBackEveryNameAsGiven) {
       std::string("\xFF\xFE.ZIP"),
       "x",
   };
-  const fw::TNameList list(names);
+  const zt::listing::NameList list(names);
   ASSERT_EQ(list.size(), names.size());
   EXPECT_FALSE(list.empty());
   for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(list[i], names[i]) << i;
@@ -24,7 +24,7 @@ TEST(NameList, GivesBackEveryNameAsGiven) {
 }
 
 TEST(NameList, GrowsOneNameAtATime) {
-  fw::TNameList list;
+  zt::listing::NameList list;
   EXPECT_TRUE(list.empty());
   EXPECT_TRUE(list.ToVector().empty());
   list.Add("first.zip");
@@ -36,7 +36,7 @@ TEST(NameList, GrowsOneNameAtATime) {
 TEST(NameList, HoldsAFolderOfTwentyThousandNames) {
   std::vector<std::string> names;
   for (int i = 0; i < 20000; ++i) names.push_back("game_" + std::to_string(i) + (i % 7 ? ".zip" : ".ZIP"));
-  const fw::TNameList list(names);
+  const zt::listing::NameList list(names);
   ASSERT_EQ(list.size(), names.size());
   EXPECT_EQ(list[0], names[0]);
   EXPECT_EQ(list[12345], names[12345]);

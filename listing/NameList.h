@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-namespace fw {
+namespace zt::listing {
 
-class TNameList final {
+class NameList final {
  public:
-  TNameList() = default;
+  NameList() = default;
   /// The names given, in their order.
-  explicit TNameList(const std::vector<std::string>& names);
+  explicit NameList(const std::vector<std::string>& names);
 
   /// Room for `names` more names of `bytes` bytes in all, made at once.
   void Reserve(size_t names, size_t bytes) {
@@ -40,4 +40,4 @@ class TNameList final {
   std::vector<uint32_t> ends_;
 };
 
-} // namespace fw
+}  // namespace zt::listing

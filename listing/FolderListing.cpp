@@ -1,0 +1,96 @@
+#include "listing/FolderListing.h"
+
+#include <future>
+#include <vector>
+#include "listing/SortedNames.h"
+#include "platform/ExactFiles.h"
+#include "platform/FileNames.h"
+#include "platform/ListingCache.h"
+
+namespace zt::listing {
+namespace {
+
+std::vector<std::string> SplitMasks(const std::string& masks) {
+  std::vector<std::string> each;
+  size_t start = 0;
+  while (start <= masks.size()) {
+    const size_t end = masks.find(';', start);
+    std::string one = masks.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!one.empty()) each.push_back(std::move(one));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return each;
+}
+
+std::vector<std::string> ReadSortedNames(const std::string& dir, const std::string& masks, bool* lookedAt) {
+  SortedNames names;
+  platform::VisitPlainFileNames(dir, SplitMasks(masks), [&names](std::string_view name) { names.Add(name); },
+                                lookedAt);
+  return names.Take();
+}
+
+// The one listing read ahead, taken by the first read of any list.
+struct ReadAheadSlot {
+  std::string dir, masks;
+  std::future<std::optional<NameList>> names;
+};
+
+ReadAheadSlot& Slot() {
+  static ReadAheadSlot slot;
+  return slot;
+}
+
+} // namespace
+
+std::string NormalFolder(const std::string& dir) {
+  std::string path = dir;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return platform::ResolveCase(path);
+}
+
+NameList ReadFolder(const std::string& dir, const std::string& masks, bool* lookedAt) {
+  return NameList(ReadSortedNames(dir, masks, lookedAt));
+}
+
+std::optional<NameList> ReadKeptOrFresh(const std::string& dir, const std::string& masks,
+                                        const std::string& keptIn) {
+  const platform::EntryInfo before = platform::OpenedFolderEntry(dir);
+  if (!before.isDir) return std::nullopt;
+  // Kept names go straight into the list, with no string of their own each.
+  NameList keptNames;
+  const auto take = [&keptNames](std::string_view names, std::size_t count) {
+    keptNames.Reserve(count, names.size() - count);
+    platform::ForEachEndedName(names, [&keptNames](std::string_view name) { keptNames.Add(name); });
+  };
+  if (platform::LoadListing(keptIn, dir, masks, before, take)) return keptNames;
+  const std::int64_t readAt = platform::WallClockNs();
+  bool lookedAt = false;
+  std::vector<std::string> names = ReadSortedNames(dir, masks, &lookedAt);
+  // A listing that cannot be kept only costs the next start a read.
+  if (!lookedAt) platform::StoreListing(keptIn, dir, masks, before, readAt, names);
+  return NameList(names);
+}
+
+void StartReadAhead(const std::string& dir, const std::string& masks) {
+  ReadAheadSlot& slot = Slot();
+  slot.dir = NormalFolder(dir);
+  slot.masks = masks;
+  slot.names = std::async(std::launch::async, ReadKeptOrFresh, slot.dir, masks, platform::ListingCacheFile());
+}
+
+std::optional<NameList> TakeReadAhead(const std::string& dir, const std::string& masks) {
+  ReadAheadSlot& slot = Slot();
+  if (!slot.names.valid()) return std::nullopt;
+  std::optional<NameList> names = slot.names.get();
+  const bool same = slot.dir == dir && slot.masks == masks;
+  slot = ReadAheadSlot{};
+  return same ? std::move(names) : std::nullopt;
+}
+
+NameList ListFolder(const std::string& dir, const std::string& masks) {
+  if (std::optional<NameList> ahead = TakeReadAhead(dir, masks)) return std::move(*ahead);
+  return ReadFolder(dir, masks);
+}
+
+} // namespace zt::listing
