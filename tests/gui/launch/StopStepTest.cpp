@@ -51,13 +51,22 @@ TEST_F(LaunchTest, StopProcDuringAnExtractionCancelsItAndTheLaunchEndsWithTheErr
   ASSERT_EQ(TitleLabels[0]->Caption(), "Big Fight 2");
   ASSERT_EQ(TitleLabels[1]->Caption(), "Big Game");
 
+  // The game's archive is unpacked ahead while the emulator's and the BIOS's
+  // are put in place, so on a busy machine its first report may already be
+  // 100: the stop is asked for at its first report, whatever the figure. It
+  // comes as a click does, with the messages that the extraction dispatches.
   bool stopped = false;
   bool busyWhenStopped = false;
-  QObject::connect(F_ZTMAN->UNZIP, &TVCLUnZip::OnTotalPercentDone, F_ZTMAN, [&](QObject*, int percent) {
-    if (stopped || F_ZTMAN->UNZIP->ZipName() != romDir + "/Big_Game.zip" || percent == 0 || percent == 100) return;
+  QObject::connect(F_ZTMAN->UNZIP, &TVCLUnZip::OnTotalPercentDone, F_ZTMAN, [&](QObject*, int) {
+    if (stopped || F_ZTMAN->UNZIP->ZipName() != romDir + "/Big_Game.zip") return;
     stopped = true;
-    busyWhenStopped = F_ZTMAN->UNZIP->Busy();
-    F_ZTMAN->StopProc(F_ZTMAN);
+    QMetaObject::invokeMethod(
+        F_ZTMAN,
+        [&] {
+          busyWhenStopped = F_ZTMAN->UNZIP->Busy();
+          F_ZTMAN->StopProc(F_ZTMAN);
+        },
+        Qt::QueuedConnection);
   });
   Launch(1);
 
