@@ -96,7 +96,10 @@ TF_About::TF_About() {
   img->SetTransparent(true);
 
   auto label = [this](const char* name, int x, int y, const char* text) {
-    auto* l = new QLabel(QString::fromLatin1(text), this);
+    auto* l = new QLabel(this);
+    // The skin's name is shown here: as it is, never as markup.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(QString::fromLatin1(text));
     l->setObjectName(name);
     l->move(x, y);
     l->adjustSize();

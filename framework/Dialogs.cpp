@@ -81,6 +81,8 @@ class QtDialogProvider final : public DialogProvider {
                  Icon icon) override {
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromStdString(caption));
+    // Messages name files and settings: markup in them is shown, never rendered.
+    box.setTextFormat(Qt::PlainText);
     box.setText(ShownText(text, box));
     switch (icon) {
       case Icon::Information: box.setIcon(QMessageBox::Information); break;
@@ -110,7 +112,10 @@ class QtDialogProvider final : public DialogProvider {
   }
 
   void ErrorBox(QWidget* parent, const std::string& caption, const std::string& text) override {
-    QMessageBox::critical(parent, QString::fromStdString(caption), QString::fromStdString(text));
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString(), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(text));
+    box.exec();
   }
 
   std::optional<std::string> OpenFile(QWidget* parent, const FileDialogOptions& o) override {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QTextDocument>
 #include <QVariant>
 
 namespace fw {
@@ -31,6 +32,10 @@ std::string NameOf(const QVariant& stored, const QString& text) {
 }
 
 } // namespace
+
+QString PlainToolTip(const QString& text) {
+  return text.isEmpty() ? text : Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
+}
 
 QString NameText(const std::string& name) {
   return QString::fromUtf8(name.data(), qsizetype(name.size()));

@@ -14,6 +14,10 @@ namespace fw {
 /// The text that shows a name (bytes that are not UTF-8 show as U+FFFD).
 QString NameText(const std::string& name);
 
+/// A tooltip that shows `text` as it is: Qt takes a tooltip that looks like
+/// markup as rich text, so text that names a file is escaped into a paragraph.
+QString PlainToolTip(const QString& text);
+
 /// Shows `path` in the field, keeping its bytes.
 void SetPathField(QLineEdit* field, const std::string& path);
 /// The path the field holds: the bytes last set while the text is unchanged,

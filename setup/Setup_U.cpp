@@ -90,7 +90,9 @@ void TF_Setup::CreateControls() {
   MainImg->setGeometry(0, 0, 27, 27);
 
   auto label = [this](const char* name, int top, const char* text) {
-    auto* l = new QLabel(QString::fromLatin1(text), this);
+    auto* l = new QLabel(this);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(QString::fromLatin1(text));
     l->setObjectName(name);
     l->setFont(fw::SansFont(12, true));
     fw::SetTextColor(l, Qt::yellow);
@@ -299,8 +301,8 @@ void TF_Setup::UpdateEmu(QObject*) {
 
 void TF_Setup::ShowExtender() {
   const QString note = QString::fromStdString(ExtenderNote(ZTzip, pf::ConfigDir()));
-  E_FNE->setToolTip(note);
-  L_1->setToolTip(note);
+  E_FNE->setToolTip(fw::PlainToolTip(note));
+  L_1->setToolTip(fw::PlainToolTip(note));
 }
 
 void TF_Setup::UpdateBios(QObject*) {

@@ -44,7 +44,9 @@ TF_PIC_SEL::TF_PIC_SEL() {
   Back = new fw::TImage(this, "Back");
   Back->setGeometry(0, 0, 225, 96);
 
-  L_S = new QLabel("Select Game for this Snapshot", this);
+  L_S = new QLabel(this);
+  L_S->setTextFormat(Qt::PlainText);
+  L_S->setText("Select Game for this Snapshot");
   L_S->setObjectName("L_S");
   L_S->setGeometry(8, 8, 209, 16);
   L_S->setAlignment(Qt::AlignCenter);

@@ -7,6 +7,8 @@
 #include "support/HoverTick.h"
 
 TKvbActiveLabel::TKvbActiveLabel(QWidget* owner) : QLabel(owner) {
+  // Captions come from file names and skin files: shown as they are, never as markup.
+  setTextFormat(Qt::PlainText);
   activeColor_ = notActiveColor_ = FontColor();
   setMouseTracking(true);
   HoverTick& tick = HoverTick::Of();

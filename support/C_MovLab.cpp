@@ -7,6 +7,7 @@
 #include "framework/Menus.h"
 
 TKvbLabel4Move::TKvbLabel4Move(QWidget* owner) : QLabel(owner) {
+  setTextFormat(Qt::PlainText);
   setMouseTracking(true);
 }
 

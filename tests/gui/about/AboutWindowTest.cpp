@@ -1,5 +1,7 @@
 // The About box: texts and link targets for the skins, the width from the
 // labels, the centred button, the skin's picture and tile, the modal display.
+#include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -176,6 +178,41 @@ TEST_F(AboutWindow, SkinCreditsCannotAddFieldsOrTargetsToTheLinks) {
   SkinURL = "HTTPS://Skins.Example.org/";
   F_About->GetInfoz(F_About);
   EXPECT_EQ(F_About->KALURLS->CmdExec(), "HTTPS://Skins.Example.org/");
+}
+
+// The size a label of the About font takes for `text` shown as it is.
+QSize PlainSize(const QLabel* like, const std::string& text) {
+  QLabel plain;
+  plain.setFont(like->font());
+  plain.setTextFormat(Qt::PlainText);
+  plain.setText(QString::fromStdString(text));
+  return plain.sizeHint();
+}
+
+TEST_F(AboutWindow, MarkupInASkinsCreditsIsShownAsText) {
+  // A picture the markup would load: a label that renders it grows to its size.
+  const std::string picture = TempPath("about-markup") + "/big.png";
+  QImage big(400, 300, QImage::Format_RGB32);
+  big.fill(Qt::red);
+  ASSERT_TRUE(big.save(QString::fromStdString(picture)));
+  const std::string image = "<img src=\"" + picture + "\">";
+  const std::string heading = "<h1><font color=red>Big</font></h1>";
+  ProgramWindows windows;
+  SetSkin(image, heading, "x@y.org", image);
+  F_About->GetInfoz(F_About);
+  struct Case { QLabel* label; std::string text; };
+  for (const Case& c : {Case{F_About->L_CS, image}, Case{F_About->KALBYS, heading}, Case{F_About->KALURLS, image}}) {
+    EXPECT_EQ(c.label->text().toStdString(), c.text);
+    EXPECT_EQ(c.label->textFormat(), Qt::PlainText) << c.text;
+    EXPECT_EQ(c.label->sizeHint(), PlainSize(c.label, c.text)) << c.text;
+  }
+  EXPECT_EQ(F_About->KALURLS->CmdExec(), "");
+  // Every label of every window shows its text as it is.
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QLabel* label : window->findChildren<QLabel*>())
+      EXPECT_EQ(label->textFormat(), Qt::PlainText) << window->objectName().toStdString() << "/"
+                                                   << label->objectName().toStdString();
+  }
 }
 
 TEST_F(AboutWindow, ALongSkinNameWidensTheWindowAndTheButtonStaysCentred) {

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QProcess>
 #include <QTimer>
 #include <QPushButton>
@@ -616,9 +617,14 @@ TEST_F(SetupWindow, TheEmulatorFieldTellsWhichDosExtenderALaunchWrites) {
   PresetValidPaths();
   ProgramWindows windows;
   const std::string config = pf::ConfigDir();
-  auto note = [] { return F_Setup->E_FNE->toolTip().toStdString(); };
+  // The tip as it reads: its path is escaped, never taken as markup.
+  auto note = [] {
+    QTextDocument shown;
+    shown.setHtml(F_Setup->E_FNE->toolTip());
+    return shown.toPlainText().toStdString();
+  };
   EXPECT_EQ(note(), "DOS extender: the built-in stand-in; put the real DOS4GW.EXE into " + config + "/ to use it");
-  EXPECT_EQ(F_Setup->L_1->toolTip().toStdString(), note());
+  EXPECT_EQ(F_Setup->L_1->toolTip(), F_Setup->E_FNE->toolTip());
 
   ASSERT_TRUE(pf::CreateDirs(config));
   WriteFile(config + "/Dos4gw.exe", "MZ");
