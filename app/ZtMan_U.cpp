@@ -12,6 +12,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Fonts.h"
 #include "framework/Resources.h"
+#include "launch/Leftovers.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "setup/Setup_U.h"
@@ -91,6 +92,7 @@ void TF_ZTMAN::CreateControls() {
   fw::SetTextColor(MoveAll, QColor(0, 255, 0));
 
   L_T = new QLabel(this);
+  L_T->setTextFormat(Qt::PlainText);
   L_T->setObjectName("L_T");
   L_T->setGeometry(472, 352, 97, 16);
   L_T->setText("0 Roms");
@@ -210,6 +212,8 @@ void TF_ZTMAN::InitAll(QObject*) {
   work_ = AcquireWorkFolder(GetTempDir(), zt::platform::UserName());
   WorkDir = work_.path;
   if (!work_.message.empty()) fw::ShowMessage(work_.message);
+  // A folder left by a copy that was killed keeps its init data and screenshots.
+  KeepLeftovers(WorkDir, SnapShotDir);
 
   MoveAll->setText(QString());
   LastHotSpot.clear();

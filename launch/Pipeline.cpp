@@ -8,6 +8,7 @@
 #include "launch/BatchFile.h"
 #include "launch/Extender.h"
 #include "launch/Harvest.h"
+#include "launch/Leftovers.h"
 #include "launch/StopStep.h"
 #include "launch/Vault.h"
 #include "launch/WindowDisabled.h"
@@ -108,6 +109,9 @@ void Launch::Run() {
   host_.ResetHighlight();
   host_.CheckWorkFolder();
   if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
+  // A run that never ended (the program killed, or a folder taken over from
+  // one) left init data and screenshots that this run would overwrite.
+  KeepLeftovers(WorkDir, SnapShotDir);
 
   if (ExtractAndRun()) {
     // The emulator has run: a failure to keep its init data is shown, and the

@@ -1,5 +1,6 @@
 #include "launch/Vault.h"
 
+#include <cstdint>
 #include <set>
 
 #include "framework/Exceptions.h"
@@ -51,10 +52,19 @@ void StoreInitData(const std::string& workDir) {
   const std::string path = workDir + kInitDataFile;
   if (!zt::platform::FileExists(path)) return;
   std::string bytes;
-  if (!zt::platform::ReadWholeFile(path, bytes))
-    throw fw::Exception("The emulator's init data could not be read from " + zt::platform::ResolveCase(path));
+  std::uint64_t size = 0;
+  switch (zt::platform::ReadFileUpTo(path, kInitDataCap, bytes, size)) {
+    case zt::platform::CappedRead::Read: break;
+    case zt::platform::CappedRead::TooLarge:
+      throw fw::Exception("The emulator's init data " + zt::platform::ResolveCase(path) + " holds " +
+                          std::to_string(size) + " bytes, more than the " + std::to_string(kInitDataCap) +
+                          " bytes kept between runs; it was not stored, and the init data stored before stays");
+    case zt::platform::CappedRead::Failed:
+      throw fw::Exception("The emulator's init data could not be read from " + zt::platform::ResolveCase(path));
+  }
   const VaultConfig config = ReadVaultConfig();
-  if (!RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, EncodeText(bytes, config.key, config.alphabet)))
+  const std::string encoded = EncodeText(bytes, config.key, config.alphabet);
+  if (!RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, encoded))
     throw fw::Exception("The emulator's init data could not be stored in the settings file " +
                         zt::platform::HivePath());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The init-data vault: the emulator's "ZeNiNiT.DaT" kept between runs as the
 // scrambled settings value "DATA".
+#include <cstddef>
 #include <string>
 
 /// The key and alphabet the vault scrambles with.
@@ -27,7 +28,13 @@ VaultConfig ReadVaultConfig();
 /// cannot be written.
 void RestoreInitData(const std::string& workDir);
 
-/// After the run: when `workDir`/ZeNiNiT.DaT exists, stores its encoded bytes
-/// in "DATA". Raises fw::Exception naming what failed when the file cannot be
-/// read or the settings cannot be written.
+/// The largest init-data file kept: far above what any emulator writes, so
+/// that a runaway file neither fills the settings nor slows every start.
+inline constexpr std::size_t kInitDataCap = 1024 * 1024;
+
+/// After the run, and before a launch or at start for a file that an
+/// unfinished run left: when `workDir`/ZeNiNiT.DaT exists, stores its encoded
+/// bytes in "DATA". Raises fw::Exception naming what failed when the file
+/// cannot be read, is larger than kInitDataCap (its size named; "DATA" stays
+/// as it was), or the settings cannot be written.
 void StoreInitData(const std::string& workDir);

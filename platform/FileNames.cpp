@@ -315,6 +315,34 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
   return ReadAll(fd.get(), data);
 }
 
+CappedRead ReadFileUpTo(const std::string& path, std::size_t limit, std::string& data, std::uint64_t& size) {
+  data.clear();
+  size = 0;
+  UniqueFd fd(::open(ResolveCase(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat st;
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return CappedRead::Failed;
+  size = static_cast<std::uint64_t>(st.st_size);
+  if (size > limit) return CappedRead::TooLarge;
+  data.reserve(size);
+  // The file may grow while it is read: never past one byte over the limit.
+  char buf[65536];
+  while (data.size() <= limit) {
+    const ssize_t n = ::read(fd.get(), buf, std::min(sizeof buf, limit + 1 - data.size()));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return CappedRead::Failed;
+    }
+    data.append(buf, static_cast<size_t>(n));
+  }
+  size = std::max<std::uint64_t>(size, data.size());
+  if (data.size() > limit) {
+    data.clear();
+    return CappedRead::TooLarge;
+  }
+  return CappedRead::Read;
+}
+
 namespace {
 
 bool WriteFileThrough(const std::string& path, std::string_view data, std::string& why, bool scratch) {

@@ -97,6 +97,13 @@ bool IsLink(const std::string& path);
 /// Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data);
 
+/// What ReadFileUpTo found.
+enum class CappedRead { Read, TooLarge, Failed };
+
+/// Reads a whole file of at most `limit` bytes. A larger one is not read
+/// into memory: TooLarge, with `size` its size (at least limit + 1).
+CappedRead ReadFileUpTo(const std::string& path, std::size_t limit, std::string& data, std::uint64_t& size);
+
 /// Writes a whole file of exactly this name (its folder found without regard
 /// to case) through a temporary name and a rename, never through a link; a
 /// file whose name differs only in case is left as it is. False (and `why`

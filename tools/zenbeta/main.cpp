@@ -5,6 +5,8 @@
 //   ZT_EMU_BIOS    comma list of BIOS files needed in its folder ("neo-geo.rom")
 //   ZT_EMU_LOG     file to which one line describing the run is appended
 //   ZT_EMU_SHOTS   number of screenshots to write (2)
+//   ZT_EMU_REUSE_SHOTS  1: number the screenshots from 1 each run, writing
+//                  over those of an earlier run, as some emulators do (0)
 //   ZT_EMU_RUN_MS  how long the session lasts, in milliseconds (0)
 //   ZT_EMU_EXIT    exit code of a successful run (0)
 //   ZT_WINDOW_STATE  normal, minimized or maximized (from the launcher)
@@ -115,14 +117,15 @@ bool WriteShots(const zenbeta::RunSetup& setup, int count, std::string& why) {
       return false;
     }
   }
-  int number = 1;
+  const bool reuse = EnvInt("ZT_EMU_REUSE_SHOTS", 0, 0, 1) == 1;
+  int number = 0;
   for (int i = 0; i < count; ++i) {
     std::string name;
-    for (;; ++number) {
+    for (++number;; ++number) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "SHOT%04d.BMP", number);
       name = buf;
-      if (zenbeta::FindInFolder(shots, name).empty()) break;
+      if (reuse || zenbeta::FindInFolder(shots, name).empty()) break;
     }
     const std::string path = shots + "/" + name;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -149,14 +149,16 @@ TEST_F(LaunchTest, AMissingSnapshotFolderIsReportedAfterTheRunAndTheShotsWait) {
   EXPECT_TRUE(F_ZTMAN->isEnabled());
   EXPECT_EQ(BackPixel(140, 250), kGreen);  // the run ended before the meter area was put back
 
-  // The next launch that reaches the harvest takes the waiting screenshots too.
+  // The next launch files the waiting screenshots before its own run.
   SnapShotDir = snaps;
   dialogs->Clear();
   Launch();
   EXPECT_EQ(dialogs->boxes.size(), 0u);
   EXPECT_EQ(Entries(snaps), (std::vector<std::string>{"ShOT1.BmP", "ShOT2.BmP", "ShOT3.BmP", "ShOT4.BmP"}));
   EXPECT_EQ(FileText(snaps + "ShOT1.BmP"), Shot(1));
-  EXPECT_EQ(FileText(snaps + "ShOT4.BmP"), Shot(4));
+  EXPECT_EQ(FileText(snaps + "ShOT2.BmP"), Shot(2));
+  EXPECT_EQ(FileText(snaps + "ShOT3.BmP"), Shot(1));
+  EXPECT_EQ(FileText(snaps + "ShOT4.BmP"), Shot(2));
   EXPECT_EQ(Entries(Work() + "/Shots"), std::vector<std::string>{});
   EXPECT_EQ(Entries(Work() + "/Jashugan"), std::vector<std::string>{});
 }

@@ -163,4 +163,30 @@ TEST_F(Vault, RestoreReplacesAnEarlierFileAndARestoreFailureNamesTheFile) {
   }
 }
 
+TEST_F(Vault, InitDataAboveTheCapIsRefusedWithItsNameAndSizeAndTheStoredValueStays) {
+  PutFile("kept");
+  StoreInitData(work);
+  const std::string stored = Read("DATA");
+  struct Case { size_t size; bool kept; };
+  for (const Case c : {Case{kInitDataCap, true}, Case{kInitDataCap + 1, false}, Case{3 * kInitDataCap, false}}) {
+    PutFile(std::string(c.size, 'R'));
+    if (c.kept) {
+      StoreInitData(work);
+      EXPECT_EQ(Read("DATA").size(), 2 * c.size);
+      PutFile("kept");
+      StoreInitData(work);
+      continue;
+    }
+    try {
+      StoreInitData(work);
+      FAIL() << "no error for " << c.size;
+    } catch (const fw::Exception& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(InitFile()), std::string::npos) << what;
+      EXPECT_NE(what.find(" " + std::to_string(c.size) + " bytes"), std::string::npos) << what;
+    }
+    EXPECT_EQ(Read("DATA"), stored) << c.size;
+  }
+}
+
 } // namespace
