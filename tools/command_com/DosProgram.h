@@ -4,8 +4,9 @@
 
 namespace command_com {
 
-/// True for a DOS program: a file starting with "MZ" or "ZM", or a ".com" file
-/// without an ELF or "#!" header. ELF programs and scripts run directly.
+/// True for a DOS program: a file starting with "MZ" or "ZM", or a ".com" or
+/// ".exe" file without an ELF or "#!" header (DOS runs it as a COM image).
+/// ELF programs and scripts run directly.
 bool IsDosProgram(const std::string& path);
 
 } // namespace command_com

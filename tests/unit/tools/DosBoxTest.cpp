@@ -30,7 +30,9 @@ TEST(DosProgram, TellsDosProgramsByTheirFirstBytesAndComNames) {
       {"native.exe", kElf, false},              {"script.exe", "#!/bin/sh\nexit 0\n", false},
       {"game.com", "\xb4\x4c\xcd\x21", true},   {"GAME.COM", "", true},
       {"elf.com", kElf, false},                 {"shell.com", "#!/bin/sh\n", false},
-      {"text.exe", "plain text", false},        {"m", "M", false},
+      {"com-image.exe", "\xb4\x4c\xcd\x21", true}, {"GAME2.EXE", "\xeb\x3c", true},
+      {"empty.exe", "", true},                  {"plain.txt", "plain text", false},
+      {"m", "M", false},                        {"run", "\xb4\x4c\xcd\x21", false},
   };
   for (const Case& c : cases) {
     WriteFile(dir / c.name, c.bytes);
@@ -217,6 +219,15 @@ TEST_F(DosBatch, ADosProgramRunsInDosBoxWithTheFolderAsDriveC) {
   EXPECT_NE(ReadFile(dir / "args").find("[-conf]\n[" + conf + "]\n[-conf]\n[" + config +
                                         "/zentrox-manager/DOSBox.conf]\n[-c]\n"),
             std::string::npos)
+      << ReadFile(dir / "args");
+}
+
+TEST_F(DosBatch, AComImageNamedExeRunsInDosBox) {
+  ScopedEnv dosbox("ZT_DOSBOX", fake);
+  WriteFile(work + "/zentrox.exe", "\xb4\x4c\xcd\x21");  // mov ah,4Ch; int 21h: no MZ header
+  EXPECT_EQ(Run(work + "/zentrox.exe " + work + "/Jashugan"), 4) << err.str();
+  EXPECT_EQ(err.str(), "");
+  EXPECT_NE(ReadFile(dir / "args").find("[C:\\ZENTROX.EXE C:\\JASHUGAN]\n"), std::string::npos)
       << ReadFile(dir / "args");
 }
 
