@@ -1,7 +1,5 @@
 #include "gamepad/SdlLib.h"
 
-#include <dlfcn.h>
-
 namespace zt::gamepad {
 
 namespace {
@@ -11,12 +9,12 @@ constexpr const char* kLibrary = "libSDL2-2.0.so.0";
 } // namespace
 
 SdlLib::SdlLib() {
-  handle_ = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!handle_) {
-    const char* why = dlerror();
-    error_ = std::string(kLibrary) + " could not be loaded: " + (why ? why : "unknown error");
+  platform::Error error;
+  if (!library_.Open(kLibrary, &error)) {
+    error_ = error.message;
     return;
   }
+  library_.LeaveLoaded();
   Find(SetHint, "SDL_SetHint");
   Find(InitSubSystem, "SDL_InitSubSystem");
   Find(QuitSubSystem, "SDL_QuitSubSystem");
@@ -35,9 +33,10 @@ SdlLib::SdlLib() {
 
 template <typename F>
 void SdlLib::Find(F& function, const char* name, bool required) {
-  function = reinterpret_cast<F>(dlsym(handle_, name));
-  if (!function && required && error_.empty())
-    error_ = std::string(kLibrary) + " has no " + name + " (SDL 2.0.14 or later is needed)";
+  const bool reported = required && error_.empty();  // the first function missing is named
+  platform::Error error;
+  if (!library_.Find(function, name, reported ? &error : nullptr) && reported)
+    error_ = error.message + " (SDL 2.0.14 or later is needed)";
 }
 
 } // namespace zt::gamepad

@@ -4,6 +4,7 @@
 // would otherwise be loaded and relocated before the first window shows.
 #include <SDL.h>
 #include <string>
+#include "platform/SharedLibrary.h"
 
 namespace zt::gamepad {
 
@@ -37,7 +38,7 @@ class SdlLib final {
   template <typename F>
   void Find(F& function, const char* name, bool required = true);
 
-  void* handle_ = nullptr;  // never closed: SDL may be in use elsewhere in the process
+  platform::SharedLibrary library_;  // left loaded: SDL may be in use elsewhere in the process
   std::string error_;
 };
 

@@ -1,6 +1,6 @@
 #include "components/unzip/ArchiveLib.h"
 
-#include <dlfcn.h>
+#include "platform/SharedLibrary.h"
 
 namespace zt::unzip {
 
@@ -8,20 +8,23 @@ namespace {
 
 constexpr const char* kLibrary = "libarchive.so.13";
 
+// Finds `function`; the first one missing is the one the error names.
 template <typename F>
-void Find(void* handle, F& function, const char* name, std::string& error) {
-  function = reinterpret_cast<F>(dlsym(handle, name));
-  if (!function && error.empty()) error = std::string(kLibrary) + " has no " + name;
+void Find(const zt::platform::SharedLibrary& handle, F& function, const char* name, std::string& error) {
+  zt::platform::Error missing;
+  if (!handle.Find(function, name, error.empty() ? &missing : nullptr) && error.empty())
+    error = missing.message;
 }
 
 ArchiveLib Load() {
   ArchiveLib lib;
-  void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = dlerror();
-    lib.error = std::string(kLibrary) + " could not be loaded: " + (why ? why : "unknown error");
+  zt::platform::SharedLibrary handle;
+  zt::platform::Error failed;
+  if (!handle.Open(kLibrary, &failed)) {
+    lib.error = failed.message;
     return lib;
   }
+  handle.LeaveLoaded();  // its functions are used for the rest of the process
   std::string& e = lib.error;
   Find(handle, lib.read_new, "archive_read_new", e);
   Find(handle, lib.read_free, "archive_read_free", e);
@@ -48,9 +51,7 @@ const ArchiveLib& ArchiveLibrary() {
 }
 
 bool ArchiveLibraryInProcess() {
-  void* handle = dlopen(kLibrary, RTLD_LAZY | RTLD_NOLOAD);
-  if (handle) dlclose(handle);  // only the reference just taken
-  return handle != nullptr;
+  return zt::platform::SharedLibrary::InProcess(kLibrary);
 }
 
 } // namespace zt::unzip
