@@ -23,12 +23,12 @@ class MainWindowHost final : public LaunchHost {
   }
   void ResetHighlight() override { window_.ShowActImg(&window_, Qt::NoModifier, 0, 0); }
   void CheckWorkFolder() override { window_.CheckWorkFolderBeforeLaunch(); }
-  EmulatorOptions Options() const override { return window_.CurrentOptions(); }
+  EmulatorOptions Options() const override { return window_.Options().CurrentOptions(); }
   TVCLUnZip& Unzip() override { return *window_.UNZIP; }
   TAppExec& Exec() override { return *window_.AE; }
   void RepaintMeter() override {
-    RepaintMeterArea(window_.Meter());
-    window_.ReturnPicturePages();
+    RepaintMeterArea(window_.Canvas().Meter());
+    window_.Canvas().ReturnPicturePages();
   }
   void AfterRun() override {
     if (F_Skin) F_Skin->RandomSkinOnPlay();
@@ -52,15 +52,10 @@ void TF_ZTMAN::StopProc(QObject*) {
   StopLaunch(UNZIP);
 }
 
-MeterImages TF_ZTMAN::Meter() {
-  return MeterImages{*back, *ImgH, *Imgh2, Img_Perc->BoundsRect()};
-}
-
 void TF_ZTMAN::DrawPerc(QObject*, int percent) {
-  DrawMeter(Meter(), percent, PercWidth);
+  DrawMeter(canvas_->Meter(), percent, PercWidth);
 }
 
 void TF_ZTMAN::ClearPerc(QObject*, int, const std::string&) {
-  Img_Perc->Picture().Clear();
-  Img_Perc->PictureChanged();
+  canvas_->ClearMeter();
 }

@@ -51,14 +51,15 @@ void TF_ZTMAN::PadPressed(Action action) {
   }
   if (!isActiveWindow()) return;
   switch (action) {
-    case Action::Up: MoveSelection(-1); break;
-    case Action::Down: MoveSelection(1); break;
-    case Action::PageUp: MoveSelection(-13); break;
-    case Action::PageDown: MoveSelection(13); break;
+    case Action::Up: column_->MoveSelection(-1); break;
+    case Action::Down: column_->MoveSelection(1); break;
+    case Action::PageUp: column_->MoveSelection(-GameColumn::kSlots); break;
+    case Action::PageDown: column_->MoveSelection(GameColumn::kSlots); break;
     case Action::Launch: LaunchSelected(); break;
     case Action::Menu: {
-      const QPoint centre = Img_Setup->geometry().center();
-      PopSetup(Img_Setup, Qt::LeftButton, Qt::NoModifier, centre.x() - Img_Setup->x(), centre.y() - Img_Setup->y());
+      fw::TImage* spot = canvas_->Img_Setup;
+      const QPoint centre = spot->geometry().center();
+      PopSetup(spot, Qt::LeftButton, Qt::NoModifier, centre.x() - spot->x(), centre.y() - spot->y());
       TakeKeys();
       break;
     }

@@ -20,7 +20,7 @@ void WireSetup(TF_Setup& setup) {
 }
 
 void WireThumbAssignment(TF_PIC_SEL& select) {
-  select.SetGameNames([] { return F_ZTMAN->FLB->Names(); });
+  select.SetGameNames([] { return F_ZTMAN->Column().FLB->Names(); });
   QObject::connect(F_PIC, &TF_PIC::BackgroundLaid, &select,
                    [&select](const fw::TBitmap& background) { select.ShowSkinBackground(background, F_About->Color()); });
   // Made after the skin was applied, it takes the background laid then.

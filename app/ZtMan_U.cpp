@@ -11,6 +11,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/Fonts.h"
+#include "framework/Graphics.h"
 #include "framework/Resources.h"
 #include "launch/Leftovers.h"
 #include "platform/FileNames.h"
@@ -23,19 +24,10 @@
 #include "support/GameTitle.h"
 #include "support/Kvbdelv1.h"
 #include "support/RegSave.h"
+#include "support/SkinLook.h"
 #include "support/VarConst.h"
 
 TF_ZTMAN* F_ZTMAN = nullptr;
-
-namespace {
-
-fw::TImage* MakeImage(QWidget* parent, const char* name, int left, int top, int width, int height) {
-  auto* image = new fw::TImage(parent, name);
-  image->setGeometry(left, top, width, height);
-  return image;
-}
-
-} // namespace
 
 TF_ZTMAN::TF_ZTMAN() {
   setObjectName("F_ZTMAN");
@@ -47,7 +39,6 @@ TF_ZTMAN::TF_ZTMAN() {
   move(325, 244);
   // The window itself takes the keys: its controls never hold the focus.
   setFocusPolicy(Qt::StrongFocus);
-  typeClock_.start();
   CreateControls();
   CreateMenus();
   CreateLaunchComponents();
@@ -59,29 +50,7 @@ TF_ZTMAN::~TF_ZTMAN() {
 }
 
 void TF_ZTMAN::CreateControls() {
-  back = MakeImage(this, "back", 0, 0, 640, 433);
-  back->SetAutoSize(true);
-  Img_Perc = MakeImage(this, "Img_Perc", 132, 247, 147, 131);
-  Img_Perc->SetTransparent(true);
-  Img_Perc->hide();
-  ImgSnap = MakeImage(this, "ImgSnap", 56, 125, 320, 224);
-  ImgSnap->SetAutoSize(true);
-  ImgSnap->hide();
-  ImgH = MakeImage(this, "ImgH", 72, 40, 33, 33);
-  ImgH->SetAutoSize(true);
-  ImgH->hide();
-  Imgh2 = MakeImage(this, "Imgh2", 112, 40, 33, 33);
-  Imgh2->SetAutoSize(true);
-  Imgh2->hide();
-  ImgSnapMask = MakeImage(this, "ImgSnapMask", 72, 80, 33, 33);
-  ImgSnapMask->SetAutoSize(true);
-  ImgSnapMask->hide();
-  Img_UP = MakeImage(this, "Img_UP", 376, 0, 105, 41);
-  Img_Down = MakeImage(this, "Img_Down", 470, 307, 105, 41);
-  Img_Setup = MakeImage(this, "Img_Setup", 46, 184, 65, 65);
-  Img_ZTO = MakeImage(this, "Img_ZTO", 120, 126, 73, 73);
-  for (fw::TImage* spot : {Img_UP, Img_Down, Img_Setup, Img_ZTO}) spot->SetTransparent(true);
-
+  canvas_ = new BackgroundCanvas(this);
   MoveAll = new TKvbLabel4Move(this);
   MoveAll->setObjectName("MoveAll");
   MoveAll->setGeometry(232, 120, 97, 97);
@@ -100,60 +69,31 @@ void TF_ZTMAN::CreateControls() {
   L_T->setFont(fw::SansFont(13, true));
   fw::SetTextColor(L_T, QColor(0, 255, 0));
 
-  Img_Exit = MakeImage(this, "Img_Exit", 482, 0, 30, 41);
+  canvas_->CreateExitSpot();
+  column_ = new GameColumn(this);
+  connect(column_, &GameColumn::TitleClicked, this, &TF_ZTMAN::ExecuteRom);
+  connect(column_, &GameColumn::TitlePointed, this, &TF_ZTMAN::ShowThumb4Game);
+  connect(column_, &GameColumn::ThumbWanted, this, [this](QObject* title) { ShowThumb4Game(title, {}, 0, 0); });
 
-  FLB = new fw::TFileListBox(this, "FLB");
-  FLB->setGeometry(152, 40, 33, 33);
-  FLB->SetItemHeight(13);
-  FLB->SetMask("*.zip");
-  FLB->hide();
-
-  connect(back, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
-  connect(Img_UP, &fw::TImage::Click, this, &TF_ZTMAN::MGameListUP);
-  connect(Img_UP, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
-  connect(Img_Down, &fw::TImage::Click, this, &TF_ZTMAN::MGameListDN);
-  connect(Img_Down, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
-  connect(Img_Setup, &fw::TImage::MouseDown, this, &TF_ZTMAN::PopSetup);
-  connect(Img_Setup, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
-  connect(Img_ZTO, &fw::TImage::MouseDown, this, &TF_ZTMAN::PopZTO);
-  connect(Img_ZTO, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
+  const BackgroundCanvas& c = *canvas_;
+  connect(c.back, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
+  connect(c.Img_UP, &fw::TImage::Click, this, &TF_ZTMAN::MGameListUP);
+  connect(c.Img_UP, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
+  connect(c.Img_Down, &fw::TImage::Click, this, &TF_ZTMAN::MGameListDN);
+  connect(c.Img_Down, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
+  connect(c.Img_Setup, &fw::TImage::MouseDown, this, &TF_ZTMAN::PopSetup);
+  connect(c.Img_Setup, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
+  connect(c.Img_ZTO, &fw::TImage::MouseDown, this, &TF_ZTMAN::PopZTO);
+  connect(c.Img_ZTO, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
   connect(MoveAll, &TKvbLabel4Move::MouseDown, this, &TF_ZTMAN::MoveWinON);
   connect(MoveAll, &TKvbLabel4Move::MouseMove, this, &TF_ZTMAN::ShowActImg);
   connect(MoveAll, &TKvbLabel4Move::MouseUp, this, &TF_ZTMAN::MoveWinOff);
-  connect(Img_Exit, &fw::TImage::Click, this, &TF_ZTMAN::ExitProc);
-  connect(Img_Exit, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
+  connect(c.Img_Exit, &fw::TImage::Click, this, &TF_ZTMAN::ExitProc);
+  connect(c.Img_Exit, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
 }
 
 void TF_ZTMAN::CreateMenus() {
-  PM_ZTO = new fw::TPopupMenu(this, "PM_ZTO");
-  auto* frameSkip = new fw::TPopupMenu(PM_ZTO, "MO_FrameSkipMenu");
-  auto* scanlines = new fw::TPopupMenu(PM_ZTO, "MO_SVMenu");
-  MO_vsync = PM_ZTO->AddItem("MO_vsync", "Vsync");
-  MO_FrameSkip = new fw::TMenuItem(PM_ZTO, "MO_FrameSkip", "FrameSkip");
-  MO_FrameSkip->setMenu(frameSkip);
-  PM_ZTO->addAction(MO_FrameSkip);
-  MO_FS0 = frameSkip->AddItem("MO_FS0", "No Frameskip");
-  MO_FS1 = frameSkip->AddItem("MO_FS1", "1");
-  MO_FS2 = frameSkip->AddItem("MO_FS2", "2");
-  MO_FS3 = frameSkip->AddItem("MO_FS3", "3");
-  MO_FS4 = frameSkip->AddItem("MO_FS4", "4");
-  MO_VGA = PM_ZTO->AddItem("MO_VGA", "VGA resoloution");
-  MO_STCA = PM_ZTO->AddItem("MO_STCA", "Skip the code analyse");
-  MO_SV = new fw::TMenuItem(PM_ZTO, "MO_SV", "Scanlines (Vesa)");
-  MO_SV->setMenu(scanlines);
-  PM_ZTO->addAction(MO_SV);
-  MO_SC0 = scanlines->AddItem("MO_SC0", "No Scanlines");
-  MO_SC1 = scanlines->AddItem("MO_SC1", "Scanlines");
-  MO_SC2 = scanlines->AddItem("MO_SC2", "25% thinner scanlines");
-  MO_SC3 = scanlines->AddItem("MO_SC3", "50% thinner scanlines");
-  // Part of the scanline group, yet in the menu itself.
-  MO_SC4 = PM_ZTO->AddItem("MO_SC4", "Doubles every pixel");
-  MO_MX = PM_ZTO->AddItem("MO_MX", "ModeX");
-  for (fw::TMenuItem* item : {MO_vsync, MO_FS0, MO_FS1, MO_FS2, MO_FS3, MO_FS4, MO_VGA, MO_STCA, MO_SC0, MO_SC1,
-                              MO_SC2, MO_SC3, MO_SC4, MO_MX}) {
-    item->SetChecked(false);
-    connect(item, &fw::TMenuItem::Click, this, &TF_ZTMAN::SetZTVars);
-  }
+  options_ = new OptionMenu(this);
 
   PM_Setup = new fw::TPopupMenu(this, "PM_Setup");
   M_S = PM_Setup->AddItem("M_S", "&Setup ...", QKeySequence(Qt::Key_F10));
@@ -218,41 +158,13 @@ void TF_ZTMAN::InitAll(QObject*) {
   MoveAll->setText(QString());
   LastHotSpot.clear();
 
-  for (int i = 0; i < 13; ++i) {
-    auto* label = new TKvbActiveLabel(this);
-    label->move(Interpolate(430, 330, static_cast<uint16_t>(i), 10) + 20, 45 + 20 * i);
-    label->resize(200 - 3 * i, label->height());
-    QFont bold = font();
-    bold.setBold(true);
-    label->setFont(bold);
-    label->SetAutoSize(true);
-    label->SetNotActiveColor(QColor(255, 0, 0));
-    label->SetActiveColor(QColor(255, 255, 0));
-    label->ShowNotActive();
-    label->SetCaption("");
-    label->SetTag(i);
-    label->ReplaceClick(true);
-    connect(label, &TKvbActiveLabel::Click, this, &TF_ZTMAN::ExecuteRom);
-    connect(label, &TKvbActiveLabel::MouseMove, this, &TF_ZTMAN::ShowThumb4Game);
-    // The pointer on a title makes it the selection, so mouse and keys agree.
-    connect(label, &TKvbActiveLabel::MouseMove, this, [this, i] { SelectSlot(i, false); });
-    // The polling check runs also while a game has the window disabled.
-    connect(label, &TKvbActiveLabel::Hot, this, [this, i] {
-      if (isEnabled()) SelectSlot(i, false);
-    });
-    label->show();
-    TitleLabels[i] = label;
-  }
+  column_->CreateTitles(font());
 
-  fw::Guarded([this] {
-    const std::string_view mask = fw::LendResource("BITMAP", "SnapMask");
-    ImgSnapMask->Picture().SetBitmap(fw::LoadBitmapData(QByteArray::fromRawData(mask.data(), qsizetype(mask.size()))));
-    ImgSnapMask->PictureChanged();
-  });
+  fw::Guarded([this] { canvas_->LoadMask(); });
 
   UpdateRoms(this);
   // Without archives there is nothing to select yet.
-  if (MaxRom >= 0) storedSel_ >= 0 ? SelectIndex(storedSel_) : ShowSelection();
+  if (MaxRom >= 0) storedSel_ >= 0 ? column_->SelectIndex(storedSel_) : column_->ShowSelection();
 }
 
 void TF_ZTMAN::ExitProc(QObject*) {
@@ -305,22 +217,20 @@ void TF_ZTMAN::LoadReg() {
   BiosZip = RegReadStr(HKEY_CURRENT_USER, key, "BiosZip", GetExeDir());
   SnapShotDir = RegReadStr(HKEY_CURRENT_USER, key, "SnapShotDir", "");
   ThumbDir = RegReadStr(HKEY_CURRENT_USER, key, "ThumbDir", "");
-  MO_vsync->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_vsync", false));
-  MO_STCA->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_STCA", false));
-  MO_MX->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_MX", false));
+  OptionMenu& o = *options_;
+  o.MO_vsync->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_vsync", false));
+  o.MO_STCA->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_STCA", false));
+  o.MO_MX->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_MX", false));
   FrameSkipVal = static_cast<uint8_t>(RegReadInt(HKEY_CURRENT_USER, key, "FrameSkipVal", 0) & 0xFF);
-  for (fw::TMenuItem* item : FrameSkipItems()) item->SetChecked(false);
-  if (FrameSkipVal <= 4) FrameSkipItems()[FrameSkipVal]->SetChecked(true);
   ScanlinesVal = static_cast<uint8_t>(RegReadInt(HKEY_CURRENT_USER, key, "ScanlinesVal", 0) & 0xFF);
-  for (fw::TMenuItem* item : ScanlineItems()) item->SetChecked(false);
-  if (ScanlinesVal <= 4) ScanlineItems()[ScanlinesVal]->SetChecked(true);
-  MO_VGA->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_VGA", false));
+  o.MarkGroups(FrameSkipVal, ScanlinesVal);
+  o.MO_VGA->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_VGA", false));
 }
 
 void TF_ZTMAN::SAveReg() {
   TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
   save.Int("CurRom", CurRom);
-  save.Int("SelRom", SelectedIndex());
+  save.Int("SelRom", column_->SelectedIndex());
   save.Int("X", Left());
   save.Int("Y", Top());
   save.Str("ZTzip", ZTzip);
@@ -328,12 +238,13 @@ void TF_ZTMAN::SAveReg() {
   save.Str("BiosZip", BiosZip);
   save.Str("SnapShotDir", SnapShotDir);
   save.Str("ThumbDir", ThumbDir);
-  save.Bool("MO_vsync", MO_vsync->Checked());
-  save.Bool("MO_STCA", MO_STCA->Checked());
-  save.Bool("MO_MX", MO_MX->Checked());
+  const OptionMenu& o = *options_;
+  save.Bool("MO_vsync", o.MO_vsync->Checked());
+  save.Bool("MO_STCA", o.MO_STCA->Checked());
+  save.Bool("MO_MX", o.MO_MX->Checked());
   save.Int("FrameSkipVal", FrameSkipVal);
   save.Int("ScanlinesVal", ScanlinesVal);
-  save.Bool("MO_VGA", MO_VGA->Checked());
+  save.Bool("MO_VGA", o.MO_VGA->Checked());
   save.Write();
 }
 
@@ -346,7 +257,8 @@ void TF_ZTMAN::MoveWinOff(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int,
 }
 
 void TF_ZTMAN::PopSetup(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
-  const QPoint at = mapToGlobal(QPoint(Img_Setup->x() + x, Img_Setup->y() + y));
+  const fw::TImage* spot = canvas_->Img_Setup;
+  const QPoint at = mapToGlobal(QPoint(spot->x() + x, spot->y() + y));
   PM_Setup->Popup(at.x(), at.y());
 }
 
@@ -371,58 +283,44 @@ void TF_ZTMAN::ShowAbout(QObject*) {
   TakeKeys();
 }
 
-void TF_ZTMAN::FillPage() {
-  const int n = FLB->Count();
-  for (int k = 0; k < 13; ++k) {
-    const int i = CurRom + k;
-    TKvbActiveLabel* slot = TitleLabels[k];
-    if (!slot) continue;
-    if (i >= 0 && i < n) {
-      const std::string name = FLB->Name(i);
-      slot->SetCaption(GameTitle(name));
-      slot->SetHint(ReplaceText("//", "/", RomDir + "/" + name, false));
-    } else {
-      slot->SetCaption("");
-      slot->SetHint("");
-    }
-  }
-}
-
 void TF_ZTMAN::UpdateRoms(QObject*) {
+  int n = 0;
   try {
-    if (!RomDir.empty()) FLB->SetDirectory(RomDir);
-    else FLB->Update();
+    n = column_->ReadList(RomDir);
   } catch (const std::exception& e) {
     if (fw::Application) fw::Application->ShowException(e);
     return;
   }
-  const int n = FLB->Count();
   if (n == 0) {
     fw::ShowMessage("No Archives Found!");
-    CurRom = -1;
-    MaxRom = -1;
     L_T->setText("0 Roms");
     return;
   }
-  MaxRom = n - 13;
-  if (MaxRom < 1) MaxRom = 0;
-  if (CurRom > MaxRom) CurRom = MaxRom;
-  if (CurRom < 0) CurRom = 0;
   L_T->setText(QString::fromStdString(IntToText(n) + " Roms"));
-  FillPage();
-  ClampSelection();
 }
 
 void TF_ZTMAN::MGameListDN(QObject*) {
-  if (CurRom < MaxRom) {
-    ++CurRom;
-    FillPage();
-  }
+  column_->LineDown();
 }
 
 void TF_ZTMAN::MGameListUP(QObject*) {
-  if (CurRom >= 1) {
-    --CurRom;
-    FillPage();
-  }
+  column_->LineUp();
+}
+
+void TF_ZTMAN::PopZTO(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) {
+  // The window has no frame, so its client area starts at its outer top left.
+  const fw::TImage* spot = canvas_->Img_ZTO;
+  options_->Popup(spot->x() + Left() + x, spot->y() + Top() + y);
+}
+
+void TF_ZTMAN::SetZTVars(QObject* sender) {
+  options_->Toggle(sender);
+}
+
+void TF_ZTMAN::ApplySkinLook(const SkinLook& look) {
+  canvas_->ApplyPictures(look);
+  if (!look.colours) return;
+  // The label is transparent: its colour is kept, not shown.
+  SetPaletteColor(L_T, QPalette::Window, look.colours->romCount);
+  column_->SetColours(look.colours->title, look.colours->titleActive);
 }

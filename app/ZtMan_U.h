@@ -1,13 +1,14 @@
 #pragma once
 // The main window: skinned, twelve-sided, frameless; the game title column,
 // the hot spots, the menus and the launch of a game.
-#include <QElapsedTimer>
 #include <QLabel>
 #include <array>
 #include <future>
 #include <memory>
 #include <string>
-#include "app/TypeAhead.h"
+#include "app/BackgroundCanvas.h"
+#include "app/GameColumn.h"
+#include "app/OptionMenu.h"
 #include "app/WorkFolder.h"
 #include "framework/FileListBox.h"
 #include "framework/Form.h"
@@ -19,12 +20,7 @@ class TKvbActiveLabel;
 class TKvbLabel4Move;
 class TAppExec;
 class TVCLUnZip;
-struct EmulatorOptions;
-struct MeterImages;
 struct SkinLook;
-namespace zt::platform {
-class ProgramPages;
-}
 
 class TF_ZTMAN final : public fw::TForm {
   Q_OBJECT
@@ -35,39 +31,14 @@ class TF_ZTMAN final : public fw::TForm {
   void FormCreate() override { InitAll(this); }
   void FormDestroy() override { ExitProc(this); }
 
-  // Controls, in the order of the form (later ones lie above).
-  fw::TImage* back;
-  fw::TImage* Img_Perc;
-  fw::TImage* ImgSnap;
-  fw::TImage* ImgH;
-  fw::TImage* Imgh2;
-  fw::TImage* ImgSnapMask;
-  fw::TImage* Img_UP;
-  fw::TImage* Img_Down;
-  fw::TImage* Img_Setup;
-  fw::TImage* Img_ZTO;
+  /// The window's parts: the picture with its hot spots, the game column and the option menu.
+  BackgroundCanvas& Canvas() const { return *canvas_; }
+  GameColumn& Column() const { return *column_; }
+  OptionMenu& Options() const { return *options_; }
+
+  // Controls of the window itself, in the order of the form.
   TKvbLabel4Move* MoveAll;
   QLabel* L_T;
-  fw::TImage* Img_Exit;
-  fw::TFileListBox* FLB;
-
-  fw::TPopupMenu* PM_ZTO;
-  fw::TMenuItem* MO_vsync;
-  fw::TMenuItem* MO_FrameSkip;
-  fw::TMenuItem* MO_FS0;
-  fw::TMenuItem* MO_FS1;
-  fw::TMenuItem* MO_FS2;
-  fw::TMenuItem* MO_FS3;
-  fw::TMenuItem* MO_FS4;
-  fw::TMenuItem* MO_VGA;
-  fw::TMenuItem* MO_STCA;
-  fw::TMenuItem* MO_SV;
-  fw::TMenuItem* MO_SC0;
-  fw::TMenuItem* MO_SC1;
-  fw::TMenuItem* MO_SC2;
-  fw::TMenuItem* MO_SC3;
-  fw::TMenuItem* MO_SC4;
-  fw::TMenuItem* MO_MX;
 
   fw::TPopupMenu* PM_Setup;
   fw::TMenuItem* M_S;
@@ -119,37 +90,13 @@ class TF_ZTMAN final : public fw::TForm {
   void StopProc(QObject* sender);
   void DrawPerc(QObject* sender, int percent);
   void ClearPerc(QObject* sender, int fileIndex, const std::string& fname);
-  /// The progress meter: drawn on the background from the two skin pictures.
-  MeterImages Meter();
-  /// The option menu's marks, as the launch turns them into switches.
-  EmulatorOptions CurrentOptions() const;
   /// Takes a newly applied skin: its pictures, the background, the title colours.
   void ApplySkinLook(const SkinLook& look);
-  /// Frees the copies of the background's pages that show the built-in
-  /// normal picture again, once what was drawn over them has been put back,
-  /// and unmaps what drawing read of the built-in pictures.
-  void ReturnPicturePages();
-  /// Whether the background already shows `area` of `source`'s picture,
-  /// having it from the program's own pages none of which was drawn over.
-  bool BackShowsUnchanged(const fw::TImage& source, const QRect& area) const;
   // Hover.
   void ShowActImg(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
 
-  // The selection: one title slot, moved by the keys, the wheel, a pad and the pointer.
-  /// The selected slot, 0 to 12.
-  int SelectedSlot() const { return selSlot_; }
-  /// The selection's list index (CurRom + slot), -1 without archives.
-  int SelectedIndex() const;
-  /// Makes `slot` the selection when it shows a game; with `showThumb`, shows its thumbnail.
-  void SelectSlot(int slot, bool showThumb);
-  /// Moves the selection to list index `index` (brought into the list), scrolling as needed.
-  void SelectIndex(int index);
-  /// Moves the selection by `delta` entries.
-  void MoveSelection(int delta);
   /// Launches the selected game as a click on its title does.
   void LaunchSelected();
-  /// A typed character of the type-ahead at `nowMs` (milliseconds).
-  void TypeAhead(QChar typed, int64_t nowMs);
   /// Gives the main window the keyboard again, when it is shown and enabled.
   void TakeKeys();
   /// A game controller's action: taken only while this window is active and
@@ -157,10 +104,6 @@ class TF_ZTMAN final : public fw::TForm {
   void PadPressed(zt::gamepad::GamePads::Action action);
   /// The game controllers (null when SDL could not start).
   zt::gamepad::GamePads* Pads() const { return pads_.get(); }
-
-  /// The option items of both groups, value 0 to 4.
-  std::array<fw::TMenuItem*, 5> FrameSkipItems() const { return {MO_FS0, MO_FS1, MO_FS2, MO_FS3, MO_FS4}; }
-  std::array<fw::TMenuItem*, 5> ScanlineItems() const { return {MO_SC0, MO_SC1, MO_SC2, MO_SC3, MO_SC4}; }
 
   /// Checks the work folder before a launch: when it is no longer the
   /// private folder chosen at start-up, the user is told as at start-up and
@@ -186,24 +129,17 @@ class TF_ZTMAN final : public fw::TForm {
   /// Starts the game controllers; without them the window works as before.
   void CreatePads();
   void AfterFirstPaint();
-  void FillPage();
-  /// Draws the selected slot in the active colour.
-  void ShowSelection();
-  /// Keeps the selection on a slot that shows a game after a list read.
-  void ClampSelection();
   /// Shows `window` and brings the keyboard back here when it is hidden.
   void ShowAndReturn(QWidget* window);
   bool exiting_ = false;
   WorkFolder work_;  // locked from InitAll until the window goes
-  int selSlot_ = 0;
   int storedSel_ = -1;  // the selection's list index from the settings
-  int wheelRest_ = 0;   // wheel movement short of a whole notch
-  TypeAheadBuffer typeAhead_;
   std::unique_ptr<zt::gamepad::GamePads> pads_;
   bool painted_ = false;
   std::future<void> archiveLibrary_;  // loaded ahead of the first launch
-  std::weak_ptr<zt::platform::ProgramPages> backPages_;  // the background's, when it is the program's pages
-  QElapsedTimer typeClock_;
+  BackgroundCanvas* canvas_;
+  GameColumn* column_;
+  OptionMenu* options_;
 };
 
 extern TF_ZTMAN* F_ZTMAN;

@@ -174,15 +174,15 @@ void BM_TitleHoverOverDecode(benchmark::State& state) {
 BENCHMARK(BM_TitleHoverOverDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_SpotHover(benchmark::State& state) {
-  fw::TImage* spots[2] = {F_ZTMAN->Img_Exit, F_ZTMAN->Img_ZTO};
+  fw::TImage* spots[2] = {F_ZTMAN->Canvas().Img_Exit, F_ZTMAN->Canvas().Img_ZTO};
   int i = 0;
   for (auto _ : state) F_ZTMAN->ShowActImg(spots[i++ & 1], {}, 0, 0);
 }
 BENCHMARK(BM_SpotHover)->Unit(benchmark::kMicrosecond);
 
 void BM_SpotHoverSame(benchmark::State& state) {
-  F_ZTMAN->ShowActImg(F_ZTMAN->Img_Exit, {}, 0, 0);
-  for (auto _ : state) F_ZTMAN->ShowActImg(F_ZTMAN->Img_Exit, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().Img_Exit, {}, 0, 0);
+  for (auto _ : state) F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().Img_Exit, {}, 0, 0);
 }
 BENCHMARK(BM_SpotHoverSame)->Unit(benchmark::kMicrosecond);
 

@@ -274,10 +274,10 @@ TEST_F(AboutWindow, TileRuleOnANarrowPicture) {
 
 TEST_F(AboutWindow, WithoutASkinPictureTheWindowColourShows) {
   ProgramWindows windows;
-  F_ZTMAN->ImgH->Picture().Clear();
+  F_ZTMAN->Canvas().ImgH->Picture().Clear();
   SetSkin("<none>", "<none>", "", "");
   F_About->GetInfoz(F_About);
-  EXPECT_FALSE(F_ZTMAN->ImgH->Picture().HasGraphic());  // left as it was
+  EXPECT_FALSE(F_ZTMAN->Canvas().ImgH->Picture().HasGraphic());  // left as it was
   EXPECT_EQ(Text(F_About->L_T), kProduct);
 }
 

@@ -60,7 +60,7 @@ TEST_F(GameList, ListsPlainZipFilesSortedWithoutRegardToCase) {
   for (const char* name : {"c.zip", "A.zip", "b.ZIP", ".y.zip", "notes.txt"}) AddFile(name);
   zt::platform::CreateDirs(romDir + "/x.zip");
   ProgramWindows windows;
-  EXPECT_EQ(F_ZTMAN->FLB->Names(), (std::vector<std::string>{"A.zip", "b.ZIP", "c.zip"}));
+  EXPECT_EQ(F_ZTMAN->Column().FLB->Names(), (std::vector<std::string>{"A.zip", "b.ZIP", "c.zip"}));
   EXPECT_EQ(TitleLabels[0]->Caption(), "A");
   EXPECT_EQ(TitleLabels[1]->Caption(), "b");
   EXPECT_EQ(TitleLabels[1]->Hint(), romDir + "/b.ZIP");
@@ -83,15 +83,15 @@ TEST_F(GameList, ScrollsOneEntryAtATime) {
   ProgramWindows windows;
   EXPECT_EQ(MaxRom, 1);
   EXPECT_EQ(CurRom, 0);
-  F_ZTMAN->MGameListDN(F_ZTMAN->Img_Down);
+  F_ZTMAN->MGameListDN(F_ZTMAN->Canvas().Img_Down);
   EXPECT_EQ(CurRom, 1);
   EXPECT_EQ(TitleLabels[0]->Caption(), "game01");
   EXPECT_EQ(TitleLabels[12]->Caption(), "game13");
-  F_ZTMAN->MGameListDN(F_ZTMAN->Img_Down);
+  F_ZTMAN->MGameListDN(F_ZTMAN->Canvas().Img_Down);
   EXPECT_EQ(CurRom, 1);
-  F_ZTMAN->MGameListUP(F_ZTMAN->Img_UP);
+  F_ZTMAN->MGameListUP(F_ZTMAN->Canvas().Img_UP);
   EXPECT_EQ(TitleLabels[0]->Caption(), "game00");
-  F_ZTMAN->MGameListUP(F_ZTMAN->Img_UP);
+  F_ZTMAN->MGameListUP(F_ZTMAN->Canvas().Img_UP);
   EXPECT_EQ(CurRom, 0);
 }
 
@@ -120,7 +120,7 @@ TEST_F(GameList, EmptyFolderReportsAndKeepsTheOldSlots) {
   EXPECT_EQ(MaxRom, -1);
   EXPECT_EQ(F_ZTMAN->L_T->text(), "0 Roms");
   EXPECT_EQ(Captions()[0], "game00");
-  F_ZTMAN->MGameListDN(F_ZTMAN->Img_Down);
+  F_ZTMAN->MGameListDN(F_ZTMAN->Canvas().Img_Down);
   EXPECT_EQ(CurRom, -1);
 }
 
@@ -179,7 +179,7 @@ TEST_P(GameListReadAhead, F5ShowsTheFolderAsItIsNow) {
 TEST_F(GameList, RowsTakeTheirHeightWhenShownAndTheHiddenListGoesWithoutAStyle) {
   AddRoms(3);
   ProgramWindows windows;
-  EXPECT_TRUE(F_ZTMAN->FLB->styleSheet().isEmpty());
+  EXPECT_TRUE(F_ZTMAN->Column().FLB->styleSheet().isEmpty());
   fw::TFileListBox box(nullptr, "box");
   box.SetItemHeight(17);
   box.SetMask("*.zip");
@@ -214,7 +214,7 @@ TEST_F(GameList, AStartUsesTheListingKeptForTheUnchangedFolder) {
   AddFile("new.zip");
   StartFolderReadAhead();
   ProgramWindows windows;
-  EXPECT_EQ(F_ZTMAN->FLB->Names(), (std::vector<std::string>{"game00.zip", "game01.zip", "new.zip"}));
+  EXPECT_EQ(F_ZTMAN->Column().FLB->Names(), (std::vector<std::string>{"game00.zip", "game01.zip", "new.zip"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -65,14 +65,14 @@ TEST_F(PadAtWindow, MovesPagesAndRepeatsTheSelection) {
                         {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 27}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 14}};
   for (const Step& s : steps) {
     Tap(pad, s.button);
-    EXPECT_EQ(F_ZTMAN->SelectedIndex(), s.want) << s.button;
+    EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), s.want) << s.button;
   }
   // Held, the stick goes on moving, scrolling the list at the bottom slot.
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
-  EXPECT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->SelectedIndex() >= 19; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->Column().SelectedIndex() >= 19; }, 5000));
   pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
-  EXPECT_EQ(TitleLabels[F_ZTMAN->SelectedSlot()]->Caption(), "game" + std::to_string(100 + F_ZTMAN->SelectedIndex()));
-  EXPECT_EQ(LastThumbGame, TitleLabels[F_ZTMAN->SelectedSlot()]->Caption());
+  EXPECT_EQ(TitleLabels[F_ZTMAN->Column().SelectedSlot()]->Caption(), "game" + std::to_string(100 + F_ZTMAN->Column().SelectedIndex()));
+  EXPECT_EQ(LastThumbGame, TitleLabels[F_ZTMAN->Column().SelectedSlot()]->Caption());
   F_ZTMAN->hide();
 }
 
@@ -99,7 +99,7 @@ TEST_F(PadAtWindow, StartOpensTheSetupMenuAndBackClosesIt) {
   EXPECT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   // The keys work again at once.
   QTest::keyClick(F_ZTMAN, Qt::Key_Down);
-  EXPECT_EQ(F_ZTMAN->SelectedIndex(), 1);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 1);
   F_ZTMAN->hide();
 }
 
@@ -127,18 +127,18 @@ TEST_F(PadAtWindow, NothingIsTakenWhileTheWindowIsDisabledOrInactive) {
   for (auto button : {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
                       SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_A})
     Tap(pad, button);
-  EXPECT_EQ(F_ZTMAN->SelectedIndex(), 0);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 0);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   F_ZTMAN->setEnabled(true);
   // Another window active: the selection stays too.
   F_ZTMAN->ShowSkinWin(F_ZTMAN);
   ASSERT_TRUE(QTest::qWaitForWindowActive(F_Skin));
   Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  EXPECT_EQ(F_ZTMAN->SelectedIndex(), 0);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 0);
   F_Skin->hide();
   ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   Tap(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-  EXPECT_EQ(F_ZTMAN->SelectedIndex(), 1);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 1);
   F_ZTMAN->hide();
 }
 

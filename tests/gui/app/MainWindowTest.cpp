@@ -52,8 +52,8 @@ TEST_F(MainWindow, StartsCentredWithDefaultsAndSixWindowsInOrder) {
   EXPECT_TRUE(zt::platform::DirExists(SkinsDir));
   EXPECT_EQ(WorkDir, GetTempDir() + "Zentrox.Man");
   EXPECT_TRUE(zt::platform::DirExists(WorkDir + "/Jashugan"));
-  EXPECT_EQ(F_ZTMAN->ImgSnapMask->Picture().Width(), 320);
-  EXPECT_EQ(F_ZTMAN->ImgSnapMask->Picture().Height(), 224);
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgSnapMask->Picture().Width(), 320);
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgSnapMask->Picture().Height(), 224);
 }
 
 TEST_F(MainWindow, ExitStoresEveryValueAndRemovesTheWorkFolder) {
@@ -61,12 +61,12 @@ TEST_F(MainWindow, ExitStoresEveryValueAndRemovesTheWorkFolder) {
   {
     ProgramWindows windows;
     F_ZTMAN->move(40, 50);
-    F_ZTMAN->MO_vsync->SetChecked(true);
+    F_ZTMAN->Options().MO_vsync->SetChecked(true);
     FrameSkipVal = 3;
     ScanlinesVal = 2;
     ThumbDir = "/thumbs/";
     zt::platform::CreateDirs(WorkDir + "/Jashugan/deep");
-    F_ZTMAN->ExitProc(F_ZTMAN->Img_Exit);
+    F_ZTMAN->ExitProc(F_ZTMAN->Canvas().Img_Exit);
     EXPECT_FALSE(zt::platform::EntryExists(WorkDir));
     EXPECT_TRUE(TestApp().Terminated());
   }
@@ -85,9 +85,9 @@ TEST_F(MainWindow, ExitStoresEveryValueAndRemovesTheWorkFolder) {
   ProgramWindows again;
   EXPECT_EQ(F_ZTMAN->Left(), 40);
   EXPECT_EQ(F_ZTMAN->Top(), 50);
-  EXPECT_TRUE(F_ZTMAN->MO_vsync->Checked());
-  EXPECT_TRUE(F_ZTMAN->MO_FS3->Checked());
-  EXPECT_TRUE(F_ZTMAN->MO_SC2->Checked());
+  EXPECT_TRUE(F_ZTMAN->Options().MO_vsync->Checked());
+  EXPECT_TRUE(F_ZTMAN->Options().MO_FS3->Checked());
+  EXPECT_TRUE(F_ZTMAN->Options().MO_SC2->Checked());
 }
 
 TEST_F(MainWindow, ExitLeavesAFolderThatDiffersFromTheWorkFolderOnlyInCase) {
@@ -97,7 +97,7 @@ TEST_F(MainWindow, ExitLeavesAFolderThatDiffersFromTheWorkFolderOnlyInCase) {
   ASSERT_TRUE(zt::platform::WriteWholeFile(other + "/keep.txt", "keep", why)) << why;
   {
     ProgramWindows windows;
-    F_ZTMAN->ExitProc(F_ZTMAN->Img_Exit);
+    F_ZTMAN->ExitProc(F_ZTMAN->Canvas().Img_Exit);
     EXPECT_EQ(zt::platform::KindOf(WorkDir), zt::platform::EntryKind::Missing);
   }  // the shutdown runs the exit routine a second time
   std::string kept;
@@ -122,9 +122,9 @@ TEST_F(MainWindow, OptionValuesCheckTheirItems) {
   PresetSetting("ScanlinesVal", "260");
   ProgramWindows windows;
   EXPECT_EQ(FrameSkipVal, 7);
-  for (fw::TMenuItem* item : F_ZTMAN->FrameSkipItems()) EXPECT_FALSE(item->Checked()) << item->Name();
+  for (fw::TMenuItem* item : F_ZTMAN->Options().FrameSkipItems()) EXPECT_FALSE(item->Checked()) << item->Name();
   EXPECT_EQ(ScanlinesVal, 4);
-  EXPECT_TRUE(F_ZTMAN->MO_SC4->Checked());
+  EXPECT_TRUE(F_ZTMAN->Options().MO_SC4->Checked());
 }
 
 TEST_F(MainWindow, OutlineLetsClicksOutsideThrough) {
@@ -151,19 +151,19 @@ TEST_F(MainWindow, AWholeRepaintIsClippedByOneRectangle) {
       return false;
     }
   } regions;
-  F_ZTMAN->back->installEventFilter(&regions);
-  F_ZTMAN->back->update();
+  F_ZTMAN->Canvas().back->installEventFilter(&regions);
+  F_ZTMAN->Canvas().back->update();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.seen.empty(); }));
   EXPECT_EQ(regions.seen.front().rectCount(), 1);
-  EXPECT_EQ(regions.seen.front().boundingRect(), F_ZTMAN->back->rect() & F_ZTMAN->rect());
+  EXPECT_EQ(regions.seen.front().boundingRect(), F_ZTMAN->Canvas().back->rect() & F_ZTMAN->rect());
 
   // A step of the meter repaints the meter's rectangle, not the window.
   regions.seen.clear();
   PercWidth = 0;
   F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 50);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !regions.seen.empty(); }));
-  EXPECT_EQ(regions.seen.front().boundingRect(), F_ZTMAN->Img_Perc->geometry());
-  F_ZTMAN->back->removeEventFilter(&regions);
+  EXPECT_EQ(regions.seen.front().boundingRect(), F_ZTMAN->Canvas().Img_Perc->geometry());
+  F_ZTMAN->Canvas().back->removeEventFilter(&regions);
 }
 
 TEST_F(MainWindow, DragAreaMovesTheWindowWithThePointer) {
@@ -203,14 +203,14 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
             (std::vector<std::string>{"M_Stop|Stop|Esc", "M_BMPV|BMP Viewer|F8", "M_SSW|Show Skin Window|Alt+S",
                                       "M_ShowSetup|Show Setup|F10", "M_UpdateRoms|Update Roms|F5"}));
   EXPECT_FALSE(F_ZTMAN->M_Stop->isEnabled());
-  EXPECT_EQ(names(F_ZTMAN->PM_ZTO),
+  EXPECT_EQ(names(F_ZTMAN->Options().PM_ZTO),
             (std::vector<std::string>{"MO_vsync|Vsync|", "MO_FrameSkip|FrameSkip|", "MO_VGA|VGA resoloution|",
                                       "MO_STCA|Skip the code analyse|", "MO_SV|Scanlines (Vesa)|",
                                       "MO_SC4|Doubles every pixel|", "MO_MX|ModeX|"}));
-  ASSERT_NE(F_ZTMAN->MO_FrameSkip->menu(), nullptr);
-  EXPECT_EQ(names(F_ZTMAN->MO_FrameSkip->menu()),
+  ASSERT_NE(F_ZTMAN->Options().MO_FrameSkip->menu(), nullptr);
+  EXPECT_EQ(names(F_ZTMAN->Options().MO_FrameSkip->menu()),
             (std::vector<std::string>{"MO_FS0|No Frameskip|", "MO_FS1|1|", "MO_FS2|2|", "MO_FS3|3|", "MO_FS4|4|"}));
-  EXPECT_EQ(names(F_ZTMAN->MO_SV->menu()),
+  EXPECT_EQ(names(F_ZTMAN->Options().MO_SV->menu()),
             (std::vector<std::string>{"MO_SC0|No Scanlines|", "MO_SC1|Scanlines|", "MO_SC2|25% thinner scanlines|",
                                       "MO_SC3|50% thinner scanlines|"}));
 }

@@ -34,7 +34,7 @@ class Navigation : public RomFolderTest {
     std::snprintf(name, sizeof name, "game%02d", i);
     return name;
   }
-  static std::string Selected() { return TitleLabels[F_ZTMAN->SelectedSlot()]->Caption(); }
+  static std::string Selected() { return TitleLabels[F_ZTMAN->Column().SelectedSlot()]->Caption(); }
   // A wheel turn over `over`; a sent event does not travel up to the
   // window as the real one does, so it goes to the window at that place.
   static void Wheel(QWidget* over, int angle) {
@@ -76,7 +76,7 @@ TEST_F(Navigation, NothingStoredSelectsTheFirstTitleShown) {
   AddNumbered(20);
   PresetSetting("CurRom", "4");
   ProgramWindows windows;
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 0);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 0);
   EXPECT_EQ(Selected(), "game04");
   EXPECT_TRUE(TitleLabels[0]->Selected());
   EXPECT_EQ(TitleLabels[0]->FontColor(), kActive);
@@ -96,10 +96,10 @@ TEST_F(Navigation, KeysMoveTheSelectionAndScrollAtTheEdges) {
   };
   for (const Step& s : steps) {
     QTest::keyClick(F_ZTMAN, s.key);
-    EXPECT_EQ(F_ZTMAN->SelectedIndex(), s.wantIndex) << QKeySequence(s.key).toString().toStdString();
+    EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), s.wantIndex) << QKeySequence(s.key).toString().toStdString();
     EXPECT_EQ(CurRom, s.wantCurRom) << QKeySequence(s.key).toString().toStdString();
     EXPECT_EQ(Selected(), Numbered(s.wantIndex));
-    for (int k = 0; k < 13; ++k) EXPECT_EQ(TitleLabels[k]->Selected(), k == F_ZTMAN->SelectedSlot());
+    for (int k = 0; k < 13; ++k) EXPECT_EQ(TitleLabels[k]->Selected(), k == F_ZTMAN->Column().SelectedSlot());
   }
 }
 
@@ -108,12 +108,12 @@ TEST_F(Navigation, KeysStayOnTitlesOfAShortList) {
   ProgramWindows windows;
   ShowActive();
   QTest::keyClick(F_ZTMAN, Qt::Key_PageDown);
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 4);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 4);
   QTest::keyClick(F_ZTMAN, Qt::Key_Down);
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 4);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 4);
   EXPECT_EQ(CurRom, 0);
-  F_ZTMAN->SelectSlot(9, false);  // an empty slot cannot be selected
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 4);
+  F_ZTMAN->Column().SelectSlot(9, false);  // an empty slot cannot be selected
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 4);
 }
 
 TEST_F(Navigation, TypedLettersJumpByPrefixAndWrap) {
@@ -123,20 +123,20 @@ TEST_F(Navigation, TypedLettersJumpByPrefixAndWrap) {
   // Sorted: 9 Lives, Alpha, Beta, Blue Moon, Blue Sky, bravo, Crash.
   QTest::keyClick(F_ZTMAN, Qt::Key_B);
   EXPECT_EQ(Selected(), "Beta");
-  F_ZTMAN->TypeAhead('b', 5000);
+  F_ZTMAN->Column().TypeAhead('b', 5000);
   EXPECT_EQ(Selected(), "Blue Moon");
-  F_ZTMAN->TypeAhead('l', 5500);
+  F_ZTMAN->Column().TypeAhead('l', 5500);
   EXPECT_EQ(Selected(), "Blue Moon");
-  F_ZTMAN->TypeAhead('u', 6000);
-  F_ZTMAN->TypeAhead('e', 6400);
-  F_ZTMAN->TypeAhead(' ', 6800);
-  F_ZTMAN->TypeAhead('s', 7200);
+  F_ZTMAN->Column().TypeAhead('u', 6000);
+  F_ZTMAN->Column().TypeAhead('e', 6400);
+  F_ZTMAN->Column().TypeAhead(' ', 6800);
+  F_ZTMAN->Column().TypeAhead('s', 7200);
   EXPECT_EQ(Selected(), "Blue Sky");
-  F_ZTMAN->TypeAhead('b', 9000);  // a second later: a new prefix, the next "b"
+  F_ZTMAN->Column().TypeAhead('b', 9000);  // a second later: a new prefix, the next "b"
   EXPECT_EQ(Selected(), "bravo");
-  F_ZTMAN->TypeAhead('b', 11000);  // wraps round to the first
+  F_ZTMAN->Column().TypeAhead('b', 11000);  // wraps round to the first
   EXPECT_EQ(Selected(), "Beta");
-  F_ZTMAN->TypeAhead('z', 13000);  // nothing starts with it: the selection stays
+  F_ZTMAN->Column().TypeAhead('z', 13000);  // nothing starts with it: the selection stays
   EXPECT_EQ(Selected(), "Beta");
   QTest::keyClick(F_ZTMAN, Qt::Key_9);
   EXPECT_EQ(Selected(), "9 Lives");
@@ -172,12 +172,12 @@ TEST_F(Navigation, ThePointerOnATitleMakesItTheSelection) {
   ShowActive();
   TKvbActiveLabel* label = TitleLabels[6];
   QTest::mouseMove(label, QPoint(3, 3));
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 6);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 6);
   EXPECT_EQ(LastThumbGame, "game06");
   // The polling check alone, as when no mouse event comes.
   QCursor::setPos(TitleLabels[9]->mapToGlobal(QPoint(2, 2)));
   TitleLabels[9]->CheckHover();
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 9);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 9);
   TitleLabels[6]->CheckHover();
   EXPECT_EQ(TitleLabels[6]->FontColor(), kResting);
   EXPECT_EQ(TitleLabels[9]->FontColor(), kActive);
@@ -200,7 +200,7 @@ TEST_F(Navigation, ThePointerSelectsNothingWhileTheWindowIsDisabled) {
   QCursor::setPos(TitleLabels[5]->mapToGlobal(QPoint(2, 2)));
   TitleLabels[5]->CheckHover();
   EXPECT_EQ(TitleLabels[5]->FontColor(), kActive);  // the label still follows the pointer
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 0);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 0);
   F_ZTMAN->setEnabled(true);
   F_ZTMAN->hide();
 }
@@ -209,20 +209,20 @@ TEST_F(Navigation, SelectionIsKeptAcrossStarts) {
   AddNumbered(30);
   {
     ProgramWindows windows;
-    F_ZTMAN->SelectIndex(20);
+    F_ZTMAN->Column().SelectIndex(20);
   }
   EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "SelRom", ""), "20");
   EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "CurRom", ""), "8");
   {
     ProgramWindows windows;
     EXPECT_EQ(CurRom, 8);
-    EXPECT_EQ(F_ZTMAN->SelectedIndex(), 20);
+    EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 20);
     EXPECT_EQ(Selected(), "game20");
   }
   // A stored selection beyond a shorter list lands on its last game.
   for (int i = 10; i < 30; ++i) std::remove((romDir + "/" + Numbered(i) + ".zip").c_str());
   ProgramWindows windows;
-  EXPECT_EQ(F_ZTMAN->SelectedIndex(), 9);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 9);
   EXPECT_EQ(CurRom, 0);
 }
 
@@ -236,7 +236,7 @@ TEST_F(Navigation, TheKeyboardComesBackWhenAnotherWindowCloses) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   EXPECT_TRUE(F_ZTMAN->hasFocus());
   QTest::keyClick(F_ZTMAN, Qt::Key_Down);
-  EXPECT_EQ(F_ZTMAN->SelectedSlot(), 1);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), 1);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST_F(LaunchTest, PadButtonALaunchesTheSelectedGame) {
   F_ZTMAN->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->Pads()->Connected() == 1; }, 5000));
-  F_ZTMAN->SelectSlot(1, false);
+  F_ZTMAN->Column().SelectSlot(1, false);
 
   pad.Button(SDL_CONTROLLER_BUTTON_A, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Runs().size() == 1; }, 10000));

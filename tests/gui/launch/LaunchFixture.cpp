@@ -142,13 +142,13 @@ void LaunchTest::PaintSkinPictures() {
     image->Picture().SetBitmap(fw::TBitmap(pixels));
     image->PictureChanged();
   };
-  paint(F_ZTMAN->back, kRed);
-  paint(F_ZTMAN->Imgh2, kBlue);
-  paint(F_ZTMAN->ImgH, kGreen);
+  paint(F_ZTMAN->Canvas().back, kRed);
+  paint(F_ZTMAN->Canvas().Imgh2, kBlue);
+  paint(F_ZTMAN->Canvas().ImgH, kGreen);
 }
 
 QRgb LaunchTest::BackPixel(int x, int y) {
-  const fw::TBitmap* bitmap = F_ZTMAN->back->Picture().BitmapIfAny();
+  const fw::TBitmap* bitmap = F_ZTMAN->Canvas().back->Picture().BitmapIfAny();
   return bitmap ? bitmap->Image().pixel(x, y) : 0;
 }
 

@@ -50,7 +50,7 @@ TEST_F(Meter, WidthsOfTheRuleAreDrawnInsideTheRectangle) {
 TEST_F(Meter, AnEqualWidthIsNotDrawnAgain) {
   F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 10);
   // Mark the area: a second report with the same width must leave the mark.
-  QImage& pixels = F_ZTMAN->back->Picture().Bitmap().Image();
+  QImage& pixels = F_ZTMAN->Canvas().back->Picture().Bitmap().Image();
   pixels.setPixel(200, 300, 0xFF000000);
   F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 10);
   EXPECT_EQ(BackPixel(200, 300), 0xFF000000);
@@ -70,10 +70,10 @@ TEST_F(Meter, ANewExtractionAtALowerPercentShrinksTheMeter) {
 TEST_F(Meter, ClearPercEmptiesTheHiddenImageAndLeavesTheMeterDrawn) {
   QImage pixels(147, 131, QImage::Format_RGB32);
   pixels.fill(kGreen);
-  F_ZTMAN->Img_Perc->Picture().SetBitmap(fw::TBitmap(pixels));
+  F_ZTMAN->Canvas().Img_Perc->Picture().SetBitmap(fw::TBitmap(pixels));
   F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 50);
   F_ZTMAN->ClearPerc(F_ZTMAN->UNZIP, 0, "file");
-  EXPECT_FALSE(F_ZTMAN->Img_Perc->Picture().HasGraphic());
+  EXPECT_FALSE(F_ZTMAN->Canvas().Img_Perc->Picture().HasGraphic());
   EXPECT_EQ(HighlightedColumns(), 73);
 }
 
@@ -103,19 +103,19 @@ TEST_F(Meter, TheExtractionDrivesTheMeter) {
 TEST_F(LaunchTest, ALaunchLeavesTheBuiltInBackgroundUncopied) {
   StartWindows();
   PercWidth = 0;
-  const uchar* const background = F_ZTMAN->back->Picture().BitmapIfAny()->Image().constBits();
+  const uchar* const background = F_ZTMAN->Canvas().back->Picture().BitmapIfAny()->Image().constBits();
   const std::string program = MappedFile(reinterpret_cast<const void*>(&Entries));
   ASSERT_EQ(MappedFile(background), program) << "the background is the program's pages";
-  F_ZTMAN->ShowActImg(F_ZTMAN->Img_ZTO, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().Img_ZTO, {}, 0, 0);
   ASSERT_GT(CopiedKiBOver(background, 640 * 433 * 3), 0) << "the spot lit up";
   Launch();
   ASSERT_EQ(Runs().size(), 1u);
   EXPECT_GT(PercWidth, 0) << "the meter was drawn";
-  ASSERT_EQ(F_ZTMAN->back->Picture().BitmapIfAny()->Image().constBits(), background);
+  ASSERT_EQ(F_ZTMAN->Canvas().back->Picture().BitmapIfAny()->Image().constBits(), background);
   EXPECT_EQ(CopiedKiBOver(background, 640 * 433 * 3), 0);
   // The meter read rows of the highlighted picture, and the spots rows of
   // both: none of their whole pages stays mapped in.
-  for (const fw::TImage* picture : {F_ZTMAN->ImgH, F_ZTMAN->Imgh2}) {
+  for (const fw::TImage* picture : {F_ZTMAN->Canvas().ImgH, F_ZTMAN->Canvas().Imgh2}) {
     const QImage& pixels = picture->Picture().BitmapIfAny()->Image();
     ASSERT_EQ(MappedFile(pixels.constBits()), program) << "the program's own pixels";
     const WholePages whole = WholePagesOf(pixels.constBits(), std::size_t(pixels.sizeInBytes()));

@@ -49,7 +49,7 @@ TEST_F(WorkFolderLaunch, ASecondCopyUsesAFolderOfItsOwnAndRemovesOnlyThat) {
   Launch();
   ASSERT_EQ(Runs().size(), 1u);
   EXPECT_EQ(Runs()[0].at("cwd"), Usual() + ".2");
-  F_ZTMAN->ExitProc(F_ZTMAN->Img_Exit);
+  F_ZTMAN->ExitProc(F_ZTMAN->Canvas().Img_Exit);
   windows.reset();
 
   EXPECT_FALSE(fs::exists(Usual() + ".2"));
@@ -167,7 +167,7 @@ TEST_F(WorkFolderLaunch, ScreenshotsNotYetStoredStayForTheNextStartsFirstLaunch)
   StartWindows();
   PutFile(Work() + "/Shots/SHOT0001.BMP", "kept screenshot");
   PutFile(Work() + "/zentrox.exe", "from an earlier launch");
-  F_ZTMAN->ExitProc(F_ZTMAN->Img_Exit);
+  F_ZTMAN->ExitProc(F_ZTMAN->Canvas().Img_Exit);
   windows.reset();
   EXPECT_EQ(Entries(Usual()), std::vector<std::string>{"Shots"});
 
@@ -177,7 +177,7 @@ TEST_F(WorkFolderLaunch, ScreenshotsNotYetStoredStayForTheNextStartsFirstLaunch)
   Launch();
   EXPECT_EQ(dialogs->boxes.size(), 0u) << dialogs->boxes.front().text;
   EXPECT_EQ(FileText(snaps + "ShOT1.BmP"), "kept screenshot");
-  F_ZTMAN->ExitProc(F_ZTMAN->Img_Exit);
+  F_ZTMAN->ExitProc(F_ZTMAN->Canvas().Img_Exit);
   windows.reset();
   EXPECT_FALSE(fs::exists(Usual()));
 }

@@ -45,13 +45,13 @@ TEST_F(ApplySkin, DrawsTheNormalPictureOnTheBackgroundAndKeepsBothPictures) {
   EXPECT_EQ(SkinName, "Metal");
   for (QPoint p : {QPoint(0, 0), QPoint(639, 432), QPoint(300, 200), kExit.center()})
     EXPECT_EQ(BackAt(p.x(), p.y()), kRed) << p.x() << "," << p.y();
-  EXPECT_EQ(F_ZTMAN->Imgh2->width(), 640);
-  EXPECT_EQ(F_ZTMAN->Imgh2->height(), 434);
-  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 10, 10), kBlue);
-  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 600, 10), kGreen);
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->width(), 640);
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->height(), 434);
+  EXPECT_EQ(PixelOf(F_ZTMAN->Canvas().ImgH, 10, 10), kBlue);
+  EXPECT_EQ(PixelOf(F_ZTMAN->Canvas().ImgH, 600, 10), kGreen);
   // A larger picture is cut at the background's edge.
-  EXPECT_EQ(F_ZTMAN->back->Picture().Width(), 640);
-  EXPECT_EQ(F_ZTMAN->back->Picture().Height(), 433);
+  EXPECT_EQ(F_ZTMAN->Canvas().back->Picture().Width(), 640);
+  EXPECT_EQ(F_ZTMAN->Canvas().back->Picture().Height(), 433);
 }
 
 TEST_F(ApplySkin, JpegIsDrawnOverTheBitmap) {
@@ -62,7 +62,7 @@ TEST_F(ApplySkin, JpegIsDrawnOverTheBitmap) {
   Start();
   Choose("Both");
   EXPECT_TRUE(Near(BackAt(320, 200), kBlue)) << std::hex << BackAt(320, 200);
-  EXPECT_TRUE(Near(PixelOf(F_ZTMAN->ImgH, 320, 200), kYellow));
+  EXPECT_TRUE(Near(PixelOf(F_ZTMAN->Canvas().ImgH, 320, 200), kYellow));
 }
 
 TEST_F(ApplySkin, JpegOverALargerBitmapKeepsTheBitmapOutsideIt) {
@@ -72,7 +72,7 @@ TEST_F(ApplySkin, JpegOverALargerBitmapKeepsTheBitmapOutsideIt) {
   Choose("Part");
   EXPECT_TRUE(Near(BackAt(10, 10), kBlue));
   EXPECT_EQ(BackAt(400, 300), kRed);
-  EXPECT_EQ(F_ZTMAN->Imgh2->width(), 640);
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->width(), 640);
 }
 
 TEST_F(ApplySkin, FileNamesAreFoundWhateverTheirCase) {
@@ -82,7 +82,7 @@ TEST_F(ApplySkin, FileNamesAreFoundWhateverTheirCase) {
   Start();
   Choose("Caps");
   EXPECT_EQ(BackAt(5, 5), kPurple);
-  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 5, 5), kGrey);
+  EXPECT_EQ(PixelOf(F_ZTMAN->Canvas().ImgH, 5, 5), kGrey);
   EXPECT_EQ(SkinAuthor, "Upper Case");
 }
 
@@ -147,13 +147,13 @@ TEST_F(ApplySkin, DescriptionOnlySkinKeepsThePreviousPicturesAndRedrawsTheBackgr
   Start();
   Choose("Metal");
   // Something drawn on the background is wiped by the next application.
-  F_ZTMAN->back->CanvasBitmap().CopyRect(kSnap, F_ZTMAN->ImgH->Picture().Bitmap(), kSnap);
+  F_ZTMAN->Canvas().back->CanvasBitmap().CopyRect(kSnap, F_ZTMAN->Canvas().ImgH->Picture().Bitmap(), kSnap);
   ASSERT_EQ(BackAt(kSnap.center().x(), kSnap.center().y()), kBlue);
   Choose("Words");
   EXPECT_EQ(SkinName, "Words");
   EXPECT_EQ(SkinAuthor, "Wordsmith");
   EXPECT_EQ(BackAt(kSnap.center().x(), kSnap.center().y()), kRed);
-  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 5, 5), kBlue);
+  EXPECT_EQ(PixelOf(F_ZTMAN->Canvas().ImgH, 5, 5), kBlue);
 }
 
 TEST_F(ApplySkin, TilesTheSideWindowsFromTheHighlightedPicture) {
@@ -244,7 +244,7 @@ TEST_F(ApplySkin, BadHighlightedPictureStopsAfterTheBackground) {
   Choose("Broken");
   ASSERT_EQ(Errors(), std::vector<std::string>{"Bitmap image is not valid."});
   EXPECT_EQ(BackAt(50, 50), kGrey);                      // the new background is drawn
-  EXPECT_EQ(PixelOf(F_ZTMAN->ImgH, 5, 5), kBlue);        // the old highlighted picture stays
+  EXPECT_EQ(PixelOf(F_ZTMAN->Canvas().ImgH, 5, 5), kBlue);        // the old highlighted picture stays
   EXPECT_EQ(SkinName, "Metal");                          // the rest is not applied
   EXPECT_EQ(SkinAuthor, "Jane Doe");
   EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
@@ -260,7 +260,7 @@ TEST_F(ApplySkin, BadNormalJpegKeepsTheBitmapJustLoaded) {
   Choose("Broken");
   ASSERT_EQ(Errors().size(), 1u);
   EXPECT_EQ(Errors()[0].rfind("JPEG error #", 0), 0u) << Errors()[0];
-  EXPECT_EQ(PixelOf(F_ZTMAN->Imgh2, 5, 5), kGrey);  // the bitmap read stays
+  EXPECT_EQ(PixelOf(F_ZTMAN->Canvas().Imgh2, 5, 5), kGrey);  // the bitmap read stays
   EXPECT_EQ(BackAt(5, 5), kRed);                    // the background is not drawn
   EXPECT_EQ(SkinName, "Metal");
 }
@@ -270,10 +270,10 @@ TEST_F(ApplySkin, ApplyingTwiceGivesTheSameState) {
   AddDescription("Metal", kFullDescription);
   Start();
   Choose("Metal");
-  const QImage back1 = F_ZTMAN->back->Picture().Bitmap().ToRgb32();
+  const QImage back1 = F_ZTMAN->Canvas().back->Picture().Bitmap().ToRgb32();
   const QImage tile1 = F_PIC->Back->Picture().Bitmap().ToRgb32();
   Choose("Metal");
-  EXPECT_EQ(F_ZTMAN->back->Picture().Bitmap().ToRgb32(), back1);
+  EXPECT_EQ(F_ZTMAN->Canvas().back->Picture().Bitmap().ToRgb32(), back1);
   EXPECT_EQ(F_PIC->Back->Picture().Bitmap().ToRgb32(), tile1);
   EXPECT_EQ(SkinAuthor, "Jane Doe");
   EXPECT_TRUE(Errors().empty());
@@ -291,11 +291,11 @@ TEST_F(ApplySkin, DefaultSkinComesFromTheBuiltInPicturesAndKeepsColours) {
   EXPECT_EQ(SkinAuthor, "<none>");
   EXPECT_EQ(SkinMail, "");
   EXPECT_EQ(SkinURL, "");
-  EXPECT_EQ(F_ZTMAN->Imgh2->width(), 640);
-  EXPECT_EQ(F_ZTMAN->Imgh2->height(), 434);
-  EXPECT_EQ(F_ZTMAN->ImgH->width(), 640);
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->width(), 640);
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->height(), 434);
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgH->width(), 640);
   for (QPoint p : {QPoint(3, 3), QPoint(320, 200), QPoint(639, 432)})
-    EXPECT_EQ(BackAt(p.x(), p.y()), PixelOf(F_ZTMAN->Imgh2, p.x(), p.y()));
+    EXPECT_EQ(BackAt(p.x(), p.y()), PixelOf(F_ZTMAN->Canvas().Imgh2, p.x(), p.y()));
   EXPECT_NE(BackAt(320, 200), kRed);
   EXPECT_EQ(TitleLabels[3]->NotActiveColor(), QColor(4, 5, 6));
   EXPECT_EQ(F_About->Color(), QColor(10, 11, 12));
@@ -323,15 +323,15 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
     return reinterpret_cast<const uchar*>(fw::LendResource("BGR24", name).data()) + 16;
   };
   const auto pixelsOf = [](fw::TImage* image) { return image->Picture().BitmapIfAny()->Image().constBits(); };
-  ASSERT_NE(F_ZTMAN->Imgh2->Picture().BitmapIfAny(), nullptr);
-  ASSERT_NE(F_ZTMAN->ImgH->Picture().BitmapIfAny(), nullptr);
-  EXPECT_EQ(pixelsOf(F_ZTMAN->Imgh2), stored("DEFMAIN"));
-  EXPECT_EQ(pixelsOf(F_ZTMAN->ImgH), stored("DEFMAINO"));
-  EXPECT_EQ(F_ZTMAN->Imgh2->Picture().BitmapIfAny()->GetPixelFormat(), fw::PixelFormat::pf24bit);
+  ASSERT_NE(F_ZTMAN->Canvas().Imgh2->Picture().BitmapIfAny(), nullptr);
+  ASSERT_NE(F_ZTMAN->Canvas().ImgH->Picture().BitmapIfAny(), nullptr);
+  EXPECT_EQ(pixelsOf(F_ZTMAN->Canvas().Imgh2), stored("DEFMAIN"));
+  EXPECT_EQ(pixelsOf(F_ZTMAN->Canvas().ImgH), stored("DEFMAINO"));
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->Picture().BitmapIfAny()->GetPixelFormat(), fw::PixelFormat::pf24bit);
   // The background cut from the normal picture is the program's pages mapped
   // again: nothing is copied until something is drawn over it.
-  const uchar* const background = pixelsOf(F_ZTMAN->back);
-  const std::size_t backgroundSize = std::size_t(F_ZTMAN->back->Picture().BitmapIfAny()->Image().sizeInBytes());
+  const uchar* const background = pixelsOf(F_ZTMAN->Canvas().back);
+  const std::size_t backgroundSize = std::size_t(F_ZTMAN->Canvas().back->Picture().BitmapIfAny()->Image().sizeInBytes());
   const auto copiedKiB = [&] { return zt::test::CopiedKiBOver(background, backgroundSize); };
   ASSERT_EQ(zt::test::MappedFile(background), zt::test::MappedFile(stored("DEFMAIN")));
   EXPECT_EQ(copiedKiB(), 0);
@@ -339,26 +339,26 @@ TEST_F(ApplySkin, DefaultSkinPicturesStayWhereTheProgramStoresThem) {
   // Putting the spots back where nothing was drawn reads none of the normal
   // picture's pages (dropped first: they are the file's, read-only).
   const zt::test::WholePages normal = zt::test::WholePagesOf(
-      stored("DEFMAIN"), std::size_t(F_ZTMAN->Imgh2->Picture().BitmapIfAny()->Image().sizeInBytes()));
+      stored("DEFMAIN"), std::size_t(F_ZTMAN->Canvas().Imgh2->Picture().BitmapIfAny()->Image().sizeInBytes()));
   ASSERT_EQ(::madvise(const_cast<std::uint8_t*>(normal.first), normal.size, MADV_DONTNEED), 0);
   F_ZTMAN->ShowActImg(F_ZTMAN, {}, 0, 0);
   EXPECT_EQ(zt::test::CountPages(normal.first, normal.size, false), 0);
 
-  const QPoint spot = F_ZTMAN->Img_ZTO->geometry().center();
+  const QPoint spot = F_ZTMAN->Canvas().Img_ZTO->geometry().center();
   const QRgb before = BackAt(spot.x(), spot.y());
-  F_ZTMAN->ShowActImg(F_ZTMAN->Img_ZTO, {}, 0, 0);
-  EXPECT_EQ(BackAt(spot.x(), spot.y()), PixelOf(F_ZTMAN->ImgH, spot.x(), spot.y()));
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().Img_ZTO, {}, 0, 0);
+  EXPECT_EQ(BackAt(spot.x(), spot.y()), PixelOf(F_ZTMAN->Canvas().ImgH, spot.x(), spot.y()));
   EXPECT_NE(BackAt(spot.x(), spot.y()), before) << "the spot lit up";
   EXPECT_GT(copiedKiB(), 0);
-  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   EXPECT_EQ(BackAt(spot.x(), spot.y()), before);
   EXPECT_EQ(copiedKiB(), 0) << "the spot put back reads from the program again";
   F_ZTMAN->DrawPerc(F_ZTMAN->UNZIP, 50);
   F_ZTMAN->ClearPerc(F_ZTMAN->UNZIP, 0, "");
-  EXPECT_EQ(pixelsOf(F_ZTMAN->Imgh2), stored("DEFMAIN"));
-  EXPECT_EQ(pixelsOf(F_ZTMAN->ImgH), stored("DEFMAINO"));
+  EXPECT_EQ(pixelsOf(F_ZTMAN->Canvas().Imgh2), stored("DEFMAIN"));
+  EXPECT_EQ(pixelsOf(F_ZTMAN->Canvas().ImgH), stored("DEFMAINO"));
   // Only the rows drawn over were copied, not the whole background.
-  EXPECT_EQ(pixelsOf(F_ZTMAN->back), background);
+  EXPECT_EQ(pixelsOf(F_ZTMAN->Canvas().back), background);
   EXPECT_EQ(zt::test::MappedFile(background), zt::test::MappedFile(stored("DEFMAIN")));
   EXPECT_GT(copiedKiB(), 0);
   EXPECT_LT(copiedKiB(), 640 * 433 * 3 / 1024 / 2);

@@ -33,7 +33,7 @@ class Hover : public SkinTest {
   void Mark(const QRect& r) {
     QImage marker(r.size(), QImage::Format_RGB32);
     marker.fill(kMark);
-    F_ZTMAN->back->CanvasBitmap().Draw(r.left(), r.top(), fw::TBitmap(marker));
+    F_ZTMAN->Canvas().back->CanvasBitmap().Draw(r.left(), r.top(), fw::TBitmap(marker));
   }
   void Scroll(int cur, int max) { CurRom = cur, MaxRom = max; }
 };
@@ -41,23 +41,23 @@ class Hover : public SkinTest {
 TEST_F(Hover, SpotLightsUnderThePointerAndDarkensWhenItLeaves) {
   Scroll(1, 5);
   struct Case { fw::TImage* spot; QRect rect; };
-  const Case cases[] = {{F_ZTMAN->Img_Exit, kExit}, {F_ZTMAN->Img_ZTO, kZto}, {F_ZTMAN->Img_Setup, kSetup},
-                        {F_ZTMAN->Img_UP, kUp}, {F_ZTMAN->Img_Down, kDown}};
+  const Case cases[] = {{F_ZTMAN->Canvas().Img_Exit, kExit}, {F_ZTMAN->Canvas().Img_ZTO, kZto}, {F_ZTMAN->Canvas().Img_Setup, kSetup},
+                        {F_ZTMAN->Canvas().Img_UP, kUp}, {F_ZTMAN->Canvas().Img_Down, kDown}};
   for (const Case& c : cases) {
-    Move(F_ZTMAN->back);
+    Move(F_ZTMAN->Canvas().back);
     Move(c.spot);
     EXPECT_TRUE(Lit(c.rect)) << c.spot->Name();
     EXPECT_EQ(BackAt(c.rect.left() - 1, c.rect.top() + 1), kNormal) << c.spot->Name();
     EXPECT_EQ(LastHotSpot, c.spot->Name());
-    Move(F_ZTMAN->back);
+    Move(F_ZTMAN->Canvas().back);
     EXPECT_TRUE(Dark(c.rect)) << c.spot->Name();
     EXPECT_EQ(LastHotSpot, "back");
   }
 }
 
 TEST_F(Hover, MovingFromSpotToSpotLeavesOnlyTheNewOneLit) {
-  Move(F_ZTMAN->Img_ZTO);
-  Move(F_ZTMAN->Img_Exit);
+  Move(F_ZTMAN->Canvas().Img_ZTO);
+  Move(F_ZTMAN->Canvas().Img_Exit);
   EXPECT_TRUE(Dark(kZto));
   EXPECT_TRUE(Lit(kExit));
 }
@@ -68,12 +68,12 @@ TEST_F(Hover, ArrowsLightOnlyWhenTheyCanScroll) {
                         {-1, -1, false, false}};
   for (const Case& c : cases) {
     Scroll(c.cur, c.max);
-    Move(F_ZTMAN->back);
-    Move(F_ZTMAN->Img_UP);
+    Move(F_ZTMAN->Canvas().back);
+    Move(F_ZTMAN->Canvas().Img_UP);
     EXPECT_EQ(Lit(kUp), c.up) << c.cur << "/" << c.max;
     EXPECT_TRUE(Dark(kUp) || c.up);
-    Move(F_ZTMAN->back);
-    Move(F_ZTMAN->Img_Down);
+    Move(F_ZTMAN->Canvas().back);
+    Move(F_ZTMAN->Canvas().Img_Down);
     EXPECT_EQ(Lit(kDown), c.down) << c.cur << "/" << c.max;
     EXPECT_TRUE(Dark(kDown) || c.down);
   }
@@ -81,17 +81,17 @@ TEST_F(Hover, ArrowsLightOnlyWhenTheyCanScroll) {
 
 TEST_F(Hover, LitArrowStaysLitAfterTheListEndIsReached) {
   Scroll(4, 5);
-  Move(F_ZTMAN->Img_Down);
+  Move(F_ZTMAN->Canvas().Img_Down);
   ASSERT_TRUE(Lit(kDown));
   Scroll(5, 5);
-  Move(F_ZTMAN->Img_Down);
+  Move(F_ZTMAN->Canvas().Img_Down);
   EXPECT_TRUE(Lit(kDown));
-  Move(F_ZTMAN->back);
+  Move(F_ZTMAN->Canvas().back);
   EXPECT_TRUE(Dark(kDown));
 }
 
 TEST_F(Hover, DragAreaDarkensEverythingAndLightsNothing) {
-  Move(F_ZTMAN->Img_Setup);
+  Move(F_ZTMAN->Canvas().Img_Setup);
   ASSERT_TRUE(Lit(kSetup));
   Move(F_ZTMAN->MoveAll);
   EXPECT_TRUE(Dark(kSetup));
@@ -100,42 +100,42 @@ TEST_F(Hover, DragAreaDarkensEverythingAndLightsNothing) {
 }
 
 TEST_F(Hover, NothingChangesWhileDragging) {
-  Move(F_ZTMAN->Img_Exit);
+  Move(F_ZTMAN->Canvas().Img_Exit);
   MoveWin = true;
-  Move(F_ZTMAN->back);
-  Move(F_ZTMAN->Img_ZTO);
+  Move(F_ZTMAN->Canvas().back);
+  Move(F_ZTMAN->Canvas().Img_ZTO);
   EXPECT_TRUE(Lit(kExit));
   EXPECT_TRUE(Dark(kZto));
   EXPECT_EQ(LastHotSpot, "Img_Exit");
   MoveWin = false;
-  Move(F_ZTMAN->back);
+  Move(F_ZTMAN->Canvas().back);
   EXPECT_TRUE(Dark(kExit));
 }
 
 TEST_F(Hover, RestoreRunsOnlyWhenTheControlChanges) {
-  Move(F_ZTMAN->Img_Exit);
+  Move(F_ZTMAN->Canvas().Img_Exit);
   Mark(kZto);
   Mark(kSnap.adjusted(100, 100, 0, 0));
-  Move(F_ZTMAN->Img_Exit);
+  Move(F_ZTMAN->Canvas().Img_Exit);
   EXPECT_EQ(BackAt(kZto.center().x(), kZto.center().y()), kMark);
-  Move(F_ZTMAN->Img_Setup);
+  Move(F_ZTMAN->Canvas().Img_Setup);
   EXPECT_EQ(BackAt(kZto.center().x(), kZto.center().y()), kNormal);
   EXPECT_EQ(BackAt(kSnap.right(), kSnap.bottom()), kNormal);
 }
 
 TEST_F(Hover, EmptiesTheThumbnailTitleEveryTime) {
   LastThumbGame = "Blue Moon";
-  Move(F_ZTMAN->back);
+  Move(F_ZTMAN->Canvas().back);
   EXPECT_EQ(LastThumbGame, "");
   LastThumbGame = "Blue Moon";
   MoveWin = true;
-  Move(F_ZTMAN->back);
+  Move(F_ZTMAN->Canvas().back);
   EXPECT_EQ(LastThumbGame, "");
   MoveWin = false;
 }
 
 TEST_F(Hover, LaunchResetRestoresAllAndNamesTheMainWindow) {
-  Move(F_ZTMAN->Img_ZTO);
+  Move(F_ZTMAN->Canvas().Img_ZTO);
   Mark(kSnap.adjusted(0, 0, -200, -100));
   Move(F_ZTMAN);
   EXPECT_EQ(LastHotSpot, "F_ZTMAN");
@@ -143,22 +143,22 @@ TEST_F(Hover, LaunchResetRestoresAllAndNamesTheMainWindow) {
   EXPECT_EQ(BackAt(kSnap.left(), kSnap.top()), kNormal);
   // The next move over the background restores everything again.
   Mark(kExit);
-  Move(F_ZTMAN->back);
+  Move(F_ZTMAN->Canvas().back);
   EXPECT_TRUE(Dark(kExit));
 }
 
 TEST_F(Hover, ViewerStaysOnlyWhileItIsTheSnapshotViewer) {
   F_PIC->SetCaption("SnapShot Viewer");
   F_PIC->show();
-  Move(F_ZTMAN->back);
+  Move(F_ZTMAN->Canvas().back);
   EXPECT_TRUE(F_PIC->isVisible());
   F_PIC->SetCaption("SnapShot");
-  Move(F_ZTMAN->back);
+  Move(F_ZTMAN->Canvas().back);
   EXPECT_FALSE(F_PIC->isVisible());
 }
 
 TEST_F(Hover, ApplyingASkinWipesALitSpotButKeepsTheHoverState) {
-  Move(F_ZTMAN->Img_Exit);
+  Move(F_ZTMAN->Canvas().Img_Exit);
   LastThumbGame = "x";
   Choose("Spots");
   EXPECT_TRUE(Dark(kExit));

@@ -129,7 +129,7 @@ class SkinTest : public ::testing::Test {
     F_Skin->ApplySkin(F_Skin->lb);
   }
 
-  QRgb BackAt(int x, int y) const { return PixelOf(F_ZTMAN->back, x, y); }
+  QRgb BackAt(int x, int y) const { return PixelOf(F_ZTMAN->Canvas().back, x, y); }
   std::vector<std::string> Errors() const { return dialogs->Texts("error"); }
   std::vector<std::string> Messages() const { return dialogs->Texts("message"); }
   static std::string Stored(const std::string& name) {

@@ -46,7 +46,7 @@ TEST_F(SkinWindow, FirstStartAppliesTheDefaultSkinCentred) {
   const QSize screen = fw::ScreenSize();
   EXPECT_EQ(F_Skin->Left(), (screen.width() - F_Skin->OuterWidth()) / 2);
   EXPECT_EQ(F_Skin->Top(), (screen.height() - F_Skin->OuterHeight()) / 2);
-  EXPECT_EQ(F_ZTMAN->Imgh2->width(), 640);  // the built-in pictures
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->width(), 640);  // the built-in pictures
 }
 
 TEST_F(SkinWindow, SavedSkinIsFoundWithoutRegardToAsciiCase) {

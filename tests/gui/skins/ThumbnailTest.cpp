@@ -36,8 +36,8 @@ class Thumbnail : public SkinTest {
     PresetSetting("Skin", "Spots");
     Start();
     ASSERT_EQ(SkinName, "Spots");
-    F_ZTMAN->ImgSnapMask->Picture().SetBitmap(TestMask());
-    F_ZTMAN->ImgSnapMask->PictureChanged();
+    F_ZTMAN->Canvas().ImgSnapMask->Picture().SetBitmap(TestMask());
+    F_ZTMAN->Canvas().ImgSnapMask->PictureChanged();
     dialogs->Clear();
   }
   TKvbActiveLabel* Title(const std::string& caption) {
@@ -75,7 +75,7 @@ TEST_F(Thumbnail, ShowsThroughTheMaskWithTheBackgroundInTheMargin) {
   EXPECT_EQ(BackAt(kSnap.left() - 1, kSnap.top() + 50), kNormal);
   EXPECT_EQ(LastThumbGame, "Blue Moon");
   EXPECT_EQ(LastHotSpot, "");
-  EXPECT_EQ(F_ZTMAN->ImgSnap->pos(), QPoint(56, 125));
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgSnap->pos(), QPoint(56, 125));
 }
 
 TEST_F(Thumbnail, LaterFormatsLoadOverEarlierOnes) {
@@ -98,12 +98,12 @@ TEST_F(Thumbnail, MovingWithinATitlePaintsOnceAndComingBackPaintsAgain) {
   AddThumb("Blue Moon", "bmp", kBmp);
   Hover("Blue Moon");
   // Wipe the area by hand: a repeat move within the title must not repaint.
-  F_ZTMAN->back->CanvasBitmap().CopyRect(kSnap, F_ZTMAN->Imgh2->Picture().Bitmap(), kSnap);
+  F_ZTMAN->Canvas().back->CanvasBitmap().CopyRect(kSnap, F_ZTMAN->Canvas().Imgh2->Picture().Bitmap(), kSnap);
   Hover("Blue Moon");
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   // Onto the background: the area is restored; back onto the title: shown again.
   Hover("Blue Moon");
-  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   Hover("Blue Moon");
   EXPECT_EQ(SnapAt(160, 112), kBmp);
@@ -112,7 +112,7 @@ TEST_F(Thumbnail, MovingWithinATitlePaintsOnceAndComingBackPaintsAgain) {
 TEST_F(Thumbnail, LeavingTheTitlesWipesTheThumbnailAndSpotsWork) {
   AddThumb("Blue Moon", "bmp", kBmp);
   Hover("Blue Moon");
-  F_ZTMAN->ShowActImg(F_ZTMAN->Img_Exit, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().Img_Exit, {}, 0, 0);
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   EXPECT_EQ(BackAt(kExit.center().x(), kExit.center().y()), kLit);
 }
@@ -124,9 +124,9 @@ TEST_F(Thumbnail, TitleToTitlePaintsOverWithoutRestoring) {
   Hover("Red Sun");
   EXPECT_EQ(SnapAt(50, 40), kGif);
   EXPECT_EQ(SnapAt(200, 150), kBmp);  // the rest still shows the first thumbnail
-  EXPECT_EQ(F_ZTMAN->ImgSnap->size(), QSize(100, 80));
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgSnap->size(), QSize(100, 80));
   // The restore follows the size of the last thumbnail.
-  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   EXPECT_EQ(SnapAt(50, 40), kNormal);
 }
 
@@ -155,7 +155,7 @@ TEST_F(Thumbnail, BadThumbnailIsReportedOnce) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"Bitmap image is not valid."});
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   // After the pointer was elsewhere, the next visit tries again.
-  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   Hover("Blue Moon");
   EXPECT_EQ(Errors().size(), 2u);
 }
@@ -179,9 +179,9 @@ TEST_F(Thumbnail, FileNamesAreFoundWhateverTheirCase) {
 TEST_F(Thumbnail, ConvertsThePicturesTo24BitsOnTheFirstCall) {
   AddThumb("Blue Moon", "bmp", kBmp);
   Hover("Blue Moon");
-  EXPECT_EQ(F_ZTMAN->ImgSnapMask->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf8bit);
-  EXPECT_EQ(F_ZTMAN->back->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf24bit);
-  EXPECT_EQ(F_ZTMAN->Imgh2->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf24bit);
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgSnapMask->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf8bit);
+  EXPECT_EQ(F_ZTMAN->Canvas().back->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf24bit);
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->Picture().Bitmap().GetPixelFormat(), fw::PixelFormat::pf24bit);
 }
 
 TEST_F(Thumbnail, EmptyThumbFolderLooksInTheCurrentFolder) {
@@ -202,7 +202,7 @@ TEST_F(Thumbnail, SettledFolderIsReadOnceAndAgainWhenItChanges) {
   const int before = index.Reads();
   for (int i = 0; i < 5; ++i) {
     Hover("Red Sun");
-    F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+    F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   }
   EXPECT_EQ(index.Reads(), before + 1);
   // A thumbnail made meanwhile (in another case) shows at the next visit.
@@ -214,7 +214,7 @@ TEST_F(Thumbnail, SettledFolderIsReadOnceAndAgainWhenItChanges) {
   // And one removed is gone.
   ASSERT_TRUE(QFile::remove(QString::fromStdString(thumbDir + "RED SUN.JPG")));
   QTest::qWait(5);
-  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   Hover("Red Sun");
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   EXPECT_TRUE(Errors().empty()) << Errors()[0];
@@ -223,7 +223,7 @@ TEST_F(Thumbnail, SettledFolderIsReadOnceAndAgainWhenItChanges) {
 TEST_F(Thumbnail, FolderChangedAMomentAgoIsSearchedEveryTime) {
   // The folder was just written: nothing read from it is kept.
   Hover("Red Sun");
-  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   AddThumb("red sun", "bmp", kBmp);
   Hover("Red Sun");
   EXPECT_EQ(SnapAt(160, 112), kBmp);
@@ -238,17 +238,17 @@ TEST_F(Thumbnail, ChangedThumbnailFolderSettingIsFollowed) {
   image.fill(kGif);
   ASSERT_TRUE(image.save(QString::fromStdString(other + "BLUE MOON.bmp"), "BMP"));
   ThumbDir = other;
-  F_ZTMAN->ShowActImg(F_ZTMAN->back, {}, 0, 0);
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   Hover("Blue Moon");
   EXPECT_EQ(SnapAt(160, 112), kGif);
 }
 
 TEST_F(Thumbnail, BuiltInMaskGivesRaggedEdgesWithinItsBounds) {
   ASSERT_TRUE(fw::HasResource("BITMAP", "SnapMask"));
-  F_ZTMAN->ImgSnapMask->Picture().SetBitmap(fw::LoadBitmapData(fw::LoadResource("BITMAP", "SnapMask")));
+  F_ZTMAN->Canvas().ImgSnapMask->Picture().SetBitmap(fw::LoadBitmapData(fw::LoadResource("BITMAP", "SnapMask")));
   AddThumb("Blue Moon", "jpg", kJpg);
   Hover("Blue Moon");
-  const QImage back = F_ZTMAN->back->Picture().Bitmap().ToRgb32();
+  const QImage back = F_ZTMAN->Canvas().back->Picture().Bitmap().ToRgb32();
   int shown = 0;
   for (int y = 0; y < 224; ++y)
     for (int x = 0; x < 320; ++x) {

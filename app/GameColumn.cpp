@@ -1,0 +1,182 @@
+#include "app/GameColumn.h"
+
+#include <QWidget>
+#include <algorithm>
+#include "framework/FileListBox.h"
+#include "support/C_ActLab.h"
+#include "support/GameTitle.h"
+#include "support/Kvbdelv1.h"
+#include "support/VarConst.h"
+
+namespace {
+
+constexpr int kNotch = 120;  // one wheel notch in eighths of a degree
+
+} // namespace
+
+GameColumn::GameColumn(QWidget* host) : QObject(host), host_(host) {
+  FLB = new fw::TFileListBox(host, "FLB");
+  FLB->setGeometry(152, 40, 33, 33);
+  FLB->SetItemHeight(13);
+  FLB->SetMask("*.zip");
+  FLB->hide();
+  typeClock_.start();
+}
+
+void GameColumn::CreateTitles(const QFont& font) {
+  for (int i = 0; i < kSlots; ++i) {
+    auto* label = new TKvbActiveLabel(host_);
+    label->move(Interpolate(430, 330, static_cast<uint16_t>(i), 10) + 20, 45 + 20 * i);
+    label->resize(200 - 3 * i, label->height());
+    QFont bold = font;
+    bold.setBold(true);
+    label->setFont(bold);
+    label->SetAutoSize(true);
+    label->SetNotActiveColor(QColor(255, 0, 0));
+    label->SetActiveColor(QColor(255, 255, 0));
+    label->ShowNotActive();
+    label->SetCaption("");
+    label->SetTag(i);
+    label->ReplaceClick(true);
+    connect(label, &TKvbActiveLabel::Click, this, &GameColumn::TitleClicked);
+    // The pointer on a title makes it the selection, so mouse and keys agree.
+    connect(label, &TKvbActiveLabel::MouseMove, this,
+            [this, i](QObject* sender, Qt::KeyboardModifiers shift, int x, int y) {
+              emit TitlePointed(sender, shift, x, y);
+              SelectSlot(i, false);
+            });
+    // The polling check runs also while a game has the window disabled.
+    connect(label, &TKvbActiveLabel::Hot, this, [this, i] {
+      if (host_->isEnabled()) SelectSlot(i, false);
+    });
+    label->show();
+    titles_[i] = label;
+    TitleLabels[i] = label;
+  }
+}
+
+TKvbActiveLabel* GameColumn::Title(int slot) const {
+  return slot >= 0 && slot < kSlots ? titles_[slot] : nullptr;
+}
+
+int GameColumn::Count() const {
+  return FLB->Count();
+}
+
+int GameColumn::ReadList(const std::string& dir) {
+  if (!dir.empty()) FLB->SetDirectory(dir);
+  else FLB->Update();
+  const int n = FLB->Count();
+  if (n == 0) {
+    CurRom = -1;
+    MaxRom = -1;
+    return 0;
+  }
+  MaxRom = std::max(n - kSlots, 0);
+  CurRom = std::clamp(CurRom, 0, MaxRom);
+  FillPage();
+  ClampSelection();
+  return n;
+}
+
+void GameColumn::FillPage() {
+  const int n = FLB->Count();
+  for (int k = 0; k < kSlots; ++k) {
+    const int i = CurRom + k;
+    TKvbActiveLabel* slot = titles_[k];
+    if (!slot) continue;
+    if (i >= 0 && i < n) {
+      const std::string name = FLB->Name(i);
+      slot->SetCaption(GameTitle(name));
+      slot->SetHint(ReplaceText("//", "/", RomDir + "/" + name, false));
+    } else {
+      slot->SetCaption("");
+      slot->SetHint("");
+    }
+  }
+}
+
+bool GameColumn::LineUp() {
+  if (CurRom < 1) return false;
+  --CurRom;
+  FillPage();
+  return true;
+}
+
+bool GameColumn::LineDown() {
+  if (CurRom >= MaxRom) return false;
+  ++CurRom;
+  FillPage();
+  return true;
+}
+
+bool GameColumn::Turn(int angle) {
+  // A turn the other way starts afresh; fine steps add up to whole notches.
+  if ((angle > 0) != (wheelRest_ > 0)) wheelRest_ = 0;
+  wheelRest_ += angle;
+  bool scrolled = false;
+  for (; wheelRest_ >= kNotch; wheelRest_ -= kNotch, scrolled = true) LineUp();
+  for (; wheelRest_ <= -kNotch; wheelRest_ += kNotch, scrolled = true) LineDown();
+  return scrolled;
+}
+
+int GameColumn::SelectedIndex() const {
+  return CurRom >= 0 ? CurRom + selSlot_ : -1;
+}
+
+void GameColumn::ShowSelection() {
+  for (int k = 0; k < kSlots; ++k)
+    if (titles_[k]) titles_[k]->SetSelected(k == selSlot_);
+}
+
+void GameColumn::ClampSelection() {
+  const int n = FLB->Count();
+  if (CurRom < 0 || n == 0) return;
+  selSlot_ = std::clamp(selSlot_, 0, std::min(kSlots - 1, n - 1 - CurRom));
+  ShowSelection();
+}
+
+void GameColumn::SelectSlot(int slot, bool showThumb) {
+  if (slot < 0 || slot >= kSlots || CurRom < 0 || CurRom + slot >= FLB->Count()) return;
+  if (slot != selSlot_) {
+    selSlot_ = slot;
+    ShowSelection();
+  }
+  if (showThumb && titles_[slot]) emit ThumbWanted(titles_[slot]);
+}
+
+void GameColumn::SelectIndex(int index, bool showThumb) {
+  const int n = FLB->Count();
+  if (CurRom < 0 || n == 0) return;
+  index = std::clamp(index, 0, n - 1);
+  const int first = std::clamp(CurRom, index - (kSlots - 1), index);
+  if (first != CurRom) {
+    CurRom = std::clamp(first, 0, MaxRom);
+    FillPage();
+  }
+  selSlot_ = index - CurRom;
+  ShowSelection();
+  if (showThumb && titles_[selSlot_]) emit ThumbWanted(titles_[selSlot_]);
+}
+
+void GameColumn::MoveSelection(int delta) {
+  if (CurRom >= 0) SelectIndex(SelectedIndex() + delta);
+}
+
+void GameColumn::TypeAhead(QChar typed, int64_t nowMs) {
+  const QString prefix = typeAhead_.Add(typed, nowMs);
+  const int n = FLB->Count();
+  if (CurRom < 0 || n == 0) return;
+  // A new prefix looks from the next game on; a longer one may stay on this one.
+  const int start = SelectedIndex() + (typeAhead_.Fresh() ? 1 : 0);
+  const int found = FindTitleWithPrefix(n, start, prefix, [this](int i) { return GameTitle(FLB->Name(i)); });
+  if (found >= 0) SelectIndex(found);
+}
+
+void GameColumn::SetColours(const QColor& title, const QColor& active) {
+  for (TKvbActiveLabel* label : titles_) {
+    if (!label) continue;
+    label->SetNotActiveColor(title);
+    label->SetActiveColor(active);
+  }
+}

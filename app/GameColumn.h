@@ -1,0 +1,92 @@
+#pragma once
+// The main window's game column: thirteen titles on the slant showing one
+// page of the ROM folder's archives, the selected game, paging by a line,
+// the wheel and type-ahead. It works on any host widget, so it is tested
+// without the program's windows.
+#include <QElapsedTimer>
+#include <QFont>
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <string>
+#include "app/TypeAhead.h"
+
+class QWidget;
+class TKvbActiveLabel;
+namespace fw {
+class TFileListBox;
+}
+
+class GameColumn final : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kSlots = 13;
+
+  /// Makes the hidden list of archives in `host`; the titles follow with CreateTitles.
+  explicit GameColumn(QWidget* host);
+
+  /// The archives of the ROM folder, in the column's order.
+  fw::TFileListBox* FLB;
+
+  /// Makes the thirteen title labels on the slant, bold in `font`.
+  void CreateTitles(const QFont& font);
+  /// The title label of `slot` (null before CreateTitles or outside 0 to 12).
+  TKvbActiveLabel* Title(int slot) const;
+  /// The number of games listed.
+  int Count() const;
+  /// Reads the list again from `dir` (the process's folder when empty): the
+  /// page is kept within the list and filled; throws when the folder cannot
+  /// be read, the list then as it was. Returns the number of games.
+  int ReadList(const std::string& dir);
+
+  /// Puts the page's game titles (and archive paths) into the thirteen labels.
+  void FillPage();
+  /// Scrolls the page one line up; false at the top.
+  bool LineUp();
+  /// Scrolls the page one line down; false at the bottom.
+  bool LineDown();
+  /// A wheel turn of `angle` eighths of a degree: one line per whole notch,
+  /// finer steps added up; returns whether the page moved.
+  bool Turn(int angle);
+
+  /// The selected slot, 0 to 12.
+  int SelectedSlot() const { return selSlot_; }
+  /// The selection's list index, -1 without games.
+  int SelectedIndex() const;
+  /// The selected title label (null before CreateTitles).
+  TKvbActiveLabel* SelectedTitle() const { return Title(selSlot_); }
+  /// Makes `slot` the selection when it shows a game; with `showThumb`, asks for its thumbnail.
+  void SelectSlot(int slot, bool showThumb);
+  /// Selects list index `index` (brought into the list), scrolling as little as needed.
+  void SelectIndex(int index, bool showThumb = true);
+  /// Moves the selection by `delta` entries.
+  void MoveSelection(int delta);
+  /// Draws the selection in the active colour.
+  void ShowSelection();
+  /// A typed character of the type-ahead at `nowMs` (milliseconds).
+  void TypeAhead(QChar typed, int64_t nowMs);
+  /// The same at the column's own clock.
+  void TypeAhead(QChar typed) { TypeAhead(typed, typeClock_.elapsed()); }
+
+  /// The titles' colours: resting and lit.
+  void SetColours(const QColor& title, const QColor& active);
+
+ signals:
+  /// A title was clicked.
+  void TitleClicked(QObject* title);
+  /// The pointer moved on a title (before that title is selected).
+  void TitlePointed(QObject* title, Qt::KeyboardModifiers shift, int x, int y);
+  /// The selection moved to `title` and its thumbnail is wanted.
+  void ThumbWanted(QObject* title);
+
+ private:
+  /// Keeps the selection on a slot that shows a game after a list read.
+  void ClampSelection();
+
+  QWidget* host_;
+  std::array<TKvbActiveLabel*, kSlots> titles_{};
+  int selSlot_ = 0;
+  int wheelRest_ = 0;  // wheel movement short of a whole notch
+  TypeAheadBuffer typeAhead_;
+  QElapsedTimer typeClock_;
+};

@@ -1,0 +1,38 @@
+// The main window's hover handlers: a hot spot under the pointer is lit,
+// moving onto another control puts every spot and the thumbnail area back,
+// and a title under the pointer shows its game's thumbnail.
+#include <QLabel>
+#include "app/ZtMan_U.h"
+#include "framework/Application.h"
+#include "framework/Image.h"
+#include "snapshots/SShot_U.h"
+#include "support/C_ActLab.h"
+#include "support/VarConst.h"
+
+void TF_ZTMAN::ShowActImg(QObject* sender, Qt::KeyboardModifiers, int, int) {
+  LastThumbGame.clear();
+  if (F_PIC && F_PIC->Caption() != "SnapShot Viewer") F_PIC->hide();
+  if (MoveWin) return;
+
+  const std::string name = sender ? sender->objectName().toStdString() : std::string();
+  if (LastHotSpot != name) canvas_->PutBackSpots();
+  const BackgroundCanvas& c = *canvas_;
+  const bool lit = sender == c.Img_ZTO || sender == c.Img_Setup || sender == c.Img_Exit ||
+                   (sender == c.Img_UP && CurRom > 0) || (sender == c.Img_Down && CurRom < MaxRom);
+  if (lit) canvas_->LightSpot(*static_cast<fw::TImage*>(sender));
+  LastHotSpot = name;
+}
+
+void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) {
+  const auto* label = qobject_cast<const QLabel*>(sender);
+  const auto* titleLabel = qobject_cast<const TKvbActiveLabel*>(sender);
+  const std::string title = titleLabel ? titleLabel->Caption() : label ? label->text().toStdString() : std::string();
+  if (title == LastThumbGame) return;
+  LastThumbGame = title;
+  LastHotSpot = sender ? sender->objectName().toStdString() : std::string();
+
+  // A file that cannot be read is reported once: the title is already noted.
+  fw::Guarded([&] {
+    if (!canvas_->ShowThumbnail(ThumbDir, title) && F_PIC) F_PIC->hide();
+  });
+}
