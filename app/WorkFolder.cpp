@@ -1,5 +1,7 @@
 #include "app/WorkFolder.h"
 
+#include <algorithm>
+
 #include "framework/Application.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
@@ -12,8 +14,36 @@ namespace {
 // Numbered folders tried after the name itself.
 constexpr int kMaxCopies = 99;
 
-// The folder and its game folder exist and are private.
+bool HasControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+// The path as a message can show it: each control character as \n, \t or \xNN.
+std::string Printable(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (u < 0x20 || u == 0x7F) {
+      static const char digits[] = "0123456789abcdef";
+      out += std::string("\\x") + digits[u >> 4] + digits[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The folder and its game folder exist and are private; a path that the
+// batch file's command line could not carry is refused before anything is made.
 bool PrivateWithGameFolder(const std::string& path, std::string& why) {
+  if (HasControlCharacter(path)) {
+    why = "Folder " + Printable(path) + " holds a control character, which no command line can carry";
+    return false;
+  }
   return pf::EnsurePrivateDir(path, why) && pf::EnsurePrivateDir(path + "/Jashugan", why);
 }
 
@@ -51,12 +81,27 @@ bool HoldsScreenshot(const std::string& dir) {
 
 } // namespace
 
-WorkFolder AcquireWorkFolder(const std::string& tempDir, const std::string& userName, const std::string& refused) {
+WorkFolder AcquireWorkFolder(const std::string& tempDir, const std::string& userName, const std::string& refused,
+                             const std::string& fallbackTempDir) {
   WorkFolder work;
   std::string why = refused;
-  if (refused.empty() && TakeFolder(tempDir + kWorkFolderName, work, why)) return work;
+  std::string temp = tempDir;
+  if (HasControlCharacter(tempDir)) {
+    // A line break in it would end the batch file's command line early.
+    const std::string bad = "The temporary folder " + Printable(tempDir) +
+                            " holds a control character, which no command line can carry";
+    temp = fallbackTempDir;
+    std::string reason;
+    if (refused.empty() && TakeFolder(temp + kWorkFolderName, work, reason)) {
+      work.message = bad + "\nThe work folder " + work.path + " is used instead.";
+      return work;
+    }
+    why = bad + "\n" + (refused.empty() ? reason : refused);
+  } else if (refused.empty() && TakeFolder(temp + kWorkFolderName, work, why)) {
+    return work;
+  }
   std::string why2;
-  if (!TakeFolder(tempDir + kWorkFolderName + "." + userName, work, why2)) {
+  if (!TakeFolder(temp + kWorkFolderName + "." + userName, work, why2)) {
     work.path.clear();
     work.lock.Release();
   }

@@ -8,6 +8,9 @@
 /// Name of the work folder in the temporary folder.
 inline constexpr const char* kWorkFolderName = "Zentrox.Man";
 
+/// Where the work folder goes when the temporary folder's path cannot be used.
+inline constexpr const char* kFallbackTempDir = "/tmp/";
+
 /// The work folder a copy of the program uses.
 struct WorkFolder {
   std::string path;                // no trailing '/'; empty when none can be used
@@ -21,9 +24,13 @@ struct WorkFolder {
 /// name itself is not private, the user's own name ("Zentrox.Man.<user>")
 /// is used the same way and `message` says why. `refused`, when given, is the
 /// reason the folder in use failed its check: the user's own name is chosen
-/// then, with that reason in the message.
+/// then, with that reason in the message. A path that holds a control
+/// character (which the batch file's command line cannot carry) is never
+/// used: a temporary folder with one is refused in the message, and the
+/// folder is chosen in `fallbackTempDir` instead.
 WorkFolder AcquireWorkFolder(const std::string& tempDir, const std::string& userName,
-                             const std::string& refused = std::string());
+                             const std::string& refused = std::string(),
+                             const std::string& fallbackTempDir = kFallbackTempDir);
 
 /// True when the folder of `work` is still the one locked, private, with a
 /// private "Jashugan"; else false with the reason, naming the folder.

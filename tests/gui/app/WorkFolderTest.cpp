@@ -141,6 +141,31 @@ TEST(WorkFolderCheck, FailsOnceTheFolderIsReplacedOrOpened) {
   EXPECT_EQ(next.message, why + "\nThe work folder " + next.path + " is used instead.");
 }
 
+TEST(WorkFolderChoice, ATemporaryFolderWithAControlCharacterIsRefusedForTheFallback) {
+  ScratchDir tmp;
+  const std::string fallback = tmp / "fallback/";
+  fs::create_directories(fallback);
+  struct Case { std::string temp; const char* shown; };
+  for (const Case& c : {Case{tmp / "line\nbreak/", "line\\nbreak"}, Case{tmp / "tab\there/", "tab\\there"},
+                        Case{tmp / "bell\x07/", "bell\\x07"}, Case{tmp / "del\x7f/", "del\\x7f"}}) {
+    fs::create_directories(c.temp);
+    const WorkFolder work = AcquireWorkFolder(c.temp, "alice", "", fallback);
+    EXPECT_EQ(work.path, fallback + "Zentrox.Man") << c.shown;
+    EXPECT_NE(work.message.find("The temporary folder " + (tmp / "") + c.shown), std::string::npos) << work.message;
+    EXPECT_NE(work.message.find("The work folder " + work.path + " is used instead."), std::string::npos)
+        << work.message;
+    // Nothing was made under the refused folder.
+    EXPECT_TRUE(fs::is_empty(c.temp)) << c.shown;
+    std::string why;
+    EXPECT_TRUE(CheckWorkFolder(work, why)) << why;
+  }
+  // A user name with one: the user's own folder is refused as well.
+  OpenToAll(tmp / "open/Zentrox.Man");
+  const WorkFolder none = AcquireWorkFolder(tmp / "open/", "al\nice", "", fallback);
+  EXPECT_EQ(none.path, "");
+  EXPECT_NE(none.message.find("al\\nice holds a control character"), std::string::npos) << none.message;
+}
+
 // What is in the work folder at exit, and what stays.
 struct ExitCase {
   const char* name;
