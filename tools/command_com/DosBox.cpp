@@ -172,10 +172,14 @@ bool DosBoxArguments(const DosBoxJob& job, std::vector<std::string>& args, std::
   }
   args = {job.dosbox, "-conf", job.config};
   if (!job.userConfig.empty()) args.insert(args.end(), {"-conf", job.userConfig});
-  // The program runs after secure mode is on, and DOSBox ends with it.
-  for (const std::string& command :
-       {"mount c \"" + root + "\"", std::string("c:"), std::string("config -securemode"), job.dosLine, std::string("exit")})
-    args.insert(args.end(), {"-c", command});
+  // The program runs after secure mode is on, and DOSBox ends with it. The
+  // user sees the game's screen, not the set-up: nothing is echoed, the screen
+  // is cleared, and what the batch file echoed is typed from a file, so no
+  // text of it is ever read as a command.
+  std::vector<std::string> commands = {"@echo off", "mount c \"" + root + "\"", "c:", "config -securemode", "cls"};
+  if (!job.shownFile.empty()) commands.push_back("type " + job.shownFile);
+  commands.insert(commands.end(), {job.dosLine, "exit"});
+  for (const std::string& command : commands) args.insert(args.end(), {"-c", command});
   return true;
 }
 

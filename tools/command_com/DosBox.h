@@ -36,13 +36,15 @@ struct DosBoxJob {
   std::string config;      // our configuration file, written for this run
   std::string userConfig;  // the user's own configuration, read after ours; empty when none
   std::string dosLine;     // the DOS command line to run
+  std::string shownFile;   // DOS path of the text shown before the program (the batch file's echo); empty when none
 };
 
 /// The text of the configuration written for each run.
 std::string DosBoxConfig();
 
-/// DOSBox's argument list (the program first) for `job`; false with `why` when
-/// the folder's name cannot be given to DOSBox's MOUNT.
+/// DOSBox's argument list (the program first) for `job`: the set-up runs
+/// unechoed, the screen is cleared, the shown file typed, then the program
+/// runs. False with `why` when the folder's name cannot be given to DOSBox's MOUNT.
 bool DosBoxArguments(const DosBoxJob& job, std::vector<std::string>& args, std::string& why);
 
 /// The user's own configuration, `configDir`/dosbox.conf, when it exists; else empty.

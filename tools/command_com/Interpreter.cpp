@@ -50,8 +50,27 @@ std::vector<std::string> SplitAtBlanks(const std::string& line) {
 
 } // namespace
 
-void Interpreter::Fail(const std::string& where, const std::string& why) {
+void Interpreter::FlushShown() {
+  out_ << shown_;
+  shown_.clear();
   out_.flush();
+}
+
+std::string Interpreter::ShownFile(const std::string& folder) const {
+  return folder + "/" + batchBase_ + ".TXT";
+}
+
+bool Interpreter::WriteShown(const std::string& path, std::string& why) {
+  // DOS ends its lines with CR LF.
+  std::string text;
+  for (char c : shown_) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  if (!zt::platform::WriteWholeFile(path, text, why)) return false;
+  shown_.clear();
+  return true;
+}
+
+void Interpreter::Fail(const std::string& where, const std::string& why) {
+  FlushShown();
   const std::string reason = where + ": " + why;
   err_ << "command.com: " << reason << std::endl;
   exitCode_ = 1;
@@ -80,7 +99,9 @@ int Interpreter::RunCommand(const std::string& command) {
   if (words.empty()) return 0;
   const std::string batch = FindBatch(words.front());
   if (!batch.empty()) return RunBatch(batch);
-  return RunLine(command, "command") ? exitCode_ : 1;
+  const bool ran = RunLine(command, "command");
+  FlushShown();
+  return ran ? exitCode_ : 1;
 }
 
 int Interpreter::RunBatch(const std::string& path) {
@@ -102,6 +123,7 @@ int Interpreter::RunBatch(const std::string& path) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!RunLine(line, path + ", line " + std::to_string(number))) return 1;
   }
+  FlushShown();
   return exitCode_;
 }
 
@@ -113,7 +135,7 @@ bool Interpreter::RunLine(const std::string& raw, const std::string& where) {
   const bool quiet = line[0] == '@';
   if (quiet) line.erase(0, 1);
   if (TrimRight(line).empty()) return true;
-  if (echoOn_ && !quiet) out_ << zt::platform::CurrentFolder() << '>' << line << '\n';
+  if (echoOn_ && !quiet) shown_ += zt::platform::CurrentFolder() + '>' + line + '\n';
 
   if (LowerAscii(line.substr(0, 4)) == "echo" && (line.size() == 4 || line[4] == '.' || IsBlank(line[4])))
     return RunEcho(line.substr(4), where);
@@ -123,7 +145,7 @@ bool Interpreter::RunLine(const std::string& raw, const std::string& where) {
 bool Interpreter::RunEcho(const std::string& rest, const std::string& where) {
   (void)where;
   if (rest.empty()) {
-    out_ << (echoOn_ ? "ECHO is on." : "ECHO is off.") << '\n';
+    shown_ += echoOn_ ? "ECHO is on.\n" : "ECHO is off.\n";
     return true;
   }
   // The character after "echo" separates; the rest is printed as it stands.
@@ -135,7 +157,7 @@ bool Interpreter::RunEcho(const std::string& rest, const std::string& where) {
       return true;
     }
   }
-  out_ << text << '\n';
+  shown_ += text + '\n';
   return true;
 }
 
@@ -165,9 +187,15 @@ bool Interpreter::RunDosProgram(const std::string& line, const std::vector<LineW
   job.root = folder;
   job.config = folder + "/" + batchBase_ + ".dosbox.conf";
   job.userConfig = UserDosBoxConfig(zt::platform::ConfigDir());
+  // What the batch file echoed shows on DOSBox's screen, where the user looks;
+  // a file whose name DOS cannot take leaves it on the standard output.
+  const std::string shown = ShownFile(folder);
+  std::string unused;
+  if (shown_.empty() || DosForm(shown, folder, job.shownFile, unused) != DosFormResult::Done) job.shownFile.clear();
   std::vector<std::string> args;
   if (job.dosbox.empty() || !DosCommandLine(line, words, folder, job.dosLine, why) ||
-      !DosBoxArguments(job, args, why) || !zt::platform::WriteWholeFile(job.config, DosBoxConfig(), why)) {
+      !DosBoxArguments(job, args, why) || !zt::platform::WriteWholeFile(job.config, DosBoxConfig(), why) ||
+      (!job.shownFile.empty() && !WriteShown(shown, why))) {
     Fail(where, why);
     return false;
   }
@@ -181,7 +209,7 @@ bool Interpreter::SpawnAndWait(const std::vector<std::string>& args, const std::
   options.args = args;
   zt::platform::ChildProcess child;
   int err = 0;
-  out_.flush();
+  FlushShown();
   if (!zt::platform::ChildProcess::Spawn(options, child, err)) {
     Fail(where, "cannot run \"" + program + "\": " + zt::platform::ErrnoText(err));
     return false;

@@ -37,6 +37,12 @@ class Interpreter final {
                      const std::string& where);
   // Starts args[0] with `args` and waits for it; its exit code becomes ours.
   bool SpawnAndWait(const std::vector<std::string>& args, const std::string& where);
+  // Writes what is waiting to be shown to the standard output.
+  void FlushShown();
+  // The file in `folder` from which DOSBox types what was echoed.
+  std::string ShownFile(const std::string& folder) const;
+  // Moves what is waiting to be shown into the file `path`, in DOS's lines.
+  bool WriteShown(const std::string& path, std::string& why);
   void Fail(const std::string& where, const std::string& why);
   // The batch file `name` names, or empty when it names none.
   static std::string FindBatch(const std::string& name);
@@ -47,6 +53,9 @@ class Interpreter final {
   std::string batchFolder_;          // the running batch file's folder (empty for a single line)
   std::string batchBase_ = "command"; // its name without the extension
   bool echoOn_ = true;
+  // Echoed text not yet shown: it goes to the screen of the next DOS
+  // program's DOSBox, else to the standard output.
+  std::string shown_;
   int exitCode_ = 0;
 };
 

@@ -4,6 +4,7 @@
 // it was given).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "tools/command_com/DosBox.h"
@@ -125,9 +126,10 @@ TEST(DosBoxCommand, MountsTheFolderSecuresDosBoxRunsTheLineAndExits) {
   std::vector<std::string> args;
   std::string why;
   ASSERT_TRUE(command_com::DosBoxArguments(job, args, why)) << why;
-  const std::vector<std::string> tail = {
-      "-c", "mount c \"/tmp/my dir/Zentrox.Man\"", "-c", "c:", "-c", "config -securemode",
-      "-c", "C:\\ZENTROX.EXE C:\\JASHUGAN  -v",      "-c", "exit"};
+  const std::vector<std::string> tail = {"-c", "@echo off", "-c", "mount c \"/tmp/my dir/Zentrox.Man\"",
+                                         "-c", "c:",        "-c", "config -securemode",
+                                         "-c", "cls",       "-c", "C:\\ZENTROX.EXE C:\\JASHUGAN  -v",
+                                         "-c", "exit"};
   std::vector<std::string> want = {"/usr/bin/dosbox", "-conf", job.config};
   want.insert(want.end(), tail.begin(), tail.end());
   EXPECT_EQ(args, want);
@@ -137,6 +139,15 @@ TEST(DosBoxCommand, MountsTheFolderSecuresDosBoxRunsTheLineAndExits) {
   want = {"/usr/bin/dosbox", "-conf", job.config, "-conf", job.userConfig};
   want.insert(want.end(), tail.begin(), tail.end());
   EXPECT_EQ(args, want) << "the user's configuration is read after ours";
+
+  job.userConfig.clear();
+  job.shownFile = "C:\\ZTMAN.TXT";
+  ASSERT_TRUE(command_com::DosBoxArguments(job, args, why)) << why;
+  const auto cls = std::find(args.begin(), args.end(), "cls");
+  ASSERT_LT(cls + 4, args.end());
+  EXPECT_EQ(std::vector<std::string>(cls, cls + 5),
+            (std::vector<std::string>{"cls", "-c", "type C:\\ZTMAN.TXT", "-c", job.dosLine}))
+      << "the echoed text is typed on the cleared screen before the program";
 
   for (const char* folder : {"/tmp/a\"b", "/tmp/100%", "/tmp/a>b", "/tmp/a|b", "/tmp/a\nb"}) {
     job.root = folder;
@@ -209,9 +220,9 @@ TEST_F(DosBatch, ADosProgramRunsInDosBoxWithTheFolderAsDriveC) {
   EXPECT_EQ(err.str(), "");
   EXPECT_EQ(ReadFile(work + "/ZtMan.BaT"), batch) << "the batch file's bytes stay as they are";
   const std::string conf = work + "/ZtMan.dosbox.conf";
-  EXPECT_EQ(ReadFile(dir / "args"), "[-conf]\n[" + conf + "]\n[-c]\n[mount c \"" + work +
-                                        "\"]\n[-c]\n[c:]\n[-c]\n[config -securemode]\n[-c]\n"
-                                        "[C:\\ZENTROX.EXE C:\\JASHUGAN  -v]\n[-c]\n[exit]\n");
+  EXPECT_EQ(ReadFile(dir / "args"), "[-conf]\n[" + conf + "]\n[-c]\n[@echo off]\n[-c]\n[mount c \"" + work +
+                                        "\"]\n[-c]\n[c:]\n[-c]\n[config -securemode]\n[-c]\n[cls]\n[-c]\n"
+                                        "[type C:\\ZTMAN.TXT]\n[-c]\n[C:\\ZENTROX.EXE C:\\JASHUGAN  -v]\n[-c]\n[exit]\n");
   EXPECT_EQ(ReadFile(dir / "conf-copy"), command_com::DosBoxConfig());
 
   WriteFile(config + "/zentrox-manager/DOSBox.conf", "[sdl]\nfullscreen=false\n");
@@ -220,6 +231,28 @@ TEST_F(DosBatch, ADosProgramRunsInDosBoxWithTheFolderAsDriveC) {
                                         "/zentrox-manager/DOSBox.conf]\n[-c]\n"),
             std::string::npos)
       << ReadFile(dir / "args");
+}
+
+TEST_F(DosBatch, TheEchoedLinesShowInDosBoxAndNotOnTheStandardOutput) {
+  ScopedEnv dosbox("ZT_DOSBOX", fake);
+  WriteFile(work + "/ZtMan.BaT", "@echo off\r\necho.\r\necho  Big Fight 2 <100%>\r\necho.\r\n" + work +
+                                     "/zentrox.exe\r\necho after\r\n");
+  command_com::Interpreter interpreter(out, err);
+  EXPECT_EQ(interpreter.RunCommand("ZtMan.BaT"), 4) << err.str();
+  EXPECT_EQ(ReadFile(work + "/ZtMan.TXT"), "\r\n Big Fight 2 <100%>\r\n\r\n") << "typed as it stands, in DOS's lines";
+  EXPECT_NE(ReadFile(dir / "args").find("[cls]\n[-c]\n[type C:\\ZTMAN.TXT]\n[-c]\n[C:\\ZENTROX.EXE]\n"),
+            std::string::npos)
+      << ReadFile(dir / "args");
+  EXPECT_EQ(out.str(), "after\n") << "only what follows the DOS program is left for the standard output";
+}
+
+TEST_F(DosBatch, ANativeProgramsEchoedLinesStayOnTheStandardOutputBeforeIt) {
+  WriteFile(work + "/run.sh", "#!/bin/sh\necho ran\n", fs::perms::owner_all);
+  WriteFile(work + "/ZtMan.BaT", "@echo off\r\necho first\r\n" + work + "/run.sh\r\n");
+  command_com::Interpreter interpreter(out, err);
+  EXPECT_EQ(interpreter.RunCommand("ZtMan.BaT"), 0) << err.str();
+  EXPECT_EQ(out.str(), "first\n");
+  EXPECT_FALSE(fs::exists(work + "/ZtMan.TXT"));
 }
 
 TEST_F(DosBatch, AComImageNamedExeRunsInDosBox) {
