@@ -6,7 +6,7 @@
 #include <chrono>
 #include <map>
 #include "gamepad/PadRepeat.h"
-#include "gamepad/PadWait.h"
+#include "platform/PadWait.h"
 #include "gamepad/SdlLib.h"
 
 namespace zt::gamepad {
@@ -41,7 +41,7 @@ struct Repeat {
   DirectionRepeat direction;
 };
 
-GamePads::GamePads(QObject* parent, Start start) : QObject(parent), wait_(std::make_unique<PadWait>()) {
+GamePads::GamePads(QObject* parent, Start start) : QObject(parent), wait_(std::make_unique<platform::PadWait>()) {
   if (!QCoreApplication::instance()) {
     Fail("Game controllers need the application object to exist first");
     return;

@@ -19,9 +19,12 @@
 
 union SDL_Event;
 
+namespace zt::platform {
+class PadWait;
+}
+
 namespace zt::gamepad {
 
-class PadWait;
 class SdlLib;
 
 class GamePads final : public QObject {
@@ -88,7 +91,7 @@ class GamePads final : public QObject {
   std::atomic<bool> begin_{false};
   bool beginAsked_ = false;  // owner's thread only
   std::atomic<bool> stop_{false};
-  std::unique_ptr<PadWait> wait_;
+  std::unique_ptr<platform::PadWait> wait_;
   std::set<int> unwatched_;      // open pads whose device cannot be watched (worker only)
   int64_t settleUntilMs_ = 0;    // SDL may still be learning of a device change (worker only)
   std::thread::id workerId_;  // set by the worker before SDL can call OnSdlEvent

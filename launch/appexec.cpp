@@ -3,12 +3,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <array>
-#include <cerrno>
 
-#include "platform/FileNames.h"
 #include "platform/Process.h"
 
 namespace {
@@ -178,16 +174,10 @@ std::string FailureText(const std::string& table, const std::string& program, in
 // The exact name of the folder `path` names (letter case resolved), raising
 // EAppExecChDir when it is no folder the child could enter.
 std::string ChildFolder(const std::string& path) {
-  using namespace zt::platform;
-  const std::string resolved = ResolveCase(path);
-  struct stat st {};
-  int err = 0;
-  if (::stat(resolved.c_str(), &st) != 0) err = errno;
-  else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
-  else if (::access(resolved.c_str(), X_OK) != 0) err = errno;
-  if (err != 0)
-    throw EAppExecChDir("Cannot make the folder \"" + path + "\" the current folder: " + ErrnoText(err));
-  return resolved;
+  zt::platform::Error error;
+  std::string folder = zt::platform::EnterableFolder(path, &error);
+  if (folder.empty()) throw EAppExecChDir(error.message);
+  return folder;
 }
 
 } // namespace

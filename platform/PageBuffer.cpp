@@ -19,6 +19,10 @@ void PageBuffer::DropPages() {
   if (data_) ::madvise(data_, capacity_, MADV_DONTNEED);
 }
 
+void PageBuffer::PreferHugePages() {
+  if (data_) ::madvise(data_, capacity_, MADV_HUGEPAGE);
+}
+
 void PageBuffer::Release() {
   if (data_) ::munmap(data_, capacity_);
   data_ = nullptr;

@@ -357,6 +357,18 @@ bool SetCurrentFolder(const std::string& path, std::string& why) {
   return false;
 }
 
+std::string EnterableFolder(const std::string& path, Error* error) {
+  const std::string resolved = ResolveCase(path);
+  struct stat st {};
+  int err = 0;
+  if (::stat(resolved.c_str(), &st) != 0) err = errno;
+  else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
+  else if (::access(resolved.c_str(), X_OK) != 0) err = errno;
+  if (err == 0) return resolved;
+  Fail(error, err, "Cannot make the folder \"", path, "\" the current folder: ", ErrnoText(err));
+  return {};
+}
+
 std::string CurrentFolder() {
   std::string buf(PATH_MAX, '\0');
   if (!::getcwd(buf.data(), buf.size())) return {};

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "platform/Error.h"
 
 namespace zt::platform {
 
@@ -34,6 +35,11 @@ std::string ErrnoText(int err);
 /// Makes `path` (found without regard to case) the current folder of the whole
 /// process. False with `why` naming the folder and the reason on failure.
 bool SetCurrentFolder(const std::string& path, std::string& why);
+
+/// The exact name of the folder `path` names (found without regard to case)
+/// when a child could be started in it: a folder this user may enter. Empty
+/// otherwise, the error naming `path` as given and carrying the errno.
+std::string EnterableFolder(const std::string& path, Error* error = nullptr);
 
 /// The current folder of the process (empty when it cannot be read).
 std::string CurrentFolder();

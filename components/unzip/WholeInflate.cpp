@@ -2,8 +2,6 @@
 
 #include <libdeflate.h>
 
-#include <sys/mman.h>
-
 #include <cstring>
 
 namespace zt::unzip {
@@ -20,7 +18,7 @@ constexpr std::size_t kLocalHeaderSize = 30;
 bool Reserve(platform::PageBuffer& buffer, std::size_t size) {
   const char* before = buffer.data();
   if (!buffer.Reserve(size)) return false;
-  if (buffer.data() != before) ::madvise(buffer.data(), buffer.capacity(), MADV_HUGEPAGE);
+  if (buffer.data() != before) buffer.PreferHugePages();
   return true;
 }
 

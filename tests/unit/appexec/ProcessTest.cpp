@@ -141,6 +141,24 @@ TEST(SetCurrentFolder, FindsTheFolderWithoutRegardToCaseAndNamesAFailure) {
   EXPECT_NE(why.find(dir / "missing"), std::string::npos) << why;
 }
 
+TEST(EnterableFolder, GivesTheExactNameOfAFolderAChildCanEnterAndWhyNot) {
+  TempFolder dir;
+  std::filesystem::create_directory(dir / "WorkDir");
+  WriteFile(dir / "file", "x");
+  EXPECT_EQ(EnterableFolder(dir / "WORKDIR"), dir / "WorkDir");
+  struct Case {
+    std::string path;
+    int code;
+  };
+  for (const Case& c : {Case{dir / "missing", ENOENT}, Case{dir / "file", ENOTDIR}}) {
+    Error error;
+    EXPECT_EQ(EnterableFolder(c.path, &error), "");
+    EXPECT_EQ(error.code, c.code) << c.path;
+    EXPECT_EQ(error.message, "Cannot make the folder \"" + c.path + "\" the current folder: " + ErrnoText(c.code));
+  }
+  EXPECT_EQ(EnterableFolder(dir / "missing"), "");  // no error asked for
+}
+
 // Children, with a pidfd and with the watcher thread that stands in for one.
 class ChildTest : public ::testing::TestWithParam<bool> {
  protected:

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -17,6 +20,34 @@ long ResidentKiB() {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return -1;
+}
+
+// The kernel's flags (smaps' VmFlags) of the mapping that holds `at`.
+std::string MappingFlags(const void* at) {
+  const auto address = reinterpret_cast<std::uintptr_t>(at);
+  std::ifstream in("/proc/self/smaps");
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    if (std::istringstream head(line); head >> std::hex >> from >> dash >> to && dash == '-') {
+      inside = from <= address && address < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.substr(8) + " ";
+    }
+  }
+  return {};
+}
+
+TEST(PageBuffer, AsksForHugePagesOnlyWhenTold) {
+  if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage"))
+    GTEST_SKIP() << "this kernel has no transparent huge pages";
+  PageBuffer buffer;
+  ASSERT_TRUE(buffer.Reserve(8u << 20));
+  EXPECT_EQ(MappingFlags(buffer.data()).find(" hg "), std::string::npos);
+  buffer.PreferHugePages();
+  EXPECT_NE(MappingFlags(buffer.data()).find(" hg "), std::string::npos) << MappingFlags(buffer.data());
+  PageBuffer().PreferHugePages();  // an empty buffer: nothing to ask for
 }
 
 TEST(PageBuffer, DroppedPagesGoBackAndTheRangeStays) {

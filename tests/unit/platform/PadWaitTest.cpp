@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <thread>
-#include "gamepad/PadWait.h"
+#include "platform/PadWait.h"
 
 namespace {
 
-using zt::gamepad::PadWait;
+using zt::platform::PadWait;
 
 // A stand-in for an input device: a FIFO the test writes into.
 class FakeDevice {

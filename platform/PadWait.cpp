@@ -1,4 +1,4 @@
-#include "gamepad/PadWait.h"
+#include "platform/PadWait.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zt::gamepad {
+namespace zt::platform {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool PadWait::Wait(int limitMs) {
   return changed;
 }
 
-} // namespace zt::gamepad
+} // namespace zt::platform

@@ -4,7 +4,7 @@
 // here wakes by itself; a time limit is the caller's.
 #include <map>
 
-namespace zt::gamepad {
+namespace zt::platform {
 
 class PadWait final {
  public:
@@ -36,4 +36,4 @@ class PadWait final {
   std::map<int, int> pads_;  // pad id -> our own descriptor of its device
 };
 
-} // namespace zt::gamepad
+} // namespace zt::platform
