@@ -45,6 +45,14 @@ size_t LongestRun(const std::string& line, const std::vector<Span>& words, size_
   return first;
 }
 
+// The shortest run of words from `first` that `accept` takes; `first` alone when none.
+template <class Accept>
+size_t ShortestRun(const std::string& line, const std::vector<Span>& words, size_t first, Accept accept) {
+  for (size_t last = first + 1; last < words.size(); ++last)
+    if (accept(line.substr(words[first].begin, words[last].end - words[first].begin))) return last;
+  return first;
+}
+
 } // namespace
 
 bool IsUnderFolder(const std::string& path, const std::string& folder) {
@@ -66,10 +74,16 @@ std::vector<LineWord> ProgramWords(const std::string& line, const std::string& f
   };
   size_t last = LongestRun(line, words, 0, [](const std::string& s) { return zt::platform::FileExists(s); });
   out.push_back(text(0, last));
+  auto inFolder = [&](const std::string& s) {
+    return zt::platform::EntryExists(zt::platform::ResolveCase(s)) && IsUnderFolder(s, folder);
+  };
   for (size_t i = last + 1; i < words.size(); i = last + 1) {
-    last = LongestRun(line, words, i, [&](const std::string& s) {
-      return zt::platform::EntryExists(zt::platform::ResolveCase(s)) && IsUnderFolder(s, folder);
-    });
+    // A word that names an entry stands alone; one that does not takes the
+    // words after it only up to the first run that does. The longest run
+    // would let a file named like the game folder plus a switch ("Jashugan
+    // -v", from an archive) swallow that switch.
+    const std::string& word = line.substr(words[i].begin, words[i].end - words[i].begin);
+    last = inFolder(word) ? i : ShortestRun(line, words, i, inFolder);
     out.push_back(text(i, last));
   }
   return out;

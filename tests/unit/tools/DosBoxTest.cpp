@@ -120,6 +120,36 @@ TEST_F(DosLine, APathWithBlanksIsOneWordWhereItNamesAFile) {
             (std::vector<std::string>{dir / "my", "dir/none.exe", "-v"}));
 }
 
+TEST_F(DosLine, AFileNamedLikeTheGameFolderPlusASwitchNeverTakesTheSwitch) {
+  using command_com::ProgramWords;
+  auto texts = [](const std::vector<command_com::LineWord>& words) {
+    std::vector<std::string> out;
+    for (const auto& w : words) out.push_back(w.text);
+    return out;
+  };
+  // The work folder with blanks in its path (an unquoted temporary folder)
+  // and without, each holding members of an archive written flat into it.
+  const std::string plain = dir / "Zentrox.Man";
+  fs::create_directories(plain + "/Jashugan");
+  WriteFile(plain + "/zentrox.exe", "MZ");
+  struct Switches { const char* line; std::vector<std::string> words; };
+  const Switches cases[] = {{"  -v", {"-v"}}, {"  -v -f2", {"-v", "-f2"}}, {" -v", {"-v"}}, {" ", {}}};
+  for (const std::string& folder : {work, plain}) {
+    WriteScript(folder + "/run.sh", 0);
+    for (const char* member : {"Jashugan  -v", "Jashugan -v", "Jashugan  -v -f2", "JASHUGAN  -V"})
+      WriteFile(folder + "/" + member, "from the BIOS archive");
+    for (const Switches& c : cases) {
+      const std::string tail = folder + "/Jashugan" + c.line;
+      std::vector<std::string> want = {folder + "/run.sh", folder + "/Jashugan"};
+      want.insert(want.end(), c.words.begin(), c.words.end());
+      EXPECT_EQ(texts(ProgramWords(folder + "/run.sh " + tail, folder)), want) << tail;
+      // The DOS program gets the game folder and the switches apart.
+      EXPECT_EQ(Dos(folder + "/zentrox.exe " + tail, folder), "C:\\ZENTROX.EXE C:\\JASHUGAN" + std::string(c.line))
+          << tail;
+    }
+  }
+}
+
 TEST(DosBoxCommand, MountsTheFolderSecuresDosBoxRunsTheLineAndExits) {
   command_com::DosBoxJob job{"/usr/bin/dosbox", "/tmp/my dir/Zentrox.Man", "/tmp/my dir/Zentrox.Man/ZtMan.dosbox.conf",
                              "", "C:\\ZENTROX.EXE C:\\JASHUGAN  -v"};
