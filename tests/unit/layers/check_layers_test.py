@@ -72,6 +72,28 @@ class CheckLayers(unittest.TestCase):
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn(message, result.stderr)
 
+    def test_posix_headers_belong_to_platform(self):
+        self.tree.write("platform/Files.cpp", "#include <unistd.h>\n#include <sys/stat.h>\n")
+        platform = ("zt_platform", "platform", ["Files.cpp"], [])
+        cases = [
+            ("#include <unistd.h>\n", "<unistd.h>"),
+            ("#  include <sys/mman.h>\n", "<sys/mman.h>"),
+            ("#include <dlfcn.h>\n", "<dlfcn.h>"),
+            ("#include <poll.h>\n", "<poll.h>"),
+        ]
+        for text, header in cases:
+            with self.subTest(header):
+                self.tree.write("high/High.cpp", '#include "high/High.h"\n' + text)
+                result = self.tree.check([platform, LOW, HIGH])
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(f"high/High.cpp (zt_high): includes {header}, a system header only platform/ may use",
+                              result.stderr)
+        # ISO C and C++ headers are for every layer; platform/ may use any.
+        self.tree.write("high/High.cpp", '#include "high/High.h"\n#include <cerrno>\n#include <string>\n'
+                        '#include <signal.h>\n#include <stdio.h>\n')
+        result = self.tree.check([platform, LOW, HIGH])
+        self.assertEqual(result.returncode, 0, result.stderr)
+
     def test_an_include_below_the_linked_library_must_be_linked_itself(self):
         self.tree.write("top/Top.cpp", '#include "low/Low.h"\n')
         top = ("zt_top", "top", ["Top.cpp"], ["zt_high"])
