@@ -50,6 +50,13 @@ std::string ChosenFolderSetting(const std::string& path) {
   return path == "/" ? path : WithTrailingSeparator(path);
 }
 
+// A screenshot or thumbnail folder typed into its field: an emptied field
+// stays empty (the check reports it missing) rather than becoming "/", which
+// would file the screenshots into the filesystem's root.
+std::string FolderFieldSetting(const std::string& typed) {
+  return typed.empty() ? typed : WithTrailingSeparator(typed);
+}
+
 } // namespace
 
 std::string WithTrailingSeparator(const std::string& value) {
@@ -317,12 +324,12 @@ void TF_Setup::UpdateRomDir(QObject*) {
 }
 
 void TF_Setup::UpdateSnapDir(QObject*) {
-  SnapShotDir = WithTrailingSeparator(fw::PathField(E_SSF));
+  SnapShotDir = FolderFieldSetting(fw::PathField(E_SSF));
   fw::SetPathField(E_SSF, SnapShotDir);
 }
 
 void TF_Setup::UpdateThumbDir(QObject*) {
-  ThumbDir = WithTrailingSeparator(fw::PathField(E_STF));
+  ThumbDir = FolderFieldSetting(fw::PathField(E_STF));
   fw::SetPathField(E_STF, ThumbDir);
 }
 
@@ -374,9 +381,10 @@ void TF_Setup::ClearNGData(QObject*) {
 }
 
 void TF_Setup::Hide(QObject*) {
-  ForceDirectories(RomDir);
-  ForceDirectories(SnapShotDir);
-  ForceDirectories(ThumbDir);
+  ForceDirectories(RomDir, "ROMs");
+  // An empty screenshot or thumbnail folder has nothing to make: the check reports it.
+  if (!SnapShotDir.empty()) ForceDirectories(SnapShotDir, "SnapShot");
+  if (!ThumbDir.empty()) ForceDirectories(ThumbDir, "Thumbs");
   const std::string report = PathReport();
   if (!report.empty()) fw::ShowMessage(report);
   emit StepGameList(this);

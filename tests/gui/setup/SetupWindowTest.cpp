@@ -281,7 +281,8 @@ TEST_F(SetupWindow, LeavingTheFolderFieldsAppliesTheTrailingSeparator) {
   ProgramWindows windows;
   struct Case { QLineEdit* edit; std::string* global; const char* typed; const char* result; };
   const Case cases[] = {
-      {F_Setup->E_SSF, &SnapShotDir, "", "/"},      {F_Setup->E_SSF, &SnapShotDir, "/", "//"},
+      {F_Setup->E_SSF, &SnapShotDir, "", ""},       {F_Setup->E_SSF, &SnapShotDir, "/", "//"},
+      {F_Setup->E_STF, &ThumbDir, "", ""},
       {F_Setup->E_SSF, &SnapShotDir, "/shots", "/shots/"}, {F_Setup->E_STF, &ThumbDir, "/thumbs/", "/thumbs/"},
       {F_Setup->E_STF, &ThumbDir, "rel", "rel/"},
   };
@@ -291,10 +292,10 @@ TEST_F(SetupWindow, LeavingTheFolderFieldsAppliesTheTrailingSeparator) {
     EXPECT_EQ(*c.global, c.result) << c.typed;
     EXPECT_EQ(Text(c.edit), c.result) << c.typed;
   }
-  // "/" is an existing folder and passes its check.
+  // An emptied field is no folder (never the root "/"), and fails its check.
   F_Setup->E_SSF->setText("");
   LeaveField(F_Setup->E_SSF);
-  EXPECT_EQ(TF_Setup::PathReport().find(kSnapLine), std::string::npos);
+  EXPECT_NE(TF_Setup::PathReport().find(kSnapLine), std::string::npos);
 
   // The archive fields take the text as typed, unchecked.
   F_Setup->E_FNE->setText("/no/such/emu.zip");
@@ -442,8 +443,31 @@ TEST_F(SetupWindow, OkReportsFailedChecksAndStillCloses) {
   EXPECT_FALSE(F_Setup->isVisible());
 }
 
-TEST_F(SetupWindow, OkWithAnEmptyOrBareFolderFailsAndKeepsTheWindowOpen) {
-  for (const std::string& bad : {std::string(""), std::string("bare-name"), std::string("bare/deeper/")}) {
+TEST_F(SetupWindow, OkWithEmptiedSnapShotAndThumbFieldsReportsThemMissingAndCloses) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  F_Setup->show();
+  windows.dialogs->Clear();
+  for (QLineEdit* edit : {F_Setup->E_SSF, F_Setup->E_STF}) {
+    edit->setText("");
+    LeaveField(edit);
+  }
+  F_Setup->B_CLOSE->click();
+  EXPECT_TRUE(windows.dialogs->Texts("error").empty());
+  EXPECT_EQ(Reports(*windows.dialogs), std::vector<std::string>{"\r\n" + kSnapLine + kThumbLine});
+  EXPECT_EQ(SnapShotDir, "");
+  EXPECT_EQ(ThumbDir, "");
+  EXPECT_EQ(Text(F_Setup->E_SSF), "");
+  EXPECT_FALSE(F_Setup->isVisible());
+}
+
+TEST_F(SetupWindow, OkWithAnEmptyOrBareFolderFailsNamingItAndKeepsTheWindowOpen) {
+  const std::string noFullPath = "\": it is no full path (it begins with no \"/\").";
+  struct Case { std::string romDir, error; };
+  for (const Case& c : {Case{"", "Unable to create directory: the ROMs folder is empty."},
+                        Case{"bare-name", "Unable to create directory \"bare-name" + noFullPath},
+                        Case{"bare/deeper/", "Unable to create directory \"bare/deeper/" + noFullPath}}) {
+    const std::string& bad = c.romDir;
     PresetValidPaths();
     AddRoms(20);
     ProgramWindows windows;
@@ -452,7 +476,7 @@ TEST_F(SetupWindow, OkWithAnEmptyOrBareFolderFailsAndKeepsTheWindowOpen) {
     windows.dialogs->Clear();
     RomDir = bad;
     F_Setup->B_CLOSE->click();
-    EXPECT_EQ(windows.dialogs->Texts("error"), std::vector<std::string>{"Unable to create directory."}) << bad;
+    EXPECT_EQ(windows.dialogs->Texts("error"), std::vector<std::string>{c.error}) << bad;
     EXPECT_TRUE(Reports(*windows.dialogs).empty()) << bad;
     EXPECT_EQ(CurRom, 0) << bad;  // no scrolling
     EXPECT_TRUE(F_Setup->isVisible()) << bad;
@@ -486,22 +510,22 @@ TEST_F(SetupWindow, OkWithAOneOrTwoCharacterFolderDoesNothingForIt) {
 
 TEST(FolderCreationRule, EmptyAndBareNamesFailOthersPassQuietly) {
   const std::string base = TempPath("force");
-  EXPECT_THROW(ForceDirectories(""), fw::Exception);
-  EXPECT_THROW(ForceDirectories("nowhere-relative"), fw::Exception);
-  EXPECT_THROW(ForceDirectories("nowhere-relative/sub/"), fw::Exception);
-  EXPECT_NO_THROW(ForceDirectories("/"));
-  EXPECT_NO_THROW(ForceDirectories("//"));
+  EXPECT_THROW(ForceDirectories("", "Thumbs"), fw::Exception);
+  EXPECT_THROW(ForceDirectories("nowhere-relative", "Thumbs"), fw::Exception);
+  EXPECT_THROW(ForceDirectories("nowhere-relative/sub/", "Thumbs"), fw::Exception);
+  EXPECT_NO_THROW(ForceDirectories("/", "Thumbs"));
+  EXPECT_NO_THROW(ForceDirectories("//", "Thumbs"));
   for (const char* shortPath : {"a", "a/", "ab", "ab/"}) {
-    EXPECT_NO_THROW(ForceDirectories(shortPath)) << shortPath;
+    EXPECT_NO_THROW(ForceDirectories(shortPath, "Thumbs")) << shortPath;
     EXPECT_FALSE(pf::EntryExists(shortPath)) << shortPath;
   }
-  EXPECT_NO_THROW(ForceDirectories(base));
-  ForceDirectories(base + "/x/y/z/");
+  EXPECT_NO_THROW(ForceDirectories(base, "Thumbs"));
+  ForceDirectories(base + "/x/y/z/", "Thumbs");
   EXPECT_TRUE(pf::DirExists(base + "/x/y/z"));
   // A folder the system refuses (here: below a file) passes without a report.
   std::string why;
   ASSERT_TRUE(pf::WriteWholeFile(base + "/file", "", why));
-  EXPECT_NO_THROW(ForceDirectories(base + "/file/sub"));
+  EXPECT_NO_THROW(ForceDirectories(base + "/file/sub", "Thumbs"));
   EXPECT_FALSE(pf::DirExists(base + "/file/sub"));
 }
 
