@@ -104,6 +104,10 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
     return result;
   };
 
+  // A "Shots" that is a link would lead the harvest into another folder.
+  std::string shotsFolder = shotsHere;
+  while (shotsFolder.size() > 1 && shotsFolder.back() == '/') shotsFolder.pop_back();
+  if (pf::IsLink(shotsFolder)) return result;
   const TStringList shots = ListFiles(shotsDir, "*.bmp", "N");
   if (shots.empty()) return result;
   pf::FolderBatch folder(snapsHere, faults);
@@ -124,8 +128,11 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
     std::vector<std::string> written;  // screenshots whose copies wait for a name
     for (; i < shots.size() && written.size() < pf::FolderBatch::kMaxPending; ++i) {
       const std::string& shot = shots[i];
-      if (!pf::FileExists(shot)) continue;  // a folder or a dangling link: left alone
-      if (!pf::ReadWholeFile(shot, data)) {
+      // Never through a link (a native emulator's "leak.bmp -> a secret"):
+      // links, folders and devices are left where they are.
+      const pf::PlainRead read = pf::ReadPlainFile(shot, data);
+      if (read == pf::PlainRead::NotPlain) continue;
+      if (read == pf::PlainRead::Failed) {
         failure = "The screenshot " + shot + " could not be read: " + std::strerror(errno);
         break;
       }

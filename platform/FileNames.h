@@ -97,6 +97,14 @@ bool IsLink(const std::string& path);
 /// Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data);
 
+/// What ReadPlainFile found.
+enum class PlainRead { Read, NotPlain, Failed };
+
+/// Reads a whole file of exactly this name that is a regular file itself: a
+/// symbolic link (never followed), a folder or a device is NotPlain and not
+/// opened for reading. Failed (errno set) when the file cannot be read.
+PlainRead ReadPlainFile(const std::string& path, std::string& data);
+
 /// What ReadFileUpTo found.
 enum class CappedRead { Read, TooLarge, Failed };
 

@@ -1,5 +1,6 @@
 // The screenshot harvest: numbering, order, and losing no screenshot.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -94,6 +95,32 @@ TEST_F(Harvest, AFolderNamedLikeAScreenshotIsLeftWhereItIs) {
   EXPECT_EQ(Get(snaps + "ShOT1.BmP"), "shot");
   EXPECT_EQ(Get(shots + "dir.bmp/inner.bmp"), "inner");
   EXPECT_EQ(Names(snaps), std::vector<std::string>{"ShOT1.BmP"});
+}
+
+TEST_F(Harvest, LinksAndDevicesAreLeftWhereTheyAreAndNeverFollowed) {
+  const std::string root = fs::path(shots).parent_path().parent_path().string();
+  Put(root + "/secret", "the user's secret");
+  fs::create_symlink(root + "/secret", shots + "leak.bmp");
+  fs::create_symlink(root + "/nothing", shots + "dangling.bmp");
+  ASSERT_EQ(::mkfifo((shots + "pipe.bmp").c_str(), 0600), 0);
+  Put(shots + "real.bmp", "shot");
+  const HarvestResult result = HarvestShots(shots, snaps);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(result.moved, 1);
+  EXPECT_EQ(Names(snaps), std::vector<std::string>{"ShOT1.BmP"});
+  EXPECT_EQ(Get(snaps + "ShOT1.BmP"), "shot");
+  EXPECT_EQ(Names(shots), (std::vector<std::string>{"dangling.bmp", "leak.bmp", "pipe.bmp"}));
+  EXPECT_TRUE(fs::is_symlink(shots + "leak.bmp"));
+  EXPECT_EQ(Get(root + "/secret"), "the user's secret");
+
+  // A "Shots" that is itself a link into another folder is not harvested.
+  fs::create_directories(root + "/elsewhere");
+  Put(root + "/elsewhere/private.bmp", "not a screenshot of ours");
+  const std::string linked = root + "/Linked";
+  fs::create_directory_symlink(root + "/elsewhere", linked);
+  EXPECT_EQ(HarvestShots(linked + "/", snaps).moved, 0);
+  EXPECT_EQ(Names(snaps), std::vector<std::string>{"ShOT1.BmP"});
+  EXPECT_EQ(Get(root + "/elsewhere/private.bmp"), "not a screenshot of ours");
 }
 
 TEST_F(Harvest, ACopyThatCannotBeWrittenStopsAndKeepsEveryScreenshot) {
