@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <iostream>
 #include <string_view>
+#include "library/LibraryList.h"
 #include "support/Product.h"
 
 #ifndef ZT_VERSION
@@ -67,6 +68,10 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
       "$XDG_DATA_HOME/zentrox-manager/Skins/ (~/.config and ~/.local/share when unset).");
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption list("list", "Print the game library as tab-separated text, a header line first:\n" +
+                                            QString::fromLatin1(zt::library::kListColumns).replace('\t', ", ") +
+                                            ". Needs no display.");
+  parser.addOption(list);
   if (!parser.parse(WithoutQtOptions(arguments))) {
     err << CommandName << ": " << parser.errorText().toStdString() << "\n"
         << "Try '" << CommandName << " --help' for the options.\n";
@@ -80,6 +85,7 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
     out << CommandName << " " << ProgramVersion() << "\n";
     return 0;
   }
+  if (parser.isSet(list)) return zt::library::ListLibrary(out, err);
   return std::nullopt;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The program's command-line options: --help and --version, nothing else.
+// The program's command-line options: --help, --version and --list.
 #include <QStringList>
 #include <optional>
 #include <ostream>
@@ -10,7 +10,8 @@ namespace zt::app {
 const char* ProgramVersion();
 
 /// Reads the program's arguments (the program name first). --help and
-/// --version print to `out` and give exit code 0; an unknown option prints
+/// --version print to `out` and give exit code 0; --list prints the game
+/// library to `out` (problems to `err`); an unknown option prints
 /// an error to `err` and gives 2. Nothing when the program should start.
 /// Qt's own window-system options (-platform NAME, -display NAME, ...) are
 /// no errors: the GUI application object takes them.

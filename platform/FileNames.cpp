@@ -310,7 +310,7 @@ bool IsLink(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::string& data) {
   data.clear();
-  UniqueFd fd(::open(ResolveCase(path).c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd fd = OpenFileForReading(path);
   if (!fd) return false;
   return ReadAll(fd.get(), data);
 }

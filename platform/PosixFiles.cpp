@@ -25,6 +25,10 @@ bool UniqueFd::Reset() {
   return rc == 0;
 }
 
+UniqueFd OpenFileForReading(const std::string& path) {
+  return UniqueFd(::open(ResolveCase(path).c_str(), O_RDONLY | O_CLOEXEC));
+}
+
 bool ReadAll(int fd, std::string& data) {
   // A file's size known ahead: its room is made once, not grown by doubling.
   struct stat st;

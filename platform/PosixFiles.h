@@ -38,6 +38,11 @@ class UniqueFd final {
   int fd_;
 };
 
+/// Opens an existing file to read, its folders found without regard to case
+/// and its own name as the user gave it (then without regard to case); not
+/// open (errno set) when that fails.
+UniqueFd OpenFileForReading(const std::string& path);
+
 /// Reads everything from `fd` into `data`; false on a read error.
 bool ReadAll(int fd, std::string& data);
 

@@ -1,0 +1,74 @@
+#pragma once
+// The games of the ROM folder with what the metadata files say of them: a
+// title for each (the full name, else the title of the archive's name), the
+// title order, and a look-up by archive name.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "library/ArchiveIndex.h"
+#include "library/GameFacts.h"
+
+namespace zt::library {
+
+/// The metadata files that describe the ROM folder's games.
+struct MetadataFiles {
+  std::string gameList;  // the folder's gamelist.xml, or ""
+  std::string dat;       // the DAT named in the settings, else the folder's one *.dat, or ""
+};
+
+/// Finds the metadata files of `romDir` (names matched without regard to
+/// case); `datSetting`, when not empty, is the DAT the user named.
+MetadataFiles FindMetadataFiles(const std::string& romDir, const std::string& datSetting);
+
+/// What the metadata files say of the archives in `present`.
+struct Metadata {
+  std::unordered_map<std::string, GameFacts> games;  // by archive name
+  std::vector<ReadProblem> problems;                 // one per damaged file
+};
+
+/// Reads both files; a gamelist.xml's names come before a DAT's
+/// descriptions, which fill in what it leaves out. A damaged file adds
+/// nothing but its problem.
+Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present);
+
+class GameLibrary final {
+ public:
+  GameLibrary() = default;
+  /// The archives in the list's order (by name) with what is known of them.
+  GameLibrary(std::vector<std::string> archives, Metadata metadata);
+
+  std::size_t size() const { return archives_.size(); }
+  const std::string& Archive(std::size_t i) const { return archives_[i]; }
+  /// The title shown: the full name, else GameTitle of the archive's name.
+  const std::string& Title(std::size_t i) const { return titles_[i]; }
+  /// What the metadata say of the game, or nullptr.
+  const GameFacts* Facts(std::size_t i) const;
+  /// True when some game has a full name: the list is then in title order.
+  bool HasFullNames() const { return fullNames_; }
+
+  /// The archives' indexes in the order the list shows them: by title when
+  /// some game has a full name, else the archives' own order.
+  const std::vector<std::size_t>& Order() const { return order_; }
+
+  /// The index of the archive named exactly `archive`, else of one named so
+  /// without regard to case.
+  std::optional<std::size_t> Find(const std::string& archive) const;
+
+  const std::vector<ReadProblem>& Problems() const { return problems_; }
+
+ private:
+  std::vector<std::string> archives_;
+  std::vector<std::string> titles_;
+  std::vector<const GameFacts*> facts_;
+  std::unordered_map<std::string, GameFacts> games_;
+  std::unordered_map<std::string, std::size_t> exact_;
+  ArchiveIndex folded_;
+  std::vector<std::size_t> order_;
+  std::vector<ReadProblem> problems_;
+  bool fullNames_ = false;
+};
+
+} // namespace zt::library

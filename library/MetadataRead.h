@@ -1,0 +1,27 @@
+#pragma once
+// The games a metadata file describes, kept only for archives that are there.
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "library/ArchiveIndex.h"
+#include "library/GameFacts.h"
+
+namespace zt::library {
+
+struct MetadataRead {
+  std::unordered_map<std::string, GameFacts> games;  // by the archive's name on disk
+  std::optional<ReadProblem> problem;                // set when the file is damaged: `games` is then empty
+};
+
+/// Reads a gamelist.xml (the EmulationStation format) of the ROM folder
+/// `romDir`: its <game> entries whose <path> names an archive of `present`
+/// in that folder.
+MetadataRead ReadGameList(const std::string& path, const std::string& romDir, const ArchiveIndex& present);
+
+/// Reads a DAT: a ROM manager's Logiqx XML (<datafile> of <game> or
+/// <machine>) or MAME's -listxml output (<mame> of <machine>), keeping the
+/// games whose "<name>.zip" is in `present`.
+MetadataRead ReadDat(const std::string& path, const ArchiveIndex& present);
+
+} // namespace zt::library
