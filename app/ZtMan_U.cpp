@@ -168,7 +168,9 @@ void TF_ZTMAN::InitAll(QObject*) {
 }
 
 void TF_ZTMAN::ExitProc(QObject*) {
-  SAveReg();
+  // Saved once (the exit command runs this before the shutdown does); a save
+  // that fails is said, and the exit goes on.
+  if (!exiting_) fw::Guarded([this] { SAveReg(); });
   // Only the folder this copy holds; screenshots not yet stored stay.
   if (!WorkDir.empty() && work_.lock.IsFolder(WorkDir)) RemoveWorkFolder(WorkDir);
   if (exiting_) return;
@@ -245,7 +247,8 @@ void TF_ZTMAN::SAveReg() {
   save.Int("FrameSkipVal", FrameSkipVal);
   save.Int("ScanlinesVal", ScanlinesVal);
   save.Bool("MO_VGA", o.MO_VGA->Checked());
-  save.Write();
+  std::string why;
+  if (!save.Write(&why)) throw fw::Exception("The main window's settings could not be stored: " + why);
 }
 
 void TF_ZTMAN::MoveWinON(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {

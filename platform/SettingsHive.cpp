@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -179,19 +180,32 @@ std::string FinalTarget(const std::string& path) {
   return current;  // a loop of links: the write fails as it would
 }
 
-// Replaces `path` (through a link to its target) so that no reader sees it half-written.
-bool WriteDurably(const std::string& path, const std::string& bytes) {
+// Replaces `path` (through a link to its target) so that no reader sees it
+// half-written. The file keeps the mode it had (one a user opened to others,
+// behind a link say); a new one is private. False with `why` on failure.
+bool WriteDurably(const std::string& path, const std::string& bytes, std::string& why) {
   const std::string target = FinalTarget(path);
   const size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
+  struct stat old;
+  const bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   TempFile tmp(dir, target.substr(slash + 1), 0600);
-  return tmp.ok() && WriteAll(tmp.fd(), bytes) && tmp.CommitAs(target, true);
+  if (!tmp.ok()) {
+    why = "Cannot create a file in folder " + dir + ": " + std::strerror(errno);
+    return false;
+  }
+  if ((exists && ::fchmod(tmp.fd(), old.st_mode & 07777) != 0) || !WriteAll(tmp.fd(), bytes) ||
+      !tmp.CommitAs(target, true)) {
+    why = "Cannot write file " + target + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 using Values = std::vector<std::pair<std::string, std::string>>;
 
 // Sets `values` of `key`, creating the key; the caller holds the lock.
-bool WriteLocked(const std::string& path, const std::string& key, const Values& values) {
+bool WriteLocked(const std::string& path, const std::string& key, const Values& values, std::string& why) {
   bool written = false;
   std::string unparsable;
   const Loaded state = Cache().With(path, unparsable, [&](hive::Hive& hive) {
@@ -206,7 +220,7 @@ bool WriteLocked(const std::string& path, const std::string& key, const Values& 
     }
     hive::EnsureKey(hive, key);
     for (const auto& [name, value] : values) hive::SetText(hive, key, name, value);
-    written = WriteDurably(path, hive::Format(hive));
+    written = WriteDurably(path, hive::Format(hive), why);
     return written ? Used::Written : Used::Failed;
   });
   switch (state) {
@@ -215,16 +229,18 @@ bool WriteLocked(const std::string& path, const std::string& key, const Values& 
     case Loaded::Missing:
       break;
     case Loaded::Unreadable:
-      return false;  // replacing what cannot be read would lose it
+      // Replacing what cannot be read would lose it.
+      why = "Cannot read file " + path + ": " + std::strerror(errno);
+      return false;
     case Loaded::Unparsable:
       // Kept beside the new hive, never silently discarded.
-      if (!WriteDurably(path + ".bad", unparsable)) return false;
+      if (!WriteDurably(path + ".bad", unparsable, why)) return false;
       break;
   }
   hive::Hive fresh;
   hive::EnsureKey(fresh, key);
   for (const auto& [name, value] : values) hive::SetText(fresh, key, name, value);
-  if (!WriteDurably(path, hive::Format(fresh))) return false;
+  if (!WriteDurably(path, hive::Format(fresh), why)) return false;
   Cache().Written(path, std::move(fresh));
   return true;
 }
@@ -251,7 +267,8 @@ std::optional<std::string> HiveRead(const std::string& key, const std::string& n
   });
   if (state == Loaded::Unparsable || state == Loaded::Unreadable || found) return found;
   // The key is created by its first use, a read included.
-  if (lock && lock->locked() && !hasKey && hive::IsWritableName(key) && !key.empty()) WriteLocked(path, key, {});
+  std::string why;  // a read reports nothing; the next write says what fails
+  if (lock && lock->locked() && !hasKey && hive::IsWritableName(key) && !key.empty()) WriteLocked(path, key, {}, why);
   return std::nullopt;
 }
 
@@ -259,15 +276,33 @@ bool HiveWrite(const std::string& key, const std::string& name, const std::strin
   return HiveWriteValues(key, {{name, value}});
 }
 
-bool HiveWriteValues(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values) {
-  if (key.empty() || !hive::IsWritableName(key)) return false;
-  for (const auto& v : values)
-    if (!hive::IsWritableName(v.first)) return false;
-  const std::string dir = ConfigDir();
-  if (!MakeDirs(dir)) return false;
-  HiveLock lock(dir);
-  if (!lock.locked()) return false;  // never write without the lock
-  return WriteLocked(dir + "/" + kHiveName, key, values);
+bool HiveWriteValues(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values,
+                     std::string* why) {
+  std::string reason;
+  const bool written = [&] {
+    if (key.empty() || !hive::IsWritableName(key)) {
+      reason = "A key name holds a control character";
+      return false;
+    }
+    for (const auto& v : values)
+      if (!hive::IsWritableName(v.first)) {
+        reason = "A value name holds a control character";
+        return false;
+      }
+    const std::string dir = ConfigDir();
+    if (!MakeDirs(dir)) {
+      reason = "Cannot make folder " + dir + ": " + std::strerror(errno);
+      return false;
+    }
+    HiveLock lock(dir);
+    if (!lock.locked()) {  // never write without the lock
+      reason = "Cannot lock file " + dir + "/" + kHiveName + ".lock: " + std::strerror(errno);
+      return false;
+    }
+    return WriteLocked(dir + "/" + kHiveName, key, values, reason);
+  }();
+  if (!written && why) *why = reason;
+  return written;
 }
 
 } // namespace zt::platform

@@ -23,7 +23,10 @@ std::optional<std::string> HiveRead(const std::string& key, const std::string& n
 bool HiveWrite(const std::string& key, const std::string& name, const std::string& value);
 
 /// Sets several values of `key` as HiveWrite sets one, with one read (only
-/// when the file changed) and one write under the lock: a save.
-bool HiveWriteValues(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values);
+/// when the file changed) and one write under the lock: a save. On failure
+/// `why`, when given, says what failed, naming the file or folder. The file
+/// keeps its mode (a new one is private).
+bool HiveWriteValues(const std::string& key, const std::vector<std::pair<std::string, std::string>>& values,
+                     std::string* why = nullptr);
 
 } // namespace zt::platform

@@ -6,6 +6,7 @@
 #include <optional>
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
 #include "framework/Fonts.h"
 #include "framework/Image.h"
 #include "framework/NameText.h"
@@ -171,7 +172,8 @@ void TF_Skin::ExitProc(QObject*) {
   save.Int("SX", Left());
   save.Int("SY", Top());
   save.Str("Skin", SkinName);
-  save.Write();
+  std::string why;
+  if (!save.Write(&why)) throw fw::Exception("The skin window's settings could not be stored: " + why);
 }
 
 void TF_Skin::CloseSkin(QObject*) {

@@ -4,12 +4,14 @@
 #include <QMouseEvent>
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
 #include "framework/Fonts.h"
 #include "pictures/KvbGif.h"
 #include "pictures/KvbJpeg.h"
 #include "platform/FileNames.h"
 #include "snapshots/SSSel_U.h"
 #include "support/Kvbdelv1.h"
+#include "support/RegSave.h"
 #include "support/Product.h"
 #include "support/VarConst.h"
 
@@ -137,8 +139,11 @@ void TF_PIC::InitAll(QObject*) {
 }
 
 void TF_PIC::ExitProc(QObject*) {
-  RegWriteInt(HKEY_CURRENT_USER, ZtRegKey, "FX", Left());
-  RegWriteInt(HKEY_CURRENT_USER, ZtRegKey, "FY", Top());
+  TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
+  save.Int("FX", Left());
+  save.Int("FY", Top());
+  std::string why;
+  if (!save.Write(&why)) throw fw::Exception("The snapshot viewer's place could not be stored: " + why);
 }
 
 void TF_PIC::ReadList() {

@@ -391,8 +391,8 @@ bool RegWriteStr(HKEY, const std::string& key, const std::string& name, const st
   return pf::HiveWrite(HiveKey(key), name, value);
 }
 
-bool TRegSave::Write() const {
-  return pf::HiveWriteValues(HiveKey(key_), values_);
+bool TRegSave::Write(std::string* why) const {
+  return pf::HiveWriteValues(HiveKey(key_), values_, why);
 }
 
 int32_t RegReadInt(HKEY, const std::string& key, const std::string& name, int32_t def) {

@@ -19,8 +19,9 @@ class TRegSave final {
   /// Stores as RegWriteStr would.
   void Str(const std::string& name, const std::string& value) { values_.emplace_back(name, value); }
 
-  /// Writes every value given; false when the settings file could not be written.
-  bool Write() const;
+  /// Writes every value given; false when the settings file could not be
+  /// written, with `why` (when given) saying what failed.
+  bool Write(std::string* why = nullptr) const;
 
  private:
   std::string key_;

@@ -90,6 +90,30 @@ TEST_F(MainWindow, ExitStoresEveryValueAndRemovesTheWorkFolder) {
   EXPECT_TRUE(F_ZTMAN->Options().MO_SC2->Checked());
 }
 
+TEST_F(MainWindow, AnExitThatCannotStoreTheSettingsSaysSoOncePerWindow) {
+  AddRom("a.zip");
+  const std::string hive = zt::platform::HivePath();
+  std::vector<std::string> errors;
+  {
+    ProgramWindows windows;
+    // A folder where the settings file should be: no write can replace it.
+    std::remove(hive.c_str());
+    ASSERT_TRUE(zt::platform::CreateDirs(hive));
+    F_ZTMAN->ExitProc(F_ZTMAN->Canvas().Img_Exit);
+    EXPECT_FALSE(zt::platform::EntryExists(WorkDir));  // the exit went on
+    windows.Shutdown();
+    errors = windows.dialogs->Texts("error");
+  }
+  ASSERT_EQ(errors.size(), 3u);
+  for (const char* whose : {"The skin window's settings", "The snapshot viewer's place", "The main window's settings"})
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(), [&](const std::string& e) {
+                return e.rfind(whose, 0) == 0 && e.find(hive) != std::string::npos;
+              }),
+              1)
+        << whose << "\n" << errors[0] << "\n" << errors[1] << "\n" << errors[2];
+  zt::platform::RemoveDir(hive);
+}
+
 TEST_F(MainWindow, ExitLeavesAFolderThatDiffersFromTheWorkFolderOnlyInCase) {
   const std::string other = GetTempDir() + "ZENTROX.MAN";
   zt::platform::CreateDirs(other);

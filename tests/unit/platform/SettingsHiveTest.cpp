@@ -283,6 +283,46 @@ TEST_F(HiveTest, ALinkedFileIsWrittenThroughToItsTarget) {
   }
 }
 
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(HiveTest, ARewrittenFileKeepsItsModeThroughALinkOrNot) {
+  const std::string dots = config.path() + "/dotfiles";
+  fs::create_directories(Dir());
+  fs::create_directories(dots);
+  struct Case { bool link; unsigned mode; };
+  for (const Case c : {Case{true, 0644}, Case{true, 0640}, Case{false, 0644}, Case{false, 0600}}) {
+    const std::string real = c.link ? dots + "/zentrox.reg" : Hive();
+    fs::remove(Hive());
+    WriteFile(real, "REGEDIT4\n\n[" + kKey + "]\n\"Keep\"=\"me\"\n");
+    ASSERT_EQ(::chmod(real.c_str(), c.mode), 0);
+    if (c.link) fs::create_symlink(real, Hive());
+    ASSERT_TRUE(HiveWrite(kKey, "CurRom", std::to_string(c.mode)));
+    EXPECT_EQ(ModeOf(real), c.mode) << (c.link ? "through a link" : "plain");
+    EXPECT_EQ(fs::is_symlink(Hive()), c.link);
+    EXPECT_NE(ReadFile(real).find("\"CurRom\"=\"" + std::to_string(c.mode) + "\""), std::string::npos);
+  }
+}
+
+TEST_F(HiveTest, AFailedWriteSaysWhatFailedNamingTheFileOrFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  ASSERT_TRUE(HiveWrite(kKey, "CurRom", "1"));
+  ASSERT_EQ(::chmod(Dir().c_str(), 0500), 0);
+  std::string why;
+  EXPECT_FALSE(HiveWriteValues(kKey, {{"CurRom", "2"}}, &why));
+  EXPECT_NE(why.find(Dir()), std::string::npos) << why;
+  EXPECT_NE(why.find("Permission denied"), std::string::npos) << why;
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "1");
+  ASSERT_EQ(::chmod(Dir().c_str(), 0700), 0);
+  // A folder where the file should be: named too.
+  fs::remove(Hive());
+  fs::create_directories(Hive());
+  EXPECT_FALSE(HiveWriteValues(kKey, {{"CurRom", "2"}}, &why));
+  EXPECT_NE(why.find(Hive()), std::string::npos) << why;
+}
+
 TEST_F(HiveTest, ABackslashBeforeCrCrLfKeepsTheNextLineAfterAWrite) {
   fs::create_directories(Dir());
   WriteFile(Hive(), "REGEDIT4\r\n\r\n[" + kKey + "]\r\n\"Old\"=hex(2):43,3a,5c,\\\r\r\n\"DATA\"=\"vault\"\r\n");
