@@ -61,13 +61,15 @@ void ReadGame(QXmlStreamReader& r, const ArchiveIndex& present, MetadataRead& ou
 } // namespace
 
 MetadataRead ReadDat(const std::string& path, const ArchiveIndex& present) {
-  MetadataRead out;
-  out.problem = ReadChildren(path, u"datafile", u"mame", "a DAT", [&](QXmlStreamReader& r) {
-    if (r.name() == u"game" || r.name() == u"machine") ReadGame(r, present, out);
-    else r.skipCurrentElement();
-  });
-  if (out.problem) out.games.clear();
-  return out;
+  static const XmlKind kDat{{"datafile", "mame"}, "a DAT", {"machine", "game"}};
+  std::vector<MetadataRead> parts;
+  std::optional<ReadProblem> problem = ReadXmlFile(
+      path, kDat, [&](std::size_t n) { parts.assign(n, {}); },
+      [&](std::size_t part, QXmlStreamReader& r) {
+        if (r.name() == u"game" || r.name() == u"machine") ReadGame(r, present, parts[part]);
+        else r.skipCurrentElement();
+      });
+  return JoinedParts(std::move(parts), std::move(problem));
 }
 
 } // namespace zt::library

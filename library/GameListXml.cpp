@@ -60,13 +60,15 @@ void ReadGame(QXmlStreamReader& r, const std::string& romDir, const ArchiveIndex
 } // namespace
 
 MetadataRead ReadGameList(const std::string& path, const std::string& romDir, const ArchiveIndex& present) {
-  MetadataRead out;
-  out.problem = ReadChildren(path, u"gameList", {}, "a game list", [&](QXmlStreamReader& r) {
-    if (r.name() == u"game") ReadGame(r, romDir, present, out);
-    else r.skipCurrentElement();
-  });
-  if (out.problem) out.games.clear();
-  return out;
+  static const XmlKind kGameList{{"gameList"}, "a game list", {"game"}};
+  std::vector<MetadataRead> parts;
+  std::optional<ReadProblem> problem = ReadXmlFile(
+      path, kGameList, [&](std::size_t n) { parts.assign(n, {}); },
+      [&](std::size_t part, QXmlStreamReader& r) {
+        if (r.name() == u"game") ReadGame(r, romDir, present, parts[part]);
+        else r.skipCurrentElement();
+      });
+  return JoinedParts(std::move(parts), std::move(problem));
 }
 
 } // namespace zt::library

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "library/ArchiveIndex.h"
 #include "library/GameFacts.h"
@@ -13,6 +14,10 @@ struct MetadataRead {
   std::unordered_map<std::string, GameFacts> games;  // by the archive's name on disk
   std::optional<ReadProblem> problem;                // set when the file is damaged: `games` is then empty
 };
+
+/// The parts of one file read apart, joined in order (of two entries for
+/// one archive the first counts), with the file's problem.
+MetadataRead JoinedParts(std::vector<MetadataRead>&& parts, std::optional<ReadProblem> problem);
 
 /// Reads a gamelist.xml (the EmulationStation format) of the ROM folder
 /// `romDir`: its <game> entries whose <path> names an archive of `present`

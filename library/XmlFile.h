@@ -1,50 +1,36 @@
 #pragma once
-// An XML file read by Qt's streaming reader, opened by the exact bytes of its
-// path, and the place of a fault in it.
-#include <QFile>
+// XML files of one kind (a root element, the elements within it) read by
+// Qt's streaming reader, opened by the exact bytes of their path; a large
+// file is read in parts on worker threads.
 #include <QXmlStreamReader>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "library/GameFacts.h"
-#include "platform/PosixFiles.h"
 
 namespace zt::library {
 
-class XmlFile final {
- public:
-  /// Opens `path` (its folders found without regard to case); ok() says
-  /// whether it could be, problem() why not.
-  explicit XmlFile(const std::string& path);
-  XmlFile(const XmlFile&) = delete;
-  XmlFile& operator=(const XmlFile&) = delete;
-
-  bool ok() const { return ok_; }
-  QXmlStreamReader& reader() { return reader_; }
-
-  /// The reader's fault with its line and column, or the file's own when it
-  /// could not be opened.
-  ReadProblem problem() const;
-
-  /// A fault of the content found by the caller, at the reader's place.
-  ReadProblem ProblemHere(const std::string& what) const;
-
- private:
-  std::string path_;
-  platform::UniqueFd fd_;
-  QFile file_;
-  QXmlStreamReader reader_;
-  bool ok_ = false;
-  std::string openError_;
+/// What a kind of file looks like.
+struct XmlKind {
+  std::vector<QString> roots;            // the root element's possible names
+  std::string name;                      // what the file is, for a fault: "a DAT"
+  std::vector<std::string> elements;     // the elements within the root that a large file may be cut before
 };
 
-/// Reads the XML file at `path` whose root element is named `root` (or
-/// `otherRoot` when given), handing each element within the root to
-/// `child`, which reads it to its end. The file's fault, or a root of
-/// another name (`kind` says what the file was to be), comes back.
-std::optional<ReadProblem> ReadChildren(const std::string& path, QStringView root, QStringView otherRoot,
-                                        const std::string& kind, const std::function<void(QXmlStreamReader&)>& child);
+/// Reads the file at `path` (its folders found without regard to case),
+/// handing each element within the root to `child` with the number of the
+/// part it is in; `child` reads the element to its end. `parts` is told the
+/// number of parts before any element comes, so that each part may be kept
+/// apart and the parts joined in order. A file of many megabytes is cut
+/// before its elements and the parts read at once on workers; when a part
+/// meets a fault the file is read again as one part (`parts` is told 1), so
+/// that the fault comes back with its exact line and column.
+std::optional<ReadProblem> ReadXmlFile(const std::string& path, const XmlKind& kind,
+                                       const std::function<void(std::size_t parts)>& parts,
+                                       const std::function<void(std::size_t part, QXmlStreamReader&)>& child);
 
 /// The element's text as UTF-8, with child elements skipped; the reader is
 /// left on the element's end.

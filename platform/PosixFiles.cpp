@@ -29,6 +29,23 @@ UniqueFd OpenFileForReading(const std::string& path) {
   return UniqueFd(::open(ResolveCase(path).c_str(), O_RDONLY | O_CLOEXEC));
 }
 
+bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& data) {
+  data.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, data.data() + done, size - done, off_t(offset + done));
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      data.clear();
+      return false;
+    }
+    done += std::size_t(n);
+  }
+  data.resize(done);
+  return true;
+}
+
 bool ReadAll(int fd, std::string& data) {
   // A file's size known ahead: its room is made once, not grown by doubling.
   struct stat st;

@@ -2,6 +2,7 @@
 // Small POSIX file helpers: shared by the platform sources; TempFile is for
 // every layer that writes a file which no one may see half-written.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace zt::platform {
@@ -42,6 +43,11 @@ class UniqueFd final {
 /// and its own name as the user gave it (then without regard to case); not
 /// open (errno set) when that fails.
 UniqueFd OpenFileForReading(const std::string& path);
+
+/// Reads up to `size` bytes at `offset` of `fd` into `data` (fewer only at
+/// the end of the file), without moving the file's position, so threads may
+/// share one descriptor; false (errno set) on a read error.
+bool ReadAt(int fd, std::uint64_t offset, std::size_t size, std::string& data);
 
 /// Reads everything from `fd` into `data`; false on a read error.
 bool ReadAll(int fd, std::string& data);

@@ -3,6 +3,8 @@
 // reported with their place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "library/MetadataRead.h"
 #include "unit/platform/ScratchDir.h"
 
@@ -247,6 +249,61 @@ TEST(MetadataXml, DamagedDatAndMissingFile) {
   read = ReadDat(dir / "none.dat", ArchiveIndex({"a.zip"}));
   ASSERT_TRUE(read.problem);
   EXPECT_EQ(read.problem->Text(), dir / "none.dat" + ": cannot be opened: No such file or directory");
+}
+
+// A DAT of `games` machines, machine n titled "Game n" with `extra` inside
+// machine `at`.
+std::string LargeDat(int games, int at, const std::string& extra) {
+  std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE mame [\n<!ELEMENT mame (machine+)>\n]>\n<mame build=\"x\">\n";
+  for (int n = 0; n < games; ++n) {
+    text += "\t<machine name=\"g" + std::to_string(n) + "\" sourcefile=\"neogeo.cpp\">\n\t\t<description>Game " +
+            std::to_string(n) + (n == at ? extra : "") + "</description>\n\t\t<year>1994</year>\n";
+    for (int r = 0; r < 3; ++r)
+      text += "\t\t<rom name=\"" + std::to_string(r) + ".p1\" size=\"1024\" crc=\"0000abcd\"/>\n";
+    text += "\t</machine>\n";
+  }
+  return text + "</mame>\n";
+}
+
+TEST(MetadataXml, ALargeFileReadInPartsGivesWhatOneReaderGives) {
+  // About 9 MB: read in parts wherever more than one processor is usable.
+  constexpr int kGames = 30000;
+  std::vector<std::string> archives;
+  for (int n = 0; n < kGames; n += 7) archives.push_back("g" + std::to_string(n) + ".zip");
+  const ArchiveIndex present(archives);
+  struct Case {
+    const char* name;
+    std::string extra;  // in the description of machine 20000
+    std::string title;  // what it reads as
+  };
+  const Case cases[] = {
+      {"plain", "", "Game 20000"},
+      {"a machine's tag in a CDATA section", "<![CDATA[\n\t<machine name=\"fake\">]]>",
+       "Game 20000\n\t<machine name=\"fake\">"},
+      {"a machine's tag in a comment", "<!--\n\t<machine name=\"fake\">\n-->", "Game 20000"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    WriteFile(dir / "big.xml", LargeDat(kGames, 20006, c.extra));
+    const MetadataRead read = ReadDat(dir / "big.xml", present);
+    ASSERT_FALSE(read.problem) << c.name << ": " << read.problem->Text();
+    ASSERT_EQ(read.games.size(), archives.size()) << c.name;
+    EXPECT_EQ(read.games.at("g20006.zip").title, "Game 20006" + c.title.substr(10)) << c.name;
+    EXPECT_EQ(read.games.at("g29995.zip").title, "Game 29995") << c.name;
+    EXPECT_EQ(read.games.at("g0.zip").roms.size(), 3u) << c.name;
+  }
+}
+
+TEST(MetadataXml, AFaultDeepInALargeFileHasItsExactPlace) {
+  ScratchDir dir;
+  std::string text = LargeDat(30000, 20000, "</year>");
+  WriteFile(dir / "big.xml", text);
+  const MetadataRead read = ReadDat(dir / "big.xml", ArchiveIndex({"g1.zip"}));
+  ASSERT_TRUE(read.problem);
+  EXPECT_TRUE(read.games.empty());
+  const std::int64_t line = 1 + std::count(text.begin(), text.begin() + text.find("</year></description>"), '\n');
+  EXPECT_EQ(read.problem->line, line) << read.problem->Text();
+  EXPECT_NE(read.problem->what.find("mismatch"), std::string::npos) << read.problem->Text();
 }
 
 TEST(MetadataXml, EntityExpansionIsBounded) {
