@@ -44,7 +44,10 @@ bool PrivateWithGameFolder(const std::string& path, std::string& why) {
     why = "Folder " + Printable(path) + " holds a control character, which no command line can carry";
     return false;
   }
-  return pf::EnsurePrivateDir(path, why) && pf::EnsurePrivateDir(path + "/Jashugan", why);
+  pf::Error error;
+  if (pf::EnsurePrivateDir(path, &error) && pf::EnsurePrivateDir(path + "/Jashugan", &error)) return true;
+  why = error.message;
+  return false;
 }
 
 // Takes `base`, or the first free numbered folder after it; false with the

@@ -23,9 +23,9 @@ void TFileListBox::SetDirectory(const std::string& dir) {
     throw Exception("Cannot change to folder " + dir + ": it does not exist");
   }
   directory_ = resolved;
-  // The list component leaves the listed folder as the current folder.
-  std::string why;
-  zt::platform::SetCurrentFolder(resolved, why);
+  // The list component leaves the listed folder as the current folder; it
+  // exists, and a folder it could not enter lists nothing.
+  zt::platform::SetCurrentFolder(resolved);
   Update();
 }
 

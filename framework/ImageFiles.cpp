@@ -22,7 +22,10 @@ bool SaveImageFile(const QImage& image, const std::string& path, const char* for
     why = "Cannot encode the picture for " + path;
     return false;
   }
-  return zt::platform::WriteWholeFile(path, std::string(bytes.constData(), size_t(bytes.size())), why);
+  zt::platform::Error error;
+  if (zt::platform::WriteWholeFile(path, std::string(bytes.constData(), size_t(bytes.size())), &error)) return true;
+  why = error.message;
+  return false;
 }
 
 } // namespace fw

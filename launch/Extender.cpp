@@ -54,9 +54,9 @@ void WriteExtender(const std::string& workDir, const std::string& emulatorZip, c
   const std::string user = UserExtender(configDir);
   if (!user.empty() && !pf::ReadWholeFile(user, userData))
     throw fw::Exception("The extender " + user + " could not be read");
-  std::string why;
-  if (!pf::WriteWorkFile(workDir + "/" + keep, user.empty() ? builtIn : std::string_view(userData), why))
-    throw fw::Exception("The extender " + workDir + "/" + keep + " could not be written: " + why);
+  pf::Error error;
+  if (!pf::WriteWorkFile(workDir + "/" + keep, user.empty() ? builtIn : std::string_view(userData), &error))
+    throw fw::Exception("The extender " + workDir + "/" + keep + " could not be written: " + error.message);
 }
 
 std::string ExtenderNote(const std::string& emulatorZip, const std::string& configDir) {

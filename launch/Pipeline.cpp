@@ -66,11 +66,11 @@ class ArchivesAhead final {
 };
 
 void WriteFile(const std::string& path, const std::string& data, const std::string& what) {
-  std::string why;
   // Our own file in our own folder: one of that name in another case (from
   // an archive) is the one replaced, so that DOS sees a single file.
-  if (!pf::WriteWorkFile(pf::ResolveCase(path), data, why))
-    throw fw::Exception("The " + what + " could not be written: " + why);
+  pf::Error error;
+  if (!pf::WriteWorkFile(pf::ResolveCase(path), data, &error))
+    throw fw::Exception("The " + what + " could not be written: " + error.message);
 }
 
 // Raises the reason command.com gave for a batch line it could not run (the
@@ -172,15 +172,14 @@ bool Launch::ExtractAndRun() {
   // The emulator got the work folder at its spawn; the program's own current
   // folder follows it here, and only here, and stays there until the archive
   // list is read again, which makes the archive folder current.
-  std::string why;
-  pf::SetCurrentFolder(WorkDir, why);
+  pf::SetCurrentFolder(WorkDir);  // the emulator ran there: the folder can be entered
   return true;
 }
 
 void Launch::HarvestAndStop() {
   const std::string shots = WorkDir + "/Shots/";
-  std::string why;  // a folder that cannot be made leaves nothing to harvest
-  if (!pf::DirExists(shots)) pf::EnsurePrivateDir(WorkDir + "/ShOts", why);
+  // A folder that cannot be made leaves nothing to harvest.
+  if (!pf::DirExists(shots)) pf::EnsurePrivateDir(WorkDir + "/ShOts");
   const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir);
   if (harvest.stopped) fw::ShowMessage(harvest.message);
   StopLaunch(&host_.Unzip());

@@ -18,6 +18,5 @@ void EmptyGameFolder() {
   if (WorkDir.empty()) return;
   const std::string gameDir = WorkDir + "/Jashugan";
   DelTree(gameDir, fw::ProcessMessages);
-  std::string why;  // the check before the next launch reports a folder that cannot be made
-  zt::platform::EnsurePrivateDir(gameDir, why);
+  zt::platform::EnsurePrivateDir(gameDir);  // the check before the next launch reports a failure
 }

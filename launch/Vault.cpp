@@ -41,11 +41,11 @@ void RestoreInitData(const std::string& workDir) {
   const std::string stored = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, "");
   if (stored.empty()) return;
   const VaultConfig config = ReadVaultConfig();
-  std::string why;
+  zt::platform::Error error;
   // The emulator's file, in whatever case it wrote it, is the one replaced.
   if (!zt::platform::WriteWorkFile(zt::platform::ResolveCase(workDir + kInitDataFile),
-                                   DecodeText(stored, config.key, config.alphabet), why))
-    throw fw::Exception("The emulator's init data could not be restored: " + why);
+                                   DecodeText(stored, config.key, config.alphabet), &error))
+    throw fw::Exception("The emulator's init data could not be restored: " + error.message);
 }
 
 void StoreInitData(const std::string& workDir) {

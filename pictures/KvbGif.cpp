@@ -141,8 +141,7 @@ bool SaveBitmapAsGif(const fw::TBitmap& Bitmap, const std::string& FileName, boo
                      uint32_t TransparentColor, const std::string& Comment) {
   QByteArray stream;
   if (!WriteBitmapAsGif(Bitmap, stream, Interlaced, Transparent, TransparentColor, Comment)) return false;
-  std::string why;
-  if (!zt::platform::WriteWholeFile(FileName, stream.toStdString(), why))
+  if (!zt::platform::WriteWholeFile(FileName, stream.toStdString()))
     throw fw::Exception("Cannot create file " + FileName);
   return true;
 }

@@ -204,8 +204,7 @@ void SaveBitmapAsJpeg(const std::string& FileName, const fw::TBitmap& Bitmap, ui
   const int quality = (Quality >= 1 && Quality <= 100) ? Quality : JpegDefaultQuality;
   std::string bytes;
   if (!Bitmap.Empty()) bytes = Compressor().Run(Bitmap, quality);
-  std::string why;
-  if (!zt::platform::WriteWholeFile(FileName, bytes, why)) throw fw::Exception("Cannot create file " + FileName);
+  if (!zt::platform::WriteWholeFile(FileName, bytes)) throw fw::Exception("Cannot create file " + FileName);
 }
 
 void LoadJpegIntoImage(const std::string& FileName, fw::TImage* Image) {

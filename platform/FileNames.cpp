@@ -355,7 +355,7 @@ CappedRead ReadFileUpTo(const std::string& path, std::size_t limit, std::string&
 
 namespace {
 
-bool WriteFileThrough(const std::string& path, std::string_view data, std::string& why, bool scratch) {
+bool WriteFileThrough(const std::string& path, std::string_view data, Error* error, bool scratch) {
   // The folder is found as a user names it; the file is exactly the name given.
   const std::string given = StripTrailingSlashes(path);
   const size_t slash = given.rfind('/');
@@ -364,32 +364,32 @@ bool WriteFileThrough(const std::string& path, std::string_view data, std::strin
   const std::string real = slash == std::string::npos ? given : (dir == "/" ? "" : dir) + given.substr(slash);
   TempFile tmp(dir, LastComponent(real), 0666);
   if (!tmp.ok()) {
-    why = "Cannot create a file in folder " + dir + ": " + std::strerror(errno);
-    return false;
+    const int err = errno;
+    return Fail(error, err, "Cannot create a file in folder ", dir, ": ", std::strerror(err));
   }
   // Bytes compiled into the program (the built-in extender) are copied from
   // its file by the kernel, not read into this process's memory.
   const size_t sent = SendProgramBytes(data.data(), data.size(), tmp.fd());
   if (!WriteAll(tmp.fd(), data.data() + sent, data.size() - sent)) {
-    why = "Cannot write file " + real + ": " + std::strerror(errno);
-    return false;
+    const int err = errno;
+    return Fail(error, err, "Cannot write file ", real, ": ", std::strerror(err));
   }
   // Either rename replaces a link at the target as itself, never writing through it.
   if (!(scratch ? tmp.CommitReplacing(real) : tmp.CommitAs(real, false))) {
-    why = "Cannot write file " + real + ": " + std::strerror(errno);
-    return false;
+    const int err = errno;
+    return Fail(error, err, "Cannot write file ", real, ": ", std::strerror(err));
   }
   return true;
 }
 
 } // namespace
 
-bool WriteWholeFile(const std::string& path, std::string_view data, std::string& why) {
-  return WriteFileThrough(path, data, why, false);
+bool WriteWholeFile(const std::string& path, std::string_view data, Error* error) {
+  return WriteFileThrough(path, data, error, false);
 }
 
-bool WriteWorkFile(const std::string& path, std::string_view data, std::string& why) {
-  return WriteFileThrough(path, data, why, true);
+bool WriteWorkFile(const std::string& path, std::string_view data, Error* error) {
+  return WriteFileThrough(path, data, error, true);
 }
 
 } // namespace zt::platform

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "platform/Error.h"
 
 namespace zt::platform {
 
@@ -114,13 +115,13 @@ CappedRead ReadFileUpTo(const std::string& path, std::size_t limit, std::string&
 
 /// Writes a whole file of exactly this name (its folder found without regard
 /// to case) through a temporary name and a rename, never through a link; a
-/// file whose name differs only in case is left as it is. False (and `why`
-/// set, naming the file) on failure.
-bool WriteWholeFile(const std::string& path, std::string_view data, std::string& why);
+/// file whose name differs only in case is left as it is. False, the error
+/// naming the file, on failure.
+bool WriteWholeFile(const std::string& path, std::string_view data, Error* error = nullptr);
 
 /// WriteWholeFile for a file that need not survive a crash, such as those of
 /// the work folder: an existing one is replaced by RenameReplacing, without
 /// ext4 writing the new one out on the spot.
-bool WriteWorkFile(const std::string& path, std::string_view data, std::string& why);
+bool WriteWorkFile(const std::string& path, std::string_view data, Error* error = nullptr);
 
 } // namespace zt::platform

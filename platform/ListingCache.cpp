@@ -109,9 +109,9 @@ bool StoreListing(const std::string& file, const std::string& dir, const std::st
     data += '\0';
   }
   const size_t slash = file.rfind('/');
-  std::string why;
-  if (slash != std::string::npos && slash > 0 && !EnsurePrivateDir(file.substr(0, slash), why)) return false;
-  return WriteWorkFile(file, data, why);
+  // A listing that cannot be kept costs the next start a read, nothing more.
+  if (slash != std::string::npos && slash > 0 && !EnsurePrivateDir(file.substr(0, slash))) return false;
+  return WriteWorkFile(file, data);
 }
 
 } // namespace zt::platform

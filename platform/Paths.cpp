@@ -73,49 +73,30 @@ std::string CacheDir() {
   return XdgDir("XDG_CACHE_HOME", "/.cache") + "/zentrox-manager";
 }
 
-bool EnsurePrivateDir(const std::string& path, std::string& why) {
+bool EnsurePrivateDir(const std::string& path, Error* error) {
   const std::string dir = StripTrailingSlashes(path);
-  if (dir.empty()) {
-    why = "No folder name given";
-    return false;
-  }
+  if (dir.empty()) return Fail(error, 0, "No folder name given");
   // Missing parents are made private as well; existing ones are not judged.
   for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
     const std::string parent = dir.substr(0, slash);
     struct stat st;
     if (::stat(parent.c_str(), &st) == 0) continue;
     int err = 0;
-    if (!MakePrivate(parent, err) && err != EEXIST) {
-      why = "Cannot create folder " + parent + ": " + std::strerror(err);
-      return false;
-    }
+    if (!MakePrivate(parent, err) && err != EEXIST)
+      return Fail(error, err, "Cannot create folder ", parent, ": ", std::strerror(err));
   }
   int err = 0;
-  if (!MakePrivate(dir, err) && err != EEXIST) {
-    why = "Cannot create folder " + dir + ": " + std::strerror(err);
-    return false;
-  }
+  if (!MakePrivate(dir, err) && err != EEXIST)
+    return Fail(error, err, "Cannot create folder ", dir, ": ", std::strerror(err));
   struct stat st;
   if (::lstat(dir.c_str(), &st) != 0) {
-    why = "Cannot use folder " + dir + ": " + std::strerror(errno);
-    return false;
+    err = errno;
+    return Fail(error, err, "Cannot use folder ", dir, ": ", std::strerror(err));
   }
-  if (S_ISLNK(st.st_mode)) {
-    why = "Folder " + dir + " is a symbolic link, not a private folder";
-    return false;
-  }
-  if (!S_ISDIR(st.st_mode)) {
-    why = dir + " exists and is not a folder";
-    return false;
-  }
-  if (st.st_uid != ::geteuid()) {
-    why = "Folder " + dir + " belongs to another user";
-    return false;
-  }
-  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    why = "Folder " + dir + " is writable by other users";
-    return false;
-  }
+  if (S_ISLNK(st.st_mode)) return Fail(error, 0, "Folder ", dir, " is a symbolic link, not a private folder");
+  if (!S_ISDIR(st.st_mode)) return Fail(error, 0, dir, " exists and is not a folder");
+  if (st.st_uid != ::geteuid()) return Fail(error, 0, "Folder ", dir, " belongs to another user");
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return Fail(error, 0, "Folder ", dir, " is writable by other users");
   return true;
 }
 

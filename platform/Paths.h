@@ -1,6 +1,7 @@
 #pragma once
 // Folders the program lives in: its own, the temporary one, the settings and data ones.
 #include <string>
+#include "platform/Error.h"
 
 namespace zt::platform {
 
@@ -20,9 +21,9 @@ std::string DataDir();
 std::string CacheDir();
 
 /// Makes `path` (and its parents) a private folder: a real folder, not a link,
-/// owned by this user and not writable by group or others. Returns false and
-/// a reason naming the folder when an existing entry of that name fails that.
-bool EnsurePrivateDir(const std::string& path, std::string& why);
+/// owned by this user and not writable by group or others. False, the error
+/// naming the folder, when it cannot be made or an existing entry fails that.
+bool EnsurePrivateDir(const std::string& path, Error* error = nullptr);
 
 } // namespace zt::platform
 

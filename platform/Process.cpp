@@ -350,11 +350,11 @@ std::string ErrnoText(int err) {
   return std::strerror(err);
 }
 
-bool SetCurrentFolder(const std::string& path, std::string& why) {
+bool SetCurrentFolder(const std::string& path, Error* error) {
   const std::string resolved = ResolveCase(path);
   if (::chdir(resolved.c_str()) == 0) return true;
-  why = "Cannot make the folder \"" + path + "\" the current folder: " + ErrnoText(errno);
-  return false;
+  const int err = errno;
+  return Fail(error, err, "Cannot make the folder \"", path, "\" the current folder: ", ErrnoText(err));
 }
 
 std::string EnterableFolder(const std::string& path, Error* error) {

@@ -33,8 +33,8 @@ int Win32Error(int err);
 std::string ErrnoText(int err);
 
 /// Makes `path` (found without regard to case) the current folder of the whole
-/// process. False with `why` naming the folder and the reason on failure.
-bool SetCurrentFolder(const std::string& path, std::string& why);
+/// process. False, the error naming the folder, on failure.
+bool SetCurrentFolder(const std::string& path, Error* error = nullptr);
 
 /// The exact name of the folder `path` names (found without regard to case)
 /// when a child could be started in it: a folder this user may enter. Empty

@@ -32,9 +32,9 @@ std::string g_thumbDir;
 std::string g_jpeg;
 
 void WriteFile(const std::string& path, const std::string& data) {
-  std::string why;
-  if (!zt::platform::WriteWholeFile(path, data, why)) {
-    std::fprintf(stderr, "%s\n", why.c_str());
+  zt::platform::Error error;
+  if (!zt::platform::WriteWholeFile(path, data, &error)) {
+    std::fprintf(stderr, "%s\n", error.message.c_str());
     std::exit(1);
   }
 }

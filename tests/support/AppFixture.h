@@ -58,8 +58,7 @@ inline ValidPaths PresetValidPaths() {
   ValidPaths paths{TempPath("roms"), TempPath("snaps") + "/", TempPath("thumbs") + "/"};
   const std::string archives = TempPath("archives");
   for (const char* name : {"/zentrox.zip", "/neogeo.zip"}) {
-    std::string why;
-    zt::platform::WriteWholeFile(archives + name, "PK", why);
+    zt::platform::WriteWholeFile(archives + name, "PK");
   }
   PresetSetting("ZTzip", archives + "/zentrox.zip");
   PresetSetting("BiosZip", archives + "/neogeo.zip");

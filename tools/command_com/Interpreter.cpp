@@ -60,11 +60,23 @@ std::string Interpreter::ShownFile(const std::string& folder) const {
   return folder + "/" + batchBase_ + ".TXT";
 }
 
+namespace {
+
+// WriteWholeFile with its reason in `why`, for the steps that pass one on.
+bool WriteFileSaying(const std::string& path, std::string_view text, std::string& why) {
+  zt::platform::Error error;
+  if (zt::platform::WriteWholeFile(path, text, &error)) return true;
+  why = error.message;
+  return false;
+}
+
+} // namespace
+
 bool Interpreter::WriteShown(const std::string& path, std::string& why) {
   // DOS ends its lines with CR LF.
   std::string text;
   for (char c : shown_) text += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  if (!zt::platform::WriteWholeFile(path, text, why)) return false;
+  if (!WriteFileSaying(path, text, why)) return false;
   shown_.clear();
   return true;
 }
@@ -75,9 +87,9 @@ void Interpreter::Fail(const std::string& where, const std::string& why) {
   err_ << "command.com: " << reason << std::endl;
   exitCode_ = 1;
   if (batch_.empty()) return;
-  std::string failure;
-  if (!zt::platform::WriteWholeFile(ReasonFile(batch_), reason + "\n", failure))
-    err_ << "command.com: " << failure << std::endl;
+  zt::platform::Error failure;
+  if (!zt::platform::WriteWholeFile(ReasonFile(batch_), reason + "\n", &failure))
+    err_ << "command.com: " << failure.message << std::endl;
 }
 
 std::string Interpreter::ReasonFile(const std::string& batchPath) {
@@ -194,7 +206,7 @@ bool Interpreter::RunDosProgram(const std::string& line, const std::vector<LineW
   if (shown_.empty() || DosForm(shown, folder, job.shownFile, unused) != DosFormResult::Done) job.shownFile.clear();
   std::vector<std::string> args;
   if (job.dosbox.empty() || !DosCommandLine(line, words, folder, job.dosLine, why) ||
-      !DosBoxArguments(job, args, why) || !zt::platform::WriteWholeFile(job.config, DosBoxConfig(), why) ||
+      !DosBoxArguments(job, args, why) || !WriteFileSaying(job.config, DosBoxConfig(), why) ||
       (!job.shownFile.empty() && !WriteShown(shown, why))) {
     Fail(where, why);
     return false;

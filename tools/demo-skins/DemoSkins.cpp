@@ -407,7 +407,10 @@ bool WriteSkin(const std::string& dir, const Scheme& s, std::string& why) {
   const char* ext = s.jpeg ? ".jpg" : ".bmp";
   if (!SavePicture(NormalPicture(s), folder + "main" + ext, s.jpeg, why)) return false;
   if (!SavePicture(HighlightPicture(s), folder + "main_on" + ext, s.jpeg, why)) return false;
-  return zt::platform::WriteWholeFile(folder + "ztman.txt", s.description, why);
+  zt::platform::Error error;
+  if (zt::platform::WriteWholeFile(folder + "ztman.txt", s.description, &error)) return true;
+  why = error.message;
+  return false;
 }
 
 } // namespace zt::demoskins

@@ -54,9 +54,9 @@ int main(int argc, char** argv) {
 
   try {
     if (!WriteGif(normal, out + "/GIF/DEFMAIN") || !WriteGif(lit, out + "/GIF/DEFMAINO")) return 1;
-    std::string why;
-    if (!zt::platform::WriteWholeFile(out + "/BITMAP/SnapMask", skinart::MonoBitmapFile(mask), why)) {
-      std::fprintf(stderr, "zt_skin_art: %s\n", why.c_str());
+    zt::platform::Error error;
+    if (!zt::platform::WriteWholeFile(out + "/BITMAP/SnapMask", skinart::MonoBitmapFile(mask), &error)) {
+      std::fprintf(stderr, "zt_skin_art: %s\n", error.message.c_str());
       return 1;
     }
   } catch (const std::exception& e) {

@@ -35,9 +35,9 @@ int main(int argc, char** argv) {
   const QImage rgb32(reinterpret_cast<const uchar*>(decoded->pixels.data()), decoded->width, decoded->height,
                      decoded->width * 4, QImage::Format_RGB32);
   const std::string stored = EncodePixelResource(rgb32.convertToFormat(QImage::Format_BGR888));
-  std::string why;
-  if (stored.empty() || !zt::platform::WriteWholeFile(out, stored, why)) {
-    std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), why.c_str());
+  zt::platform::Error error;
+  if (stored.empty() || !zt::platform::WriteWholeFile(out, stored, &error)) {
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", argv[0], out.c_str(), error.message.c_str());
     return 1;
   }
   return 0;

@@ -117,8 +117,8 @@ TEST_F(MainWindow, AnExitThatCannotStoreTheSettingsSaysSoOncePerWindow) {
 TEST_F(MainWindow, ExitLeavesAFolderThatDiffersFromTheWorkFolderOnlyInCase) {
   const std::string other = GetTempDir() + "ZENTROX.MAN";
   zt::platform::CreateDirs(other);
-  std::string why;
-  ASSERT_TRUE(zt::platform::WriteWholeFile(other + "/keep.txt", "keep", why)) << why;
+  zt::platform::Error error;
+  ASSERT_TRUE(zt::platform::WriteWholeFile(other + "/keep.txt", "keep", &error)) << error.message;
   {
     ProgramWindows windows;
     F_ZTMAN->ExitProc(F_ZTMAN->Canvas().Img_Exit);

@@ -54,8 +54,8 @@ class Column : public Part {
   void ReadFolder(int count) {
     romDir = TempPath("part-roms");
     for (int i = 0; i < count; ++i) {
-      std::string why;
-      ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + Numbered(i) + ".zip", "PK", why)) << why;
+      zt::platform::Error error;
+      ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + Numbered(i) + ".zip", "PK", &error)) << error.message;
     }
     RomDir = romDir;
     ASSERT_EQ(column->ReadList(romDir), count);

@@ -20,8 +20,8 @@ class RomFolderTest : public ::testing::Test {
   }
   /// Puts an archive (its content does not matter) into the ROM folder.
   void AddRom(const std::string& name) {
-    std::string why;
-    ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + name, "PK", why)) << why;
+    zt::platform::Error error;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/" + name, "PK", &error)) << error.message;
   }
   std::string romDir;
 };

@@ -69,10 +69,10 @@ TEST(ByteNames, ThumbnailsOfATitleAreFoundByTheirBytes) {
   TestApp();
   for (const std::string& name : kNames) {
     const std::string dir = FreshFolder("thumbs-" + std::to_string(name.back() & 0xFF), name);
-    std::string why;
+    pf::Error error;
     // One exact name, one in another letter case.
-    ASSERT_TRUE(pf::WriteWholeFile(dir + name + ".jpg", "j", why)) << why;
-    ASSERT_TRUE(pf::WriteWholeFile(dir + UpperText(name) + ".GIF", "g", why)) << why;
+    ASSERT_TRUE(pf::WriteWholeFile(dir + name + ".jpg", "j", &error)) << error.message;
+    ASSERT_TRUE(pf::WriteWholeFile(dir + UpperText(name) + ".GIF", "g", &error)) << error.message;
     QObject owner;
     zt::skins::ThumbFolderIndex& index = zt::skins::ThumbFolderIndex::Of(&owner);
     index.SetSettleTime(0);
@@ -119,16 +119,16 @@ TEST(ByteNames, TheFileListEntersAFolderByItsBytes) {
   const std::string before = pf::CurrentFolder();
   for (const std::string& name : kNames) {
     const std::string dir = FreshFolder("list-" + std::to_string(name.back() & 0xFF), name);
-    std::string why;
-    ASSERT_TRUE(pf::WriteWholeFile(dir + "game.zip", "PK", why)) << why;
+    pf::Error error;
+    ASSERT_TRUE(pf::WriteWholeFile(dir + "game.zip", "PK", &error)) << error.message;
     fw::TFileListBox list(nullptr, "flb");
     list.SetMask("*.zip");
     list.SetDirectory(dir);
     EXPECT_EQ(pf::FolderIdentity(pf::CurrentFolder()), pf::FolderIdentity(dir));
     EXPECT_EQ(list.Count(), 1);
   }
-  std::string why;
-  EXPECT_TRUE(pf::SetCurrentFolder(before, why)) << why;
+  pf::Error error;
+  EXPECT_TRUE(pf::SetCurrentFolder(before, &error)) << error.message;
 }
 
 class ByteNameSkin : public SkinTest {};

@@ -30,8 +30,8 @@ const std::string kSnapLine = "SnapShot folders DOESN'T EXIST!!!\r\n";
 const std::string kThumbLine = "Thumbs folders DOESN'T EXIST!!!\r\n";
 
 void WriteFile(const std::string& path, const std::string& data = "PK") {
-  std::string why;
-  ASSERT_TRUE(pf::WriteWholeFile(path, data, why)) << why;
+  zt::platform::Error error;
+  ASSERT_TRUE(pf::WriteWholeFile(path, data, &error)) << error.message;
 }
 
 std::string Text(QLineEdit* edit) {
@@ -523,8 +523,8 @@ TEST(FolderCreationRule, EmptyAndBareNamesFailOthersPassQuietly) {
   ForceDirectories(base + "/x/y/z/", "Thumbs");
   EXPECT_TRUE(pf::DirExists(base + "/x/y/z"));
   // A folder the system refuses (here: below a file) passes without a report.
-  std::string why;
-  ASSERT_TRUE(pf::WriteWholeFile(base + "/file", "", why));
+  zt::platform::Error error;
+  ASSERT_TRUE(pf::WriteWholeFile(base + "/file", "", &error));
   EXPECT_NO_THROW(ForceDirectories(base + "/file/sub", "Thumbs"));
   EXPECT_FALSE(pf::DirExists(base + "/file/sub"));
 }

@@ -66,8 +66,8 @@ class SkinTest : public ::testing::Test {
   void TearDown() override { Stop(); }
 
   static void WriteFile(const std::string& path, const std::string& data) {
-    std::string why;
-    ASSERT_TRUE(zt::platform::WriteWholeFile(path, data, why)) << why;
+    zt::platform::Error error;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(path, data, &error)) << error.message;
   }
   void AddRom(const std::string& name) { WriteFile(romDir + "/" + name, "PK"); }
 

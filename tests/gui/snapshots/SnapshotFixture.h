@@ -29,8 +29,8 @@ class SnapshotTest : public ::testing::Test {
   }
 
   static void WriteFile(const std::string& path, const std::string& data) {
-    std::string why;
-    ASSERT_TRUE(zt::platform::WriteWholeFile(path, data, why)) << why;
+    zt::platform::Error error;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(path, data, &error)) << error.message;
   }
   void AddRom(const std::string& name) { WriteFile(romDir + "/" + name, "PK"); }
 

@@ -134,11 +134,11 @@ TEST(SetCurrentFolder, FindsTheFolderWithoutRegardToCaseAndNamesAFailure) {
   TempFolder dir;
   KeepCurrentFolder keep;
   std::filesystem::create_directory(dir / "WorkDir");
-  std::string why;
-  ASSERT_TRUE(SetCurrentFolder(dir / "WORKDIR", why)) << why;
+  zt::platform::Error error;
+  ASSERT_TRUE(SetCurrentFolder(dir / "WORKDIR", &error)) << error.message;
   EXPECT_EQ(CurrentFolder(), std::filesystem::canonical(dir / "WorkDir").string());
-  EXPECT_FALSE(SetCurrentFolder(dir / "missing", why));
-  EXPECT_NE(why.find(dir / "missing"), std::string::npos) << why;
+  EXPECT_FALSE(SetCurrentFolder(dir / "missing", &error));
+  EXPECT_NE(error.message.find(dir / "missing"), std::string::npos) << error.message;
 }
 
 TEST(EnterableFolder, GivesTheExactNameOfAFolderAChildCanEnterAndWhyNot) {

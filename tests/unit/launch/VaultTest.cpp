@@ -37,8 +37,8 @@ class Vault : public ::testing::Test {
     return data;
   }
   void PutFile(const std::string& data) const {
-    std::string why;
-    ASSERT_TRUE(zt::platform::WriteWholeFile(InitFile(), data, why)) << why;
+    zt::platform::Error error;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(InitFile(), data, &error)) << error.message;
   }
   std::string work;
 };
@@ -139,8 +139,8 @@ TEST_F(Vault, NoFileAfterTheRunKeepsTheStoredValue) {
 }
 
 TEST_F(Vault, TheFileIsFoundWithoutRegardToCase) {
-  std::string why;
-  ASSERT_TRUE(zt::platform::WriteWholeFile(work + "/zeninit.dat", "lower", why)) << why;
+  zt::platform::Error error;
+  ASSERT_TRUE(zt::platform::WriteWholeFile(work + "/zeninit.dat", "lower", &error)) << error.message;
   StoreInitData(work);
   RestoreInitData(work);
   EXPECT_EQ(FileBytes(), "lower");

@@ -234,7 +234,7 @@ TEST(RenameReplacing, LeavesAFolderOfThatNameAndTheFileAlone) {
 
 // Both writers keep the same promises; the work folder's differs only in
 // how it replaces an existing file.
-using Writer = bool (*)(const std::string&, std::string_view, std::string&);
+using Writer = bool (*)(const std::string&, std::string_view, Error*);
 const std::pair<const char*, Writer> kWriters[] = {{"WriteWholeFile", WriteWholeFile}, {"WriteWorkFile", WriteWorkFile}};
 
 TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
@@ -244,9 +244,9 @@ TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
     ScratchDir outside;
     WriteFile(outside / "victim", "untouched");
     fs::create_symlink(outside / "victim", dir / "ZeNiNiT.DaT");
-    std::string why;
+    Error error;
     const std::string data("\0\x01\xff bytes", 9);
-    ASSERT_TRUE(write(dir / "ZeNiNiT.DaT", data, why)) << why;
+    ASSERT_TRUE(write(dir / "ZeNiNiT.DaT", data, &error)) << error.message;
     EXPECT_FALSE(IsLink(dir / "ZeNiNiT.DaT"));
     EXPECT_EQ(ReadFile(dir / "ZeNiNiT.DaT"), data);
     EXPECT_EQ(ReadFile(outside / "victim"), "untouched");
@@ -264,19 +264,19 @@ TEST(WriteWholeFile, WritesExactlyTheNameInTheFolderFoundInAnyCaseAndNamesAFailu
     ScratchDir dir;
     fs::create_directory(dir / "Work");
     WriteFile(dir / "Work/ztman.err", "not ours");
-    std::string why;
-    ASSERT_TRUE(write(dir / "WORK/ZtMan.ERR", "new", why)) << why;
+    Error error;
+    ASSERT_TRUE(write(dir / "WORK/ZtMan.ERR", "new", &error)) << error.message;
     EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "new");
     EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
-    ASSERT_TRUE(write(dir / "Work/ZtMan.ERR", "newer", why)) << why;  // replaced
+    ASSERT_TRUE(write(dir / "Work/ZtMan.ERR", "newer", &error)) << error.message;  // replaced
     EXPECT_EQ(ReadFile(dir / "Work/ZtMan.ERR"), "newer");
     EXPECT_EQ(ReadFile(dir / "Work/ztman.err"), "not ours");
-    ASSERT_TRUE(write(dir / "Work/ZeNiNiT.DaT", "made", why)) << why;
+    ASSERT_TRUE(write(dir / "Work/ZeNiNiT.DaT", "made", &error)) << error.message;
     EXPECT_EQ(ReadFile(dir / "Work/ZeNiNiT.DaT"), "made");
     EXPECT_FALSE(fs::exists(dir / "WORK"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Work"), fs::directory_iterator()), 3);
-    EXPECT_FALSE(write(dir / "no/such/file", "x", why));
-    EXPECT_NE(why.find(dir / "no/such"), std::string::npos) << why;
+    EXPECT_FALSE(write(dir / "no/such/file", "x", &error));
+    EXPECT_NE(error.message.find(dir / "no/such"), std::string::npos) << error.message;
   }
 }
 

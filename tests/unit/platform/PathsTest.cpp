@@ -109,21 +109,21 @@ TEST(XdgFolders, DataAndCacheFollowTheirVariableElseHome) {
 TEST(EnsurePrivateDir, CreatesMissingFoldersPrivateWhateverTheUmask) {
   ScratchDir dir;
   const mode_t old = ::umask(0);
-  std::string why;
-  const bool ok = EnsurePrivateDir(dir / "a/Zentrox.Man/", why);
+  zt::platform::Error error;
+  const bool ok = EnsurePrivateDir(dir / "a/Zentrox.Man/", &error);
   ::umask(old);
-  ASSERT_TRUE(ok) << why;
+  ASSERT_TRUE(ok) << error.message;
   EXPECT_EQ(ModeOf(dir / "a"), 0700u);
   EXPECT_EQ(ModeOf(dir / "a/Zentrox.Man"), 0700u);
-  EXPECT_TRUE(EnsurePrivateDir(dir / "a/Zentrox.Man", why)) << why;  // again: still fine
+  EXPECT_TRUE(EnsurePrivateDir(dir / "a/Zentrox.Man", &error)) << error.message;  // again: still fine
 }
 
 TEST(EnsurePrivateDir, AcceptsOwnFolderNotWritableByOthers) {
   ScratchDir dir;
   fs::create_directory(dir / "w");
   ::chmod((dir / "w").c_str(), 0755);
-  std::string why;
-  EXPECT_TRUE(EnsurePrivateDir(dir / "w", why)) << why;
+  zt::platform::Error error;
+  EXPECT_TRUE(EnsurePrivateDir(dir / "w", &error)) << error.message;
 }
 
 TEST(EnsurePrivateDir, RefusesALinkEvenToAPrivateFolder) {
@@ -132,9 +132,9 @@ TEST(EnsurePrivateDir, RefusesALinkEvenToAPrivateFolder) {
   ::chmod((dir / "elsewhere").c_str(), 0700);
   fs::create_directory_symlink(dir / "elsewhere", dir / "Zentrox.Man");
   for (const std::string& given : {dir / "Zentrox.Man", dir / "Zentrox.Man/"}) {
-    std::string why;
-    EXPECT_FALSE(EnsurePrivateDir(given, why));
-    EXPECT_NE(why.find(dir / "Zentrox.Man"), std::string::npos) << why;
+    zt::platform::Error error;
+    EXPECT_FALSE(EnsurePrivateDir(given, &error));
+    EXPECT_NE(error.message.find(dir / "Zentrox.Man"), std::string::npos) << error.message;
   }
 }
 
@@ -142,12 +142,12 @@ TEST(EnsurePrivateDir, RefusesAFolderWritableByOthers) {
   ScratchDir dir;
   fs::create_directory(dir / "open");
   ::chmod((dir / "open").c_str(), 0777);
-  std::string why;
-  EXPECT_FALSE(EnsurePrivateDir(dir / "open", why));
-  EXPECT_NE(why.find(dir / "open"), std::string::npos) << why;
+  zt::platform::Error error;
+  EXPECT_FALSE(EnsurePrivateDir(dir / "open", &error));
+  EXPECT_NE(error.message.find(dir / "open"), std::string::npos) << error.message;
   EXPECT_EQ(ModeOf(dir / "open"), 0777u);  // refused, not changed behind the user's back
   ::chmod((dir / "open").c_str(), 0720);
-  EXPECT_FALSE(EnsurePrivateDir(dir / "open", why));
+  EXPECT_FALSE(EnsurePrivateDir(dir / "open", &error));
 }
 
 TEST(EnsurePrivateDir, RefusesAFolderOfAnotherUser) {
@@ -156,17 +156,17 @@ TEST(EnsurePrivateDir, RefusesAFolderOfAnotherUser) {
   fs::create_directory(dir / "foreign");
   ::chmod((dir / "foreign").c_str(), 0700);
   ASSERT_EQ(::chown((dir / "foreign").c_str(), 65534, 65534), 0);  // nobody
-  std::string why;
-  EXPECT_FALSE(EnsurePrivateDir(dir / "foreign", why));
-  EXPECT_NE(why.find(dir / "foreign"), std::string::npos) << why;
+  zt::platform::Error error;
+  EXPECT_FALSE(EnsurePrivateDir(dir / "foreign", &error));
+  EXPECT_NE(error.message.find(dir / "foreign"), std::string::npos) << error.message;
 }
 
 TEST(EnsurePrivateDir, RefusesAFile) {
   ScratchDir dir;
   WriteFile(dir / "plain", "");
-  std::string why;
-  EXPECT_FALSE(EnsurePrivateDir(dir / "plain", why));
-  EXPECT_NE(why.find(dir / "plain"), std::string::npos) << why;
+  zt::platform::Error error;
+  EXPECT_FALSE(EnsurePrivateDir(dir / "plain", &error));
+  EXPECT_NE(error.message.find(dir / "plain"), std::string::npos) << error.message;
 }
 
 } // namespace

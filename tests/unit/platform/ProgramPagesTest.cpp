@@ -191,8 +191,8 @@ TEST(ProgramPages, TheKernelCopiesTheProgramsBytesIntoAFile) {
   ::close(fd);
   EXPECT_EQ(zt::test::ReadFile(path), "head" + expected) << "written at the file's offset";
   // Written as a work file, the same bytes arrive whole.
-  std::string why;
-  ASSERT_TRUE(zt::platform::WriteWorkFile(path, bytes, why)) << why;
+  zt::platform::Error error;
+  ASSERT_TRUE(zt::platform::WriteWorkFile(path, bytes, &error)) << error.message;
   EXPECT_EQ(zt::test::ReadFile(path), expected);
   // Neither copy read them into this process.
   EXPECT_EQ(PresentPages(pages.first, pages.size), 0);

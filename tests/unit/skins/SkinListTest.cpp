@@ -21,8 +21,8 @@ std::string FreshDir(const std::string& name) {
 void MakeDir(const std::string& path) { ASSERT_TRUE(zt::platform::CreateDirs(path)) << path; }
 
 void MakeFile(const std::string& path) {
-  std::string why;
-  ASSERT_TRUE(zt::platform::WriteWholeFile(path, "x", why)) << why;
+  zt::platform::Error error;
+  ASSERT_TRUE(zt::platform::WriteWholeFile(path, "x", &error)) << error.message;
 }
 
 using Names = std::vector<std::string>;
