@@ -139,9 +139,11 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 }
 
 Key* FindKey(Hive& hive, const std::string& key) {
-  for (Key& k : hive.keys)
-    if (EqualNoCaseAscii(k.name, key)) return &k;
-  return nullptr;
+  // The first of keys that differ only in case is the one found, as a scan would.
+  for (; hive.indexed < hive.keys.size(); ++hive.indexed)
+    hive.index.emplace(LowerAscii(hive.keys[hive.indexed].name), hive.indexed);
+  const auto found = hive.index.find(LowerAscii(key));
+  return found == hive.index.end() ? nullptr : &hive.keys[found->second];
 }
 
 const Key* FindKey(const Hive& hive, const std::string& key) {

@@ -1,7 +1,9 @@
 #pragma once
 // The REGEDIT4 text form of the settings hive: parsing and writing it, and
 // the values in it. Keys and value names match without regard to ASCII case.
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zt::platform::hive {
@@ -24,6 +26,12 @@ struct Key {
 struct Hive {
   std::vector<std::string> preamble;  // comments before the first key
   std::vector<Key> keys;
+  // Where each key stands in `keys`, by its name in lower case, for the first
+  // `indexed` keys: a file of many keys is found key by key in constant time.
+  // The routines below keep it; keys appended by other means join it when
+  // one is next looked up.
+  mutable std::unordered_map<std::string, size_t> index;
+  mutable size_t indexed = 0;
 };
 
 /// Parses a hive file's bytes; false when they are not a REGEDIT4 text.

@@ -96,16 +96,19 @@ class HiveCache final {
  public:
   // Runs `use` on the hive of `path` (read anew only when the file changed);
   // `use` may change it and write the file. Missing, unreadable and
-  // unparsable files are not passed on; `unparsable` gets the latter's bytes.
+  // unparsable files are not passed on. An unparsable file is parsed once
+  // while it stays unchanged; `unparsable` gets its bytes when `wantBytes`.
   template <typename Use>
-  Loaded With(const std::string& path, std::string& unparsable, Use&& use) {
+  Loaded With(const std::string& path, std::string& unparsable, bool wantBytes, Use&& use) {
     std::lock_guard<std::mutex> guard(mutex_);
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
       Forget();
       return errno == ENOENT ? Loaded::Missing : Loaded::Unreadable;
     }
-    if (!(valid_ && trusted_ && path == path_ && StampOf(st) == stamp_)) {
+    const bool known = valid_ && trusted_ && path == path_ && StampOf(st) == stamp_;
+    if (known && bad_ && !wantBytes) return Loaded::Unparsable;
+    if (!known || bad_) {
       Forget();
       std::string bytes;
       UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -113,7 +116,11 @@ class HiveCache final {
       if (::fstat(fd.get(), &st) != 0 || !ReadAll(fd.get(), bytes)) return Loaded::Unreadable;
       if (!hive::Parse(bytes, hive_)) {
         Forget();
-        unparsable = std::move(bytes);
+        // Remembered as unparsable until the file changes: every value read
+        // from it would otherwise parse the whole file again.
+        Keep(path, StampOf(st), OldEnough(StampOf(st)));
+        bad_ = true;
+        if (wantBytes) unparsable = std::move(bytes);
         return Loaded::Unparsable;
       }
       Keep(path, StampOf(st), OldEnough(StampOf(st)));
@@ -140,15 +147,17 @@ class HiveCache final {
     Keep(path, StampOf(st), true);
   }
   void Keep(const std::string& path, const Stamp& stamp, bool trusted) {
-    path_ = path, stamp_ = stamp, trusted_ = trusted, valid_ = true;
+    path_ = path, stamp_ = stamp, trusted_ = trusted, valid_ = true, bad_ = false;
   }
   void Forget() {
     valid_ = false;
+    bad_ = false;
     hive_ = hive::Hive{};
   }
 
   std::mutex mutex_;
   bool valid_ = false, trusted_ = false;
+  bool bad_ = false;  // the file of `stamp_` is unparsable
   std::string path_;
   Stamp stamp_;
   hive::Hive hive_;
@@ -208,7 +217,7 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 bool WriteLocked(const std::string& path, const std::string& key, const Values& values, std::string& why) {
   bool written = false;
   std::string unparsable;
-  const Loaded state = Cache().With(path, unparsable, [&](hive::Hive& hive) {
+  const Loaded state = Cache().With(path, unparsable, true, [&](hive::Hive& hive) {
     bool same = hive::HasKey(hive, key);
     for (const auto& [name, value] : values) {
       const std::string* old = hive::FindText(hive, key, name);
@@ -260,7 +269,7 @@ std::optional<std::string> HiveRead(const std::string& key, const std::string& n
   std::optional<std::string> found;
   bool hasKey = false;
   std::string unparsable;
-  const Loaded state = Cache().With(path, unparsable, [&](hive::Hive& hive) {
+  const Loaded state = Cache().With(path, unparsable, false, [&](hive::Hive& hive) {
     if (const std::string* text = hive::FindText(hive, key, name)) found = *text;
     hasKey = hive::HasKey(hive, key);
     return Used::Unchanged;

@@ -219,6 +219,52 @@ TEST_F(HiveTest, ALargeFileIsReadOnceForManyValues) {
   EXPECT_EQ(HiveRead(kKey, "Y"), "2");
 }
 
+TEST_F(HiveTest, AnUnparsableFileIsParsedOnceWhileItStaysAsItIs) {
+  fs::create_directories(Dir());
+  // Parses far into the file before it fails.
+  std::string bad = "REGEDIT4\n\n[" + kKey + "]\n";
+  for (int i = 0; bad.size() < 2'000'000; ++i) bad += "\"Pad" + std::to_string(i) + "\"=\"" + std::string(200, 'p') + "\"\n";
+  bad += "not a line of a hive\n";
+  WriteFile(Hive(), bad);
+  struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, Hive().c_str(), old, 0), 0);
+  EXPECT_EQ(HiveRead(kKey, "Pad1"), std::nullopt);
+  const long long before = BytesRead();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(HiveRead(kKey, "Pad" + std::to_string(i)), std::nullopt);
+  EXPECT_LT(BytesRead() - before, 1'000'000);
+  // The first write still keeps it whole as .bad; a changed file is read again.
+  ASSERT_TRUE(HiveWrite(kKey, "CurRom", "3"));
+  EXPECT_EQ(ReadFile(Hive() + ".bad"), bad);
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), "3");
+  WriteFile(Hive(), "garbage");
+  EXPECT_EQ(HiveRead(kKey, "CurRom"), std::nullopt);
+}
+
+TEST(HiveText, ManyKeysAreFoundWithoutRegardToCaseAndRepeatsAddToTheFirst) {
+  std::string text = "REGEDIT4\n\n";
+  for (int i = 0; i < 3000; ++i) text += "[Key" + std::to_string(i) + "]\n\"V\"=\"" + std::to_string(i) + "\"\n\n";
+  text += "[KEY17]\n\"W\"=\"again\"\n\n[key17]\n\"V\"=\"last\"\n";
+  hive::Hive h;
+  ASSERT_TRUE(hive::Parse(text, h));
+  EXPECT_EQ(h.keys.size(), 3000u);
+  for (int i : {0, 1, 999, 2999}) {
+    ASSERT_NE(hive::FindText(h, "kEy" + std::to_string(i), "v"), nullptr) << i;
+    EXPECT_EQ(*hive::FindText(h, "kEy" + std::to_string(i), "v"), i == 17 ? "last" : std::to_string(i));
+  }
+  EXPECT_EQ(*hive::FindText(h, "Key17", "V"), "last");
+  EXPECT_EQ(*hive::FindText(h, "Key17", "W"), "again");
+  EXPECT_EQ(h.keys[17].name, "Key17");  // the first spelling
+  EXPECT_FALSE(hive::HasKey(h, "Key3000"));
+  // Keys made later are found too, also those appended by hand.
+  hive::SetText(h, "New", "V", "n");
+  h.keys.push_back(hive::Key{"Pushed", {}});
+  EXPECT_EQ(*hive::FindText(h, "NEW", "V"), "n");
+  EXPECT_TRUE(hive::HasKey(h, "pushed"));
+  EXPECT_EQ(&hive::EnsureKey(h, "PUSHED"), &h.keys.back());
+  const hive::Hive copy = h;
+  EXPECT_EQ(*hive::FindText(copy, "key2", "V"), "2");
+}
+
 TEST_F(HiveTest, ReadsSeeEveryChangeOfTheFile) {
   fs::create_directories(Dir());
   struct timespec old[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
