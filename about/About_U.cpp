@@ -148,8 +148,9 @@ void TF_About::GetInfoz(QObject*) {
   SetLabelText(L_EMu, kEmulatorVersionText);
   KALBY->SetCaption(zt::product::Author);
   KALBY->SetCmdExec(MailToTarget(zt::product::AuthorMail, product));
-  KALURL->SetCaption(zt::product::HomePage);
-  KALURL->SetCmdExec(zt::product::HomePage);
+  // No web site to link to: the line names the licence instead.
+  KALURL->SetCaption(zt::product::Licence);
+  KALURL->SetCmdExec("");
   SetLabelText(L_CS, SkinName.empty() ? std::string("Current Skin") : SkinName);
   KALBYS->SetCaption(SkinAuthor.empty() ? std::string("<None>") : SkinAuthor);
   KALBYS->SetCmdExec(MailToTarget(SkinMail, SkinName + " for " + product));

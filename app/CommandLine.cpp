@@ -2,9 +2,14 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <string_view>
 #include "library/LibraryList.h"
+#include "platform/FileNames.h"
 #include "support/Product.h"
 
 #ifndef ZT_VERSION
@@ -54,13 +59,67 @@ QStringList WithoutQtOptions(const QStringList& arguments) {
   return kept;
 }
 
+// The help text, its usage line naming the command rather than the path
+// the program was started by.
+std::string HelpText(const QCommandLineParser& parser) {
+  QString help = parser.helpText();
+  const qsizetype options = help.indexOf(QStringLiteral(" [options]"));
+  if (help.startsWith(QStringLiteral("Usage: ")) && options > 0)
+    help.replace(0, options, QStringLiteral("Usage: ") + QString::fromLatin1(CommandName));
+  return help.toStdString();
+}
+
+// The usage line of the help text.
+std::string UsageLine(const QCommandLineParser& parser) {
+  const std::string help = HelpText(parser);
+  return help.substr(0, help.find('\n'));
+}
+
+int UsageFailure(const QCommandLineParser& parser, std::ostream& err, const std::string& why) {
+  err << CommandName << ": " << why << "\n" << UsageLine(parser) << "\n"
+      << "Try '" << CommandName << " --help' for the options.\n";
+  return UsageError;
+}
+
+bool EndsWithZip(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ext = name.substr(name.size() - 4);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return ext == ".zip";
+}
+
+// A ROM archive opens its folder with it selected; a folder opens as the ROM
+// folder. False with `why` for anything else.
+bool StartFromPath(std::string path, StartRequest& start, std::string& why) {
+  if (!path.empty() && path[0] != '/') {
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    if (!ec) path = here + "/" + path;
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (zt::platform::DirExists(path)) {
+    start.romDir = path == "/" ? path : path + "/";
+    start.game.clear();
+    return true;
+  }
+  if (zt::platform::FileExists(path) && EndsWithZip(path)) {
+    const size_t slash = path.rfind('/');
+    start.romDir = path.substr(0, slash + 1);
+    start.game = path.substr(slash + 1);
+    return true;
+  }
+  why = zt::platform::FileExists(path) ? "is not a ROM archive (a .zip file) or a folder" : "no such file or folder";
+  return false;
+}
+
 } // namespace
 
 const char* ProgramVersion() {
   return ZT_VERSION;
 }
 
-std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err) {
+std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err,
+                                     StartRequest* start) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "A skinned launcher for the Zentrox Neo Geo emulator. Settings are kept in\n"
@@ -72,30 +131,81 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
                                             QString::fromLatin1(zt::library::kListColumns).replace('\t', ", ") +
                                             ". Needs no display.");
   parser.addOption(list);
-  if (!parser.parse(WithoutQtOptions(arguments))) {
-    err << CommandName << ": " << parser.errorText().toStdString() << "\n"
-        << "Try '" << CommandName << " --help' for the options.\n";
-    return UsageError;
-  }
+  parser.addPositionalArgument("archive-or-folder",
+                               "A ROM archive to open with that game selected, or a ROM folder to show, "
+                               "for this run only.",
+                               "[ROM-archive-or-folder]");
+  if (!parser.parse(WithoutQtOptions(arguments))) return UsageFailure(parser, err, parser.errorText().toStdString());
   if (parser.isSet(help)) {
-    out << parser.helpText().toStdString();
+    out << HelpText(parser);
     return 0;
   }
   if (parser.isSet(version)) {
-    out << CommandName << " " << ProgramVersion() << "\n";
+    out << CommandName << " " << ProgramVersion() << "\n"
+        << "Copyright (c) 2026 " << zt::product::Author << " and the Zentrox Manager developers.\n"
+        << zt::product::Licence << ": you may copy, change and pass it on.\n";
     return 0;
   }
   if (parser.isSet(list)) return zt::library::ListLibrary(out, err);
+  const QStringList words = parser.positionalArguments();
+  if (words.size() > 1) return UsageFailure(parser, err, "one ROM archive or folder at most");
+  if (words.size() == 1) {
+    const std::string path = QFile::encodeName(words[0]).toStdString();
+    StartRequest asked;
+    std::string why;
+    if (!StartFromPath(path, asked, why)) return UsageFailure(parser, err, "'" + path + "': " + why);
+    if (start) *start = asked;
+  }
   return std::nullopt;
 }
 
-std::optional<int> HandleCommandLine(int argc, char** argv) {
+std::optional<int> HandleCommandLine(int argc, char** argv, StartRequest& start) {
   if (argc <= 1) return std::nullopt;  // a plain start makes no extra object
   int consoleArgc = argc;
   const QCoreApplication console(consoleArgc, argv);
-  const std::optional<int> code = HandleCommandLine(QCoreApplication::arguments(), std::cout, std::cerr);
+  const std::optional<int> code = HandleCommandLine(QCoreApplication::arguments(), std::cout, std::cerr, &start);
   std::cout.flush();
   return code;
+}
+
+namespace {
+
+// What Qt said about its platform while the application object was being made.
+std::mutex displayMutex;
+std::string displayReason;
+QtMessageHandler previousHandler = nullptr;
+
+void DisplayFailureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const std::string category = context.category ? context.category : "";
+  if (type != QtFatalMsg) {
+    // The platform plugin's own words name the display it could not reach.
+    if (category.rfind("qt.qpa", 0) == 0) {
+      const std::lock_guard lock(displayMutex);
+      if (displayReason.empty()) displayReason = message.toStdString();
+      return;
+    }
+    if (previousHandler) previousHandler(type, context, message);
+    return;
+  }
+  std::string reason;
+  {
+    const std::lock_guard lock(displayMutex);
+    reason = displayReason.empty() ? message.section('\n', 0, 0).toStdString() : displayReason;
+  }
+  std::cerr << CommandName << ": cannot open a display: " << reason << std::endl;
+  std::_Exit(1);
+}
+
+} // namespace
+
+DisplayFailureGuard::DisplayFailureGuard() {
+  previousHandler = qInstallMessageHandler(DisplayFailureHandler);
+}
+
+DisplayFailureGuard::~DisplayFailureGuard() {
+  qInstallMessageHandler(previousHandler);
+  const std::lock_guard lock(displayMutex);
+  displayReason.clear();
 }
 
 } // namespace zt::app

@@ -44,8 +44,9 @@ void TakeEarlyLooks(Window& window, const EarlyLooks& early) {
 
 } // namespace
 
-void CreateProgramWindows(fw::TApplication& app, const std::function<void()>& beforeSkins, LaterWindows later) {
-  app.CreateForm(F_ZTMAN);
+void CreateProgramWindows(fw::TApplication& app, const std::function<void()>& beforeSkins, LaterWindows later,
+                          const zt::app::StartRequest& start) {
+  app.CreateForm(F_ZTMAN, [&start](TF_ZTMAN& main) { main.SetStartRequest(start); });
   // The main window's creation has read the path settings the report checks.
   const bool putOff = later == LaterWindows::AfterFirstPaint && TF_Setup::PathReport().empty();
   if (!putOff) {

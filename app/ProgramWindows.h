@@ -1,6 +1,7 @@
 #pragma once
 // The program's six windows, made in their order and wired together.
 #include <functional>
+#include "app/CommandLine.h"
 
 namespace fw { class TApplication; }
 
@@ -21,5 +22,8 @@ enum class LaterWindows {
 /// paint, in their order, and take the skin applied meanwhile. But when a
 /// path setting is wrong the setup window shows itself at start, and then
 /// every window is made now, in the classic order.
+///
+/// `start` is what the command line asked of this run: a ROM folder shown
+/// instead of the stored one, with an archive of it selected.
 void CreateProgramWindows(fw::TApplication& app, const std::function<void()>& beforeSkins = {},
-                          LaterWindows later = LaterWindows::Now);
+                          LaterWindows later = LaterWindows::Now, const zt::app::StartRequest& start = {});

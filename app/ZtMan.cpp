@@ -1,21 +1,29 @@
 // Program entry: the application object, the windows, the loop.
 #include "app/CommandLine.h"
+#include "app/FirstStart.h"
 #include "app/ProgramWindows.h"
 #include "app/ReadAhead.h"
 #include "framework/Application.h"
 
 int main(int argc, char** argv) {
-  // --help, --version and unknown options end here, before any setting is
-  // read and before the GUI needs a display.
-  if (const std::optional<int> code = zt::app::HandleCommandLine(argc, argv)) return *code;
+  // --help, --version, unknown options and stray arguments end here, before
+  // any setting is read and before the GUI needs a display.
+  zt::app::StartRequest start;
+  if (const std::optional<int> code = zt::app::HandleCommandLine(argc, argv, start)) return *code;
+  const bool firstStart = IsFirstStart();
   // The font set-up and the ROM folder's listing are read on workers while
-  // Qt starts: neither touches Qt.
+  // Qt starts: neither touches Qt. A first start has no ROM folder yet.
   const std::future<void> fonts = StartFontReadAhead();
-  StartFolderReadAhead();
-  // Qt is first touched here, on main()'s thread.
+  if (!firstStart) StartFolderReadAhead();
+  // Qt is first touched here, on main()'s thread; without a display the
+  // program ends with one line instead of Qt's abort.
+  std::optional<zt::app::DisplayFailureGuard> displayGuard(std::in_place);
   fw::TApplication app(argc, argv);
+  displayGuard.reset();
   app.SetName("Zentrox Manager");
+  SetProgramIdentity();
+  if (firstStart) ShowWelcome();
   // The windows hidden at start follow the first paint.
-  CreateProgramWindows(app, {}, LaterWindows::AfterFirstPaint);
+  CreateProgramWindows(app, {}, LaterWindows::AfterFirstPaint, start);
   return app.Run();
 }

@@ -20,6 +20,7 @@
 #include "skins/Skin_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
+#include "support/FirstStart.h"
 #include "support/C_MovLab.h"
 #include "support/GameTitle.h"
 #include "support/Kvbdelv1.h"
@@ -145,7 +146,8 @@ void TF_ZTMAN::InitAll(QObject*) {
   setFixedSize(640, 430);
   SetWindowShape(this);
 
-  SkinsDir = GetExeDir() + "Skins/";
+  // The installed skins under <prefix>/share, else those beside the program.
+  SkinsDir = zt::platform::ProgramDataDir() + "Skins/";
   zt::platform::CreateDirs(SkinsDir);
 
   // The work folder must be private; a link or a foreign folder is refused.
@@ -162,7 +164,15 @@ void TF_ZTMAN::InitAll(QObject*) {
 
   fw::Guarded([this] { canvas_->LoadMask(); });
 
+  // A ROM folder named on the command line is shown for this run only.
+  storedRomDir_ = RomDir;
+  if (!start_.romDir.empty()) RomDir = start_.romDir;
   UpdateRoms(this);
+  if (!start_.game.empty()) {
+    const std::vector<std::string> names = column_->FLB->Names();
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == start_.game) storedSel_ = static_cast<int>(i);
+  }
   // Without archives there is nothing to select yet.
   if (MaxRom >= 0) storedSel_ >= 0 ? column_->SelectIndex(storedSel_) : column_->ShowSelection();
 }
@@ -214,11 +224,13 @@ void TF_ZTMAN::LoadReg() {
   storedSel_ = RegReadInt(HKEY_CURRENT_USER, key, "SelRom", -1);
   const QSize screen = fw::ScreenSize();
   move(PlaceAxis("X", 640, screen.width()), PlaceAxis("Y", 433, screen.height()));
-  ZTzip = RegReadStr(HKEY_CURRENT_USER, key, "ZTzip", GetExeDir());
-  RomDir = RegReadStr(HKEY_CURRENT_USER, key, "RomDir", "");
-  BiosZip = RegReadStr(HKEY_CURRENT_USER, key, "BiosZip", GetExeDir());
-  SnapShotDir = RegReadStr(HKEY_CURRENT_USER, key, "SnapShotDir", "");
-  ThumbDir = RegReadStr(HKEY_CURRENT_USER, key, "ThumbDir", "");
+  // An installed program's defaults are folders of the user's own.
+  const zt::firststart::PathDefaults defaults = zt::firststart::DefaultPaths();
+  ZTzip = RegReadStr(HKEY_CURRENT_USER, key, "ZTzip", defaults.emulator);
+  RomDir = RegReadStr(HKEY_CURRENT_USER, key, "RomDir", defaults.roms);
+  BiosZip = RegReadStr(HKEY_CURRENT_USER, key, "BiosZip", defaults.bios);
+  SnapShotDir = RegReadStr(HKEY_CURRENT_USER, key, "SnapShotDir", defaults.snapshots);
+  ThumbDir = RegReadStr(HKEY_CURRENT_USER, key, "ThumbDir", defaults.thumbs);
   OptionMenu& o = *options_;
   o.MO_vsync->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_vsync", false));
   o.MO_STCA->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_STCA", false));
@@ -236,7 +248,9 @@ void TF_ZTMAN::SAveReg() {
   save.Int("X", Left());
   save.Int("Y", Top());
   save.Str("ZTzip", ZTzip);
-  save.Str("RomDir", RomDir);
+  // The command line's ROM folder was for this run: the stored one stays,
+  // unless the setup window set another.
+  save.Str("RomDir", !start_.romDir.empty() && RomDir == start_.romDir ? storedRomDir_ : RomDir);
   save.Str("BiosZip", BiosZip);
   save.Str("SnapShotDir", SnapShotDir);
   save.Str("ThumbDir", ThumbDir);

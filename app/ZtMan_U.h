@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include "app/BackgroundCanvas.h"
+#include "app/CommandLine.h"
 #include "app/GameColumn.h"
 #include "app/OptionMenu.h"
 #include "app/WorkFolder.h"
@@ -110,6 +111,10 @@ class TF_ZTMAN final : public fw::TForm {
   /// another one is chosen the same way (WorkDir follows).
   void CheckWorkFolderBeforeLaunch();
 
+  /// What the command line asked of this run, taken by InitAll: its ROM
+  /// folder is shown (and not stored), its archive selected.
+  void SetStartRequest(const zt::app::StartRequest& start) { start_ = start; }
+
   /// True once ExitProc has run (its second run during shutdown is quiet).
   bool Exiting() const { return exiting_; }
 
@@ -134,6 +139,8 @@ class TF_ZTMAN final : public fw::TForm {
   bool exiting_ = false;
   WorkFolder work_;  // locked from InitAll until the window goes
   int storedSel_ = -1;  // the selection's list index from the settings
+  zt::app::StartRequest start_;  // the command line's ROM folder and archive
+  std::string storedRomDir_;     // the stored ROM folder, kept while start_'s is shown
   std::unique_ptr<zt::gamepad::GamePads> pads_;
   bool painted_ = false;
   std::future<void> archiveLibrary_;  // loaded ahead of the first launch

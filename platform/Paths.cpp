@@ -10,6 +10,13 @@
 
 #include "platform/PosixFiles.h"
 
+// The data folder as the installed program sees it; the build sets it from
+// its install folders (other builds of this file, the fuzz targets', take
+// the standard layout).
+#ifndef ZT_DATA_FROM_PROGRAM
+#define ZT_DATA_FROM_PROGRAM "../../share/zentrox-manager/"
+#endif
+
 namespace zt::platform {
 
 namespace {
@@ -54,6 +61,18 @@ std::string ExeDir() {
   buf.resize(static_cast<size_t>(n));
   const size_t slash = buf.rfind('/');
   return slash == std::string::npos ? std::string() : buf.substr(0, slash + 1);
+}
+
+std::string ProgramDataDir() {
+  const std::string exe = ExeDir();
+  const std::string shared = exe + ZT_DATA_FROM_PROGRAM;
+  struct stat st {};
+  if (!exe.empty() && ::stat(shared.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return shared;
+  return exe;
+}
+
+bool WritableDir(const std::string& dir) {
+  return !dir.empty() && ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string TempDir() {

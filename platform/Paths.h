@@ -8,6 +8,15 @@ namespace zt::platform {
 /// Folder of the running program file (from /proc/self/exe), ending in '/'.
 std::string ExeDir();
 
+/// Folder of the program's installed data (skins, the demo set), ending in
+/// '/': <prefix>/share/zentrox-manager/ when the program runs from
+/// <prefix>/lib/zentrox-manager/ and that folder exists; else the program's
+/// own folder, as in a build tree.
+std::string ProgramDataDir();
+
+/// Whether this user may create files in the folder `dir`.
+bool WritableDir(const std::string& dir);
+
 /// Temporary folder: $TMPDIR when set and not empty, else /tmp; ends in '/'.
 std::string TempDir();
 

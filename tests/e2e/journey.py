@@ -161,10 +161,11 @@ def main():
         checks.check(os.path.islink(program), "installed program linked into <prefix>/bin")
         checks.check(os.path.exists(os.path.join(prefix, "lib", "zentrox-manager", "command.com")),
                      "command.com installed beside the program")
-        checks.check(os.path.exists(os.path.join(prefix, "share", "applications", "zentrox-manager.desktop")),
+        checks.check(os.path.exists(os.path.join(prefix, "share", "applications",
+                                                 "org.zentroxmanager.zentrox_manager.desktop")),
                      "desktop entry installed")
-        subprocess.run([os.path.join(BIN, "zt-demo-skins"), os.path.join(prefix, "lib", "zentrox-manager", "Skins")],
-                       check=True, env=dict(env, QT_QPA_PLATFORM="offscreen"), stdout=subprocess.DEVNULL)
+        checks.check(os.path.isdir(os.path.join(prefix, "share", "zentrox-manager", "Skins", "Neon Night")),
+                     "the demo skins installed in <prefix>/share/zentrox-manager")
         demo = os.path.join(root, "demo")
         subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
                         "--emulator", os.path.join(BIN, "zt-stand-in-emulator")], check=True, stdout=subprocess.DEVNULL)
@@ -172,8 +173,15 @@ def main():
         env.update(ZT_EMU_LOG=emu_log, ZT_EMU_RUN_MS="3000", ZT_EMU_SHOTS="1")
         j = Journey(checks, desk, env, demo, program)
 
-        # First start: no settings at all.
+        # First start: no settings at all. The welcome window first; closing
+        # it goes on as "Set up" does.
         j.start()
+        welcome, _ = j.window("Welcome to Zentrox Manager", timeout=20)
+        checks.check(welcome is not None, "first start: the welcome window")
+        if welcome:
+            desk.screenshot("first-start-welcome")
+            desk.key(welcome, "Escape")
+            checks.check(desk.wait_gone("Welcome to Zentrox Manager"), "first start: the welcome window closes")
         box, _ = j.message_box(timeout=20)
         desk.screenshot("first-start-message")
         checks.check(bool(box) and j.answer(box), "first start: 'No Archives Found!' for the empty current folder")

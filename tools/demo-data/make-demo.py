@@ -32,8 +32,12 @@ UPPER_EXT = "Neon_Ninja"          # this one is packed as .ZIP
 THUMB_FORMATS = ["jpg", "gif", "bmp"]
 
 
+QUIET = False
+
+
 def log(msg):
-    print(f"demo: {msg}", flush=True)
+    if not QUIET:
+        print(f"demo: {msg}", flush=True)
 
 
 def write_zip(path, members, compress=True):
@@ -132,7 +136,10 @@ def main():
     ap.add_argument("--emulator", required=True,
                     help="the stand-in emulator to pack as zenbeta.exe (zentrox-dos.exe or zt-stand-in-emulator)")
     ap.add_argument("--games", type=int, default=len(GAMES), help="how many demo games")
+    ap.add_argument("--quiet", action="store_true", help="say nothing of what is made")
     args = ap.parse_args()
+    global QUIET
+    QUIET = args.quiet
     out = os.path.abspath(args.out)
 
     with open(args.emulator, "rb") as f:

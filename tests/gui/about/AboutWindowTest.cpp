@@ -102,17 +102,16 @@ TEST_F(AboutWindow, DefaultSkinTextsTargetsAndWidth) {
   EXPECT_EQ(F_About->KALBY->Caption(), zt::product::Author);
   EXPECT_EQ(F_About->KALBY->CmdExec(),
             std::string("mailto:") + zt::product::AuthorMail + "?Subject=Zentrox%20Manager%20v1.0");
-  EXPECT_EQ(F_About->KALURL->Caption(), zt::product::HomePage);
-  EXPECT_EQ(F_About->KALURL->CmdExec(), zt::product::HomePage);
+  EXPECT_EQ(F_About->KALURL->Caption(), "Free software under the MIT License");
+  EXPECT_EQ(F_About->KALURL->CmdExec(), "");
   EXPECT_EQ(Text(F_About->L_CS), "<none>");
   EXPECT_EQ(F_About->KALBYS->Caption(), "<none>");
   EXPECT_EQ(F_About->KALBYS->CmdExec(), "mailto:?Subject=%3Cnone%3E%20for%20Zentrox%20Manager%20v1.0");
   EXPECT_EQ(F_About->KALURLS->Caption(), "<None>");
   EXPECT_EQ(F_About->KALURLS->CmdExec(), "");  // "<None>" is no page to open
 
-  // The program's own links open the mail program and the browser.
+  // The author's link opens the mail program; the licence line is no link.
   EXPECT_TRUE(fw::IsOpenableTarget(F_About->KALBY->CmdExec()));
-  EXPECT_TRUE(fw::IsOpenableTarget(F_About->KALURL->CmdExec()));
 
   // Rightmost credit plus the picture's margin twice; the button centred.
   const int width = RightmostCredit() + 16;

@@ -1,8 +1,12 @@
-// --help, --version and unknown options: what is printed, the exit code, and
-// that the real program ends without a window or a settings file.
+// --help, --version, unknown options and the ROM archive or folder to open:
+// what is printed, the exit code, what the run is asked to show, and that
+// the real program ends without a window or a settings file, also without
+// a display.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sstream>
 #include "app/CommandLine.h"
@@ -24,10 +28,14 @@ struct Case {
   const char* err;         // likewise for stderr
 };
 
+const char* const kUsage = "Usage: zentrox-manager [options] [ROM-archive-or-folder]";
+
 const Case kCases[] = {
     {{}, std::nullopt, "", ""},
-    {{"game.zip"}, std::nullopt, "", ""},  // arguments that are no options are left alone, as before
+    {{"no-such-game.zip"}, 2, "", "'no-such-game.zip': no such file or folder"},
+    {{"no-such-game.zip"}, 2, "", kUsage},
     {{"--version"}, 0, "zentrox-manager " ZT_PROJECT_VERSION "\n", ""},
+    {{"--version"}, 0, "MIT License", ""},
     {{"-v"}, 0, "zentrox-manager " ZT_PROJECT_VERSION "\n", ""},
     {{"--help"}, 0, "--version", ""},
     {{"-h"}, 0, "--help", ""},
@@ -55,6 +63,62 @@ TEST(CommandLine, OptionsTable) {
   }
 }
 
+// A file or folder named on the command line: what the run is asked to show.
+TEST(CommandLine, ArchiveOrFolderTable) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string root = QFile::encodeName(dir.path()).toStdString() + "/";
+  QDir(dir.path()).mkpath("roms/more");
+  for (const char* name : {"roms/Blue_Moon.zip", "roms/LOUD.ZIP", "roms/notes.txt", "roms/zip"}) {
+    QFile f(dir.path() + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  struct Row {
+    QStringList args;
+    std::optional<int> code;
+    std::string romDir, game;  // asked of the run when it starts
+    const char* err;
+  };
+  const Row rows[] = {
+      {{QString::fromStdString(root + "roms/Blue_Moon.zip")}, std::nullopt, root + "roms/", "Blue_Moon.zip", ""},
+      {{QString::fromStdString(root + "roms/LOUD.ZIP")}, std::nullopt, root + "roms/", "LOUD.ZIP", ""},
+      {{QString::fromStdString(root + "roms")}, std::nullopt, root + "roms/", "", ""},
+      {{QString::fromStdString(root + "roms/more/")}, std::nullopt, root + "roms/more/", "", ""},
+      {{"-platform", "offscreen", QString::fromStdString(root + "roms")}, std::nullopt, root + "roms/", "", ""},
+      {{QString::fromStdString(root + "roms/notes.txt")}, 2, "", "", "is not a ROM archive (a .zip file) or a folder"},
+      {{QString::fromStdString(root + "roms/zip")}, 2, "", "", "is not a ROM archive"},
+      {{QString::fromStdString(root + "roms"), QString::fromStdString(root + "roms/more")}, 2, "", "",
+       "one ROM archive or folder at most"},
+      {{"--bogus", QString::fromStdString(root + "roms")}, 2, "", "", "Unknown option 'bogus'"},
+  };
+  for (const Row& r : rows) {
+    std::ostringstream out, err;
+    zt::app::StartRequest start;
+    const std::optional<int> code = zt::app::HandleCommandLine(QStringList{"zentrox-manager"} + r.args, out, err, &start);
+    const std::string what = r.args.join(' ').toStdString();
+    EXPECT_EQ(code, r.code) << what;
+    EXPECT_EQ(start.romDir, r.romDir) << what;
+    EXPECT_EQ(start.game, r.game) << what;
+    EXPECT_EQ(out.str(), "") << what;
+    if (*r.err) {
+      EXPECT_NE(err.str().find(r.err), std::string::npos) << what << ": " << err.str();
+      EXPECT_NE(err.str().find(kUsage), std::string::npos) << what << ": " << err.str();
+    } else {
+      EXPECT_EQ(err.str(), "") << what;
+    }
+  }
+  // A relative name is taken from the current folder.
+  const QString here = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path() + "/roms"));
+  std::ostringstream out, err;
+  zt::app::StartRequest start;
+  EXPECT_EQ(zt::app::HandleCommandLine({"zentrox-manager", "Blue_Moon.zip"}, out, err, &start), std::nullopt);
+  QDir::setCurrent(here);
+  EXPECT_EQ(start.romDir, QFile::encodeName(QDir(dir.path() + "/roms").canonicalPath()).toStdString() + "/");
+  EXPECT_EQ(start.game, "Blue_Moon.zip");
+}
+
 TEST(CommandLine, VersionIsTheProjectVersion) {
   EXPECT_STREQ(zt::app::ProgramVersion(), ZT_PROJECT_VERSION);
 }
@@ -78,7 +142,10 @@ TEST(CommandLine, RealProgramEndsWithoutWindowOrSettings) {
   struct Run { QStringList args; int code; const char* out; const char* err; };
   const Run runs[] = {{{"--version"}, 0, "zentrox-manager " ZT_PROJECT_VERSION "\n", ""},
                       {{"--help"}, 0, "--version", ""},
-                      {{"--no-such-option"}, 2, "", "Unknown option 'no-such-option'"}};
+                      {{"--no-such-option"}, 2, "", "Unknown option 'no-such-option'"},
+                      {{"stray-word"}, 2, "", kUsage},
+                      // No display at all: one line, not Qt's abort.
+                      {{}, 1, "", "zentrox-manager: cannot open a display: "}};
   for (const Run& r : runs) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -99,8 +166,31 @@ TEST(CommandLine, RealProgramEndsWithoutWindowOrSettings) {
     if (*r.err) {
       EXPECT_NE(err.find(r.err), std::string::npos) << what << ": " << err;
     }
+    if (r.code == 1) {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
     EXPECT_FALSE(QFile::exists(hive)) << what << ": settings were written";
   }
+}
+
+// A display named but not there: the same one line, naming it.
+TEST(CommandLine, UnreachableDisplayIsOneLine) {
+  App();
+  const QString program = qEnvironmentVariable("ZT_BIN_DIR") + "/zentrox-manager";
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("WAYLAND_DISPLAY");
+  env.insert("DISPLAY", ":917");
+  p.setProcessEnvironment(env);
+  p.start(program, {});
+  ASSERT_TRUE(p.waitForFinished(60000));
+  const std::string err = p.readAllStandardError().toStdString();
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 1) << err;
+  EXPECT_EQ(err.rfind("zentrox-manager: cannot open a display: ", 0), 0u) << err;
+  EXPECT_NE(err.find(":917"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 } // namespace

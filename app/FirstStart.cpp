@@ -1,0 +1,29 @@
+#include "app/FirstStart.h"
+
+#include <QGuiApplication>
+#include <QIcon>
+#include "framework/Dialogs.h"
+#include "setup/Welcome.h"
+#include "support/FirstStart.h"
+#include "support/Product.h"
+
+void SetProgramIdentity() {
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(zt::product::DesktopId));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/zt/icons/hicolor/%1x%1/zentrox-manager.png").arg(size), QSize(size, size));
+  QGuiApplication::setWindowIcon(icon);
+}
+
+bool IsFirstStart() {
+  return !zt::firststart::SettingsExist();
+}
+
+void ShowWelcome() {
+  namespace first = zt::firststart;
+  TF_Welcome welcome(first::FoundDosBox(), first::DemoDir());
+  welcome.exec();
+  if (welcome.Chosen() != TF_Welcome::Choice::Demo) return;
+  std::string why;
+  if (!first::MakeDemoSet(first::DemoSourceDir(), first::DemoDir(), why)) fw::ShowMessage(why);
+}
