@@ -65,6 +65,13 @@ def main():
           and "\nLicense: MIT\n" in copyright_text and "All rights reserved" not in copyright_text,
           "debian/copyright: machine-readable, MIT")
     check(f'<release version="{VERSION}"' in meta, "AppStream release is the project version")
+    control = open(os.path.join(SRC, "debian", "control")).read()
+    build_depends = re.search(r"^Build-Depends:(.*?)^\S", control, re.M | re.S).group(1)
+    names = {re.sub(r"[:(].*", "", d).strip() for d in build_depends.split(",")} - {"debhelper-compat", ""}
+    deps = open(os.path.join(SRC, "scripts", "deps")).read()
+    program = set(re.search(r"^program=\((.*?)\)", deps, re.M | re.S).group(1).split())
+    names.add("g++")  # build-essential's, never named in Build-Depends
+    check(names == program, f"Build-Depends are what scripts/deps installs for the program {sorted(names ^ program)}")
     check(f'"Zentrox Manager {VERSION}"' in open(page).read(), "manual page carries the project version")
     check(open(os.path.join(SRC, "debian", "changelog")).readline().startswith(f"zentrox-manager ({VERSION})"),
           "change log's latest entry is the project version")
