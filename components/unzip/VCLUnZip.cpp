@@ -10,7 +10,6 @@
 #include "components/unzip/ExtractJob.h"
 #include "components/unzip/WorkerPool.h"
 #include "components/unzip/ZipDirectory.h"
-#include "framework/Application.h"
 #include "platform/Cores.h"
 #include "platform/FileNames.h"
 
@@ -22,8 +21,8 @@ using zt::unzip::ExtractJob;
 using zt::unzip::FinishedMember;
 using zt::unzip::IndexedArchive;
 
-// How long the calling thread sleeps between its rounds of events, message
-// dispatch and the cancel check while workers decompress.
+// How long the calling thread sleeps between its rounds of events, the
+// dispatch step and the cancel check while workers decompress.
 constexpr std::chrono::milliseconds kPollInterval{10};
 
 const char* const kAborted = "User Aborted Operation";
@@ -292,7 +291,7 @@ int TVCLUnZip::Collect(const std::shared_ptr<ExtractJob>& job, const std::vector
       emit OnEndUnZip(this, m.index, target);
     }
 
-    if (doProcessMessages_) fw::ProcessMessages();
+    if (doProcessMessages_ && dispatch_) dispatch_();
     if (cancel_) throw EVCLUnZip(kAborted);
     if (whole) {
       abandon.whole = true;

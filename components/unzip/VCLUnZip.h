@@ -3,9 +3,11 @@
 // archive flat into a destination folder, reporting progress and finished
 // members through two signals raised on the calling (GUI) thread from within
 // UnZip(). Decompression runs on worker threads; the calling thread meanwhile
-// raises the events, dispatches pending messages and watches for a cancel.
+// raises the events, runs the dispatch step its owner gives it (the GUI's
+// dispatch of pending messages) and watches for a cancel.
 #include <QObject>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,7 +80,13 @@ class TVCLUnZip final : public QObject {
   void setRecreateDirs(bool recreate) { recreateDirs_ = recreate; }
   bool RecreateDirs() const { return recreateDirs_; }
 
-  /// On (the default): pending messages are dispatched while extracting.
+  /// What dispatching pending messages is: run once each round while
+  /// extracting, so that windows repaint and a cancel can be asked for.
+  /// Empty (the default) runs nothing.
+  using DispatchStep = std::function<void()>;
+  void setDispatchStep(DispatchStep step) { dispatch_ = std::move(step); }
+
+  /// On (the default): the dispatch step runs while extracting.
   void setDoProcessMessages(bool on) { doProcessMessages_ = on; }
   bool DoProcessMessages() const { return doProcessMessages_; }
 
@@ -89,7 +97,7 @@ class TVCLUnZip final : public QObject {
 
   /// Extracts the archive into DestDir; returns the number of files written.
   /// Raises EVCLUnZip on any failure, and "User Aborted Operation" when a
-  /// cancel was asked for before one of its message dispatches.
+  /// cancel was asked for before one of its dispatch steps ended.
   int UnZip();
 
   /// Extracts several archives as one, each into its own folder, with the
@@ -161,6 +169,7 @@ class TVCLUnZip final : public QObject {
   TIncompleteZipMode incompleteMode_ = TIncompleteZipMode::izAssumeMulti;
   bool recreateDirs_ = false;
   bool doProcessMessages_ = true;
+  DispatchStep dispatch_;
   int threads_ = 0;
   bool busy_ = false;
   std::atomic<bool> cancel_{false};

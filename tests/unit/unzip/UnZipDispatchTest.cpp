@@ -1,4 +1,6 @@
-// Message dispatch inside the extract call, with the application object.
+// Message dispatch inside the extract call, with the application object: the
+// dispatch step the component is given is the framework's, as the main
+// window gives it.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -27,11 +29,24 @@ class DispatchTest : public ::testing::Test {
 
 fw::TApplication* DispatchTest::app_ = nullptr;
 
+void WithDispatch(TVCLUnZip& u) { u.setDispatchStep(&fw::ProcessMessages); }
+
+// Without a dispatch step nothing is dispatched, whatever DoProcessMessages says.
+TEST_F(DispatchTest, WithoutADispatchStepNothingRunsInside) {
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  const Recorded r = Extract(Fixture("many.zip"), NewFolder("nostep"), 2);
+  EXPECT_EQ(r.error, "");
+  EXPECT_FALSE(fired);
+  fw::ProcessMessages();
+  EXPECT_TRUE(fired);
+}
+
 TEST_F(DispatchTest, PendingMessagesAreDispatchedDuringTheExtraction) {
   for (int threads : {1, 4}) {
     bool fired = false;
     QTimer::singleShot(0, [&] { fired = true; });
-    const Recorded r = Extract(Fixture("many.zip"), NewFolder("dispatch"), threads);
+    const Recorded r = Extract(Fixture("many.zip"), NewFolder("dispatch"), threads, WithDispatch);
     EXPECT_EQ(r.error, "");
     // Nothing dispatches after the call returns: the timer ran inside it.
     EXPECT_TRUE(fired) << threads;
@@ -42,7 +57,10 @@ TEST_F(DispatchTest, WithoutDispatchNothingRunsInside) {
   bool fired = false;
   QTimer::singleShot(0, [&] { fired = true; });
   const Recorded r = Extract(Fixture("many.zip"), NewFolder("nodispatch"), 2,
-                             [](TVCLUnZip& u) { u.setDoProcessMessages(false); });
+                             [](TVCLUnZip& u) {
+                               WithDispatch(u);
+                               u.setDoProcessMessages(false);
+                             });
   EXPECT_EQ(r.error, "");
   EXPECT_FALSE(fired);
   fw::ProcessMessages();
@@ -60,7 +78,10 @@ TEST_F(DispatchTest, ACancelFromADispatchedMessageAborts) {
       running->CancelTheOperation();
     });
     const fs::path dest = NewFolder("dispatchcancel");
-    const Recorded r = Extract(Fixture("many.zip"), dest, threads, [&](TVCLUnZip& u) { running = &u; });
+    const Recorded r = Extract(Fixture("many.zip"), dest, threads, [&](TVCLUnZip& u) {
+      WithDispatch(u);
+      running = &u;
+    });
     EXPECT_TRUE(r.errorIsComponents);
     EXPECT_EQ(r.error, "User Aborted Operation");
     EXPECT_FALSE(HasTempFiles(dest));
