@@ -90,6 +90,45 @@ TEST(UnZip, Zip64FromAPipeAndBzip2) {
   EXPECT_EQ(ReadBytes(dest2 / "p1.bin"), SourceBytes("p1.bin"));
 }
 
+// The case of each new name is resolved once against the folder's listing:
+// an entry that matches without regard to ASCII case (the first in byte
+// order of several) is the one replaced, a member that follows one of its
+// own archive in another case replaces it, and other bytes of a name are
+// kept as they are (É and é are two names).
+TEST(UnZip, NamesDifferingByCaseResolveAgainstTheFolderAndEachOther) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> existing;  // name, bytes
+    std::map<std::string, std::string> after;                   // every entry, its bytes
+    std::vector<std::string> announced;                         // the files the events name
+  };
+  const std::string ete = "\xc3\xa9t\xc3\xa9.bin", ETE = "\xc3\x89T\xc3\x89.bin", ETEb = "\xc3\x89T\xc3\x89.BIN";
+  const std::vector<Case> cases = {
+      {"empty folder", {}, {{"Game.ROM", "second"}, {ete, "mixed"}, {ETE, "upper"}},
+       {"Game.ROM", "Game.ROM", ete, ETE, ete}},
+      {"existing in other cases", {{"game.rom", "old"}, {"\xc3\x89T\xc3\x89.BIN", "old"}},
+       {{"game.rom", "second"}, {ete, "mixed"}, {ETEb, "upper"}},
+       {"game.rom", "game.rom", ete, ETEb, ete}},
+      {"two existing that match", {{"game.rom", "old lower"}, {"GAME.ROM", "old upper"}},
+       {{"GAME.ROM", "second"}, {"game.rom", "old lower"}, {ete, "mixed"}, {ETE, "upper"}},
+       {"GAME.ROM", "GAME.ROM", ete, ETE, ete}},
+  };
+  for (const Case& c : cases) {
+    for (int threads : {1, 4}) {
+      const fs::path dest = NewFolder("cases");
+      for (const auto& [name, bytes] : c.existing) std::ofstream(dest / name, std::ios::binary) << bytes;
+      const Recorded r = Extract(Fixture("cases.zip"), dest, threads);
+      ASSERT_EQ(r.error, "") << c.name;
+      std::map<std::string, std::string> after;
+      for (const std::string& name : Entries(dest)) after[name] = ReadBytes(dest / name);
+      EXPECT_EQ(after, c.after) << c.name << ", " << threads << " threads";
+      std::vector<std::string> announced;
+      for (const auto& e : r.ends) announced.push_back(fs::path(e.second).filename().string());
+      EXPECT_EQ(announced, c.announced) << c.name;
+    }
+  }
+}
+
 TEST(UnZip, StoredFoldersAreNotRecreated) {
   const fs::path dest = NewFolder("tree");
   const Recorded r = Extract(Fixture("infozip_tree.zip"), dest, 0);

@@ -300,6 +300,15 @@ def cut_and_damage(out):
     open(z("zerobytes.zip"), "wb").close()
 
 
+def case_names(out):
+    z = lambda n: os.path.join(out, n)
+    # Names that differ by ASCII case only, and by the case of other letters.
+    with zipfile.ZipFile(z("cases.zip"), "w") as zf:
+        for name, data in [("Game.ROM", b"first"), ("GAME.rom", b"second"), ("\u00e9t\u00e9.bin", b"lower"),
+                           ("\u00c9T\u00c9.bin", b"upper"), ("\u00e9T\u00e9.BIN", b"mixed")]:
+            zf.writestr(info(name, 0o100644), data)
+
+
 def patch_bytes(source, target, old, new):
     with open(source, "rb") as f:
         data = f.read()
@@ -324,6 +333,7 @@ def main():
     tool_archives(out, src)
     python_archives(out, src)
     cut_and_damage(out)
+    case_names(out)
 
 
 if __name__ == "__main__":
