@@ -318,9 +318,6 @@ void ExtractJob::RunWorker(WorkerScratch& scratch) {
 
 void ExtractJob::RunIndexed(WorkerScratch& scratch) {
   std::vector<File> files(parts_.size());
-  // Only a member left to libarchive reads through scratch.buffer.
-  zt::platform::PageBuffer& buffer = scratch.buffer;
-  WholeInflater& inflater = scratch.inflater;
   while (!stop_) {
     const std::size_t k = nextTask_.fetch_add(1);
     if (k >= order_.size()) break;
@@ -328,7 +325,7 @@ void ExtractJob::RunIndexed(WorkerScratch& scratch) {
     // A failed archive's members are not written; the others go on.
     if (Failed(task.archive)) continue;
     std::FILE* archive = ArchiveFile(files, task);
-    if (archive) ExtractIndexed(archive, buffer, inflater, task);
+    if (archive) ExtractIndexed(archive, scratch, task);
   }
   std::lock_guard lock(mutex_);
   --running_;
@@ -345,20 +342,43 @@ std::FILE* ExtractJob::ArchiveFile(std::vector<File>& files, const Task& task) {
   return file.get();
 }
 
-// One member of an archive with a central directory: a deflated one is
-// inflated whole when it can be; else libarchive reads it from its local
-// header on and inflates it; the bytes are checked against the CRC
+// One member of an archive with a central directory: a small deflated one is
+// inflated whole, a larger one streamed through bounded blocks; else (or when
+// that fails) libarchive reads it from its local header on and inflates it; the bytes are checked against the CRC
 // and the size the directory declares, which also bounds what is written.
-bool ExtractJob::ExtractIndexed(std::FILE* archive, zt::platform::PageBuffer& buffer, WholeInflater& inflater,
-                                const Task& task) {
+bool ExtractJob::ExtractIndexed(std::FILE* archive, WorkerScratch& scratch, const Task& task) {
+  zt::platform::PageBuffer& buffer = scratch.buffer;
+  WholeInflater& inflater = scratch.inflater;
+  StreamInflater& streamer = scratch.streamer;
   auto fail = [&](const std::string& why) {
     Fail(task.archive, MemberError(task.archive, task.storedName, why));
     return false;
   };
   if (task.flags & kFlagEncrypted) return fail("the member is encrypted");
   std::string why;
-  if (WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
-      inflater.Inflate(archive, WholeMember{task.offset, task.compressedSize, task.size, task.crc32})) {
+  const WholeMember member{task.offset, task.compressedSize, task.size, task.crc32};
+  if (!WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
+      StreamInflater::Takes(task.method, task.flags)) {
+    TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
+    if (!out.ok()) return fail(ErrnoText());
+    std::uint64_t counted = 0;
+    switch (streamer.Inflate(archive, member, out, stop_, [&](std::size_t n) {
+      counted += n;
+      AddProgress(task.archive, n);
+    })) {
+      case StreamInflater::Result::Done:
+        return StoreMember(task, out);
+      case StreamInflater::Result::Stopped:
+        return false;
+      case StreamInflater::Result::WriteFailed:
+        return fail(ErrnoText());
+      case StreamInflater::Result::Undecodable:
+        // libarchive reads it again from the start, and says what is wrong.
+        done_[task.archive].fetch_sub(counted, std::memory_order_relaxed);
+        break;
+    }
+  } else if (WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
+             inflater.Inflate(archive, member)) {
     TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
     if (!out.ok()) return fail(ErrnoText());
     // Written in pieces, so that progress moves and a stop is heard within a member.

@@ -1,6 +1,8 @@
 #pragma once
-// The worker side of an extraction: threads that decompress members (whole
-// with libdeflate where they can, else through libarchive) into temporary files in the destination folder, and the state
+// The worker side of an extraction: threads that decompress members (small
+// ones whole with libdeflate, larger ones streamed through ISA-L's inflate,
+// the odd ones through libarchive) into temporary files in the destination
+// folder, and the state
 // the calling thread polls to raise events in member order. Members of an
 // archive with a central directory are spread over the workers, each with its
 // own file handle; an archive read by its local headers goes through one
@@ -134,7 +136,7 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   void RunWorker(WorkerScratch& scratch);
   void RunIndexed(WorkerScratch& scratch);
   void RunSequential(WorkerScratch& scratch);
-  bool ExtractIndexed(std::FILE* archive, platform::PageBuffer& buffer, WholeInflater& inflater, const Task& task);
+  bool ExtractIndexed(std::FILE* archive, WorkerScratch& scratch, const Task& task);
   /// The worker's handle on a task's archive, opened at its first member; null on failure.
   std::FILE* ArchiveFile(std::vector<File>& files, const Task& task);
   bool StoreMember(const Task& task, platform::TempFile& out);

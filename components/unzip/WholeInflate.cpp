@@ -28,6 +28,15 @@ unsigned Le16(const unsigned char* p) {
 
 } // namespace
 
+bool SeekMemberData(std::FILE* archive, std::uint64_t offset) {
+  unsigned char header[kLocalHeaderSize];
+  if (std::fseek(archive, long(offset), SEEK_SET) != 0 || std::fread(header, 1, sizeof header, archive) != sizeof header ||
+      std::memcmp(header, "PK\3\4", 4) != 0)
+    return false;
+  const long skip = long(Le16(header + 26)) + long(Le16(header + 28));  // name and extra field
+  return std::fseek(archive, skip, SEEK_CUR) == 0;
+}
+
 WholeInflater::WholeInflater() : decompressor_(libdeflate_alloc_decompressor()) {}
 
 WholeInflater::~WholeInflater() {
@@ -41,13 +50,7 @@ bool WholeInflater::Takes(std::uint16_t method, std::uint16_t flags, std::uint64
 }
 
 bool WholeInflater::Inflate(std::FILE* archive, const WholeMember& member) {
-  if (!decompressor_) return false;
-  unsigned char header[kLocalHeaderSize];
-  if (std::fseek(archive, long(member.offset), SEEK_SET) != 0 ||
-      std::fread(header, 1, sizeof header, archive) != sizeof header || std::memcmp(header, "PK\3\4", 4) != 0)
-    return false;
-  const long skip = long(Le16(header + 26)) + long(Le16(header + 28));  // name and extra field
-  if (std::fseek(archive, skip, SEEK_CUR) != 0) return false;
+  if (!decompressor_ || !SeekMemberData(archive, member.offset)) return false;
 
   const std::size_t packed = std::size_t(member.compressedSize);
   const std::size_t size = std::size_t(member.size);

@@ -14,8 +14,9 @@ struct libdeflate_decompressor;
 
 namespace zt::unzip {
 
-/// Members larger than this are streamed instead, so that memory stays bounded.
-inline constexpr std::uint64_t kWholeInflateLimit = 256u << 20;
+/// Members larger than this (packed or not) are streamed instead, so that a
+/// worker's memory stays bounded whatever the archive declares.
+inline constexpr std::uint64_t kWholeInflateLimit = 512u << 10;
 
 /// What the central directory says of a member.
 struct WholeMember {
@@ -24,6 +25,10 @@ struct WholeMember {
   std::uint64_t size = 0;
   std::uint32_t crc32 = 0;
 };
+
+/// Moves `archive` past the local header at `offset`, to the member's data;
+/// false when no local header is there.
+bool SeekMemberData(std::FILE* archive, std::uint64_t offset);
 
 /// One worker's decompressor and buffers, kept from member to member.
 class WholeInflater final {

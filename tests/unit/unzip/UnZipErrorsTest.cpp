@@ -45,6 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          ErrorCase{"infozip_crypt.zip", "p1.bin", "encrypted"},
                                          ErrorCase{"sevenzip_aes.zip", "p1.bin", "encrypted"},
                                          ErrorCase{"unsupported.zip", "odd.bin", "nsupported"},
+                                         // members streamed through bounded blocks
+                                         ErrorCase{"liar_more.zip", "zeros.bin", "more data than"},
+                                         ErrorCase{"liar_less.zip", "big.bin", ""},
                                          ErrorCase{"notzip.zip", "", ""}, ErrorCase{"zerobytes.zip", "", ""},
                                          ErrorCase{"missing.zip", "", "no such file"}),
                        ::testing::Values(1, 4)),
@@ -119,6 +122,23 @@ TEST(UnZipErrors, AFailedWriteLeavesNoHalfFile) {
     EXPECT_FALSE(fs::exists(dest / "c1.bin"));
     EXPECT_FALSE(HasTempFiles(dest));
   }
+}
+
+// Whatever size its members declare, an extraction holds a few blocks per
+// worker: four workers on four members of 48 MiB stay far below one member's
+// size (inflated whole, they held each member's size per worker).
+TEST(UnZipErrors, ABombsMemoryStaysBounded) {
+  const char* bin = std::getenv("ZT_BIN_DIR");
+  ASSERT_NE(bin, nullptr) << "ZT_BIN_DIR is not set; run the test through ctest";
+  const fs::path dest = NewFolder("bomb");
+  const fs::path peak = dest.parent_path() / "bomb-peak";
+  const std::string cmd = "/usr/bin/time -f %M -o '" + peak.string() + "' '" + std::string(bin) + "/unzip_probe' '" +
+                          Fixture("bomb.zip") + "' '" + dest.string() + "' 4 >/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const long kib = std::atol(ReadBytes(peak).c_str());
+  EXPECT_GT(kib, 0);
+  EXPECT_LT(kib, 40L << 10) << "peak resident memory " << kib << " KiB";
+  EXPECT_EQ(fs::file_size(dest / "bomb3.bin"), std::uintmax_t(48) << 20);
 }
 
 } // namespace

@@ -90,6 +90,21 @@ TEST(UnZip, Zip64FromAPipeAndBzip2) {
   EXPECT_EQ(ReadBytes(dest2 / "p1.bin"), SourceBytes("p1.bin"));
 }
 
+// Members larger than the whole inflate takes go through bounded blocks:
+// every byte as it was, whatever the thread count.
+TEST(UnZip, LargeMembersAreStreamedWhole) {
+  for (int threads : {1, 4}) {
+    const fs::path dest = NewFolder("large");
+    const Recorded r = Extract(Fixture("large.zip"), dest, threads);
+    ASSERT_EQ(r.error, "") << threads;
+    EXPECT_EQ(r.count, 3);
+    EXPECT_EQ(ReadBytes(dest / "big.bin"), SourceBytes("big.bin"));
+    EXPECT_EQ(ReadBytes(dest / "zeros.bin"), std::string(8 << 20, '\0'));
+    EXPECT_EQ(ReadBytes(dest / "small.bin").size(), 600u);
+    ExpectSoundEvents(r, dest);
+  }
+}
+
 // The case of each new name is resolved once against the folder's listing:
 // an entry that matches without regard to ASCII case (the first in byte
 // order of several) is the one replaced, a member that follows one of its

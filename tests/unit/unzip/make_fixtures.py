@@ -300,6 +300,53 @@ def cut_and_damage(out):
     open(z("zerobytes.zip"), "wb").close()
 
 
+def declare_size(source, target, name, size):
+    """Copies `source` with the uncompressed size of member `name` set to `size`
+    in both its local header and its directory entry."""
+    with zipfile.ZipFile(source) as zf:
+        local = zf.getinfo(name).header_offset
+        start = zf.start_dir
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    struct.pack_into("<I", data, local + 22, size)
+    at = start
+    while True:
+        at = data.find(b"PK\x01\x02", at)
+        assert at >= 0, name + " has no directory entry"
+        length = struct.unpack_from("<H", data, at + 28)[0]
+        if bytes(data[at + 46:at + 46 + length]) == name.encode():
+            struct.pack_into("<I", data, at + 24, size)
+            break
+        at += 4
+    with open(target, "wb") as f:
+        f.write(data)
+
+
+def large_and_lying(out):
+    """Members large enough to be streamed block by block, and copies whose
+    directory declares less or more than the data holds."""
+    z = lambda n: os.path.join(out, n)
+    rng = random.Random(99)
+    # About 3 MB that packs to about 1.3 MB: several blocks each way.
+    big = b"".join(rng.randbytes(4096) if rng.random() < 0.45 else bytes([rng.randrange(4)]) * 4096
+                   for _ in range(768))
+    with open(os.path.join(out, "src", "big.bin"), "wb") as f:
+        f.write(big)
+    with zipfile.ZipFile(z("large.zip"), "w") as zf:
+        zf.writestr(info("small.bin", 0o100644), b"small " * 100)
+        zf.writestr(info("big.bin", 0o100644), big)
+        zf.writestr(info("zeros.bin", 0o100644), bytes(8 << 20))
+    # The data inflates to more than declared: a bomb's way of claiming little.
+    declare_size(z("large.zip"), z("liar_more.zip"), "zeros.bin", 1 << 20)
+    # Declared larger than the data: the member is cut short.
+    declare_size(z("large.zip"), z("liar_less.zip"), "big.bin", len(big) + 5000)
+    # A small bomb: four members of 48 MiB of zeros in about 200 KB.
+    zeros = bytes(48 << 20)
+    with zipfile.ZipFile(z("bomb.zip"), "w") as zf:
+        for i in range(4):
+            zf.writestr(info(f"bomb{i}.bin", 0o100644), zeros)
+
+
 def case_names(out):
     z = lambda n: os.path.join(out, n)
     # Names that differ by ASCII case only, and by the case of other letters.
@@ -334,6 +381,7 @@ def main():
     python_archives(out, src)
     cut_and_damage(out)
     case_names(out)
+    large_and_lying(out)
 
 
 if __name__ == "__main__":
