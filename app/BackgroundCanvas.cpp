@@ -137,15 +137,17 @@ void BackgroundCanvas::LightSpot(const fw::TImage& spot) {
 bool BackgroundCanvas::ShowThumbnail(const std::string& thumbDir, const std::string& title) {
   if (!LoadThumbnail(host_, ImgSnap, thumbDir, title)) return false;
   const QPoint at = ImgSnap->pos();
+  const QRect area(at, QSize(sk::ThumbMaskWidth, sk::ThumbMaskHeight));
   fw::TBitmap& shown = back->CanvasBitmap();
   // A GIF that could not be decoded leaves no picture: nothing to paint.
-  QSize painted;
   if (ImgSnap->Picture().HasGraphic()) {
     fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
     // Held as 24 bits, the next JPEG decodes straight into it and every copy is a row copy.
     thumb.ConvertPixels(fw::PixelFormat::pf24bit);
-    shown.Draw(at.x(), at.y(), thumb);
-    painted = QSize(thumb.Width(), thumb.Height());
+    // A larger picture is cut to the area the mask covers: the mask leaves
+    // what lies beyond it alone, and nothing puts it back.
+    const QRect part = QRect(QPoint(0, 0), area.size()).intersected(QRect(0, 0, thumb.Width(), thumb.Height()));
+    shown.CopyRect(part.translated(at), thumb, part);
   }
 
   fw::TBitmap* mask = ImgSnapMask->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap
@@ -156,9 +158,15 @@ bool BackgroundCanvas::ShowThumbnail(const std::string& thumbDir, const std::str
     sk::PrepareThumbMask(*mask, shown, *clean);
     sk::ApplyThumbMask(shown, *clean, *mask, at.x(), at.y());
   }
-  const QRect changed = QRect(at, painted).united(QRect(at, QSize(sk::ThumbMaskWidth, sk::ThumbMaskHeight)));
-  back->PictureChanged(changed.translated(-back->pos()));
+  back->PictureChanged(area.translated(-back->pos()));
   return true;
+}
+
+void BackgroundCanvas::ClearThumbnail() {
+  // The last picture read may be smaller than the area, or larger.
+  const QRect area = ImgSnap->BoundsRect().united(QRect(ImgSnap->pos(), QSize(sk::ThumbMaskWidth, sk::ThumbMaskHeight)));
+  if (!BackShowsUnchanged(*Imgh2, area)) CopyOntoBack(back, Imgh2, area);
+  ReturnPicturePages();
 }
 
 MeterImages BackgroundCanvas::Meter() {

@@ -54,9 +54,11 @@ class BackgroundCanvas final : public QObject {
   void LightSpot(const fw::TImage& spot);
 
   /// Reads the thumbnail files of `title` from `thumbDir` into ImgSnap and
-  /// draws it through the mask; false, nothing drawn, when it has none.
-  /// Throws when a file cannot be read.
+  /// draws it through the mask, cut to the mask's area; false, nothing
+  /// drawn, when it has none. Throws when a file cannot be read.
   bool ShowThumbnail(const std::string& thumbDir, const std::string& title);
+  /// Puts the thumbnail area back from the normal picture.
+  void ClearThumbnail();
 
   /// The progress meter: drawn on the background from the two skin pictures.
   MeterImages Meter();

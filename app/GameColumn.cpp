@@ -64,6 +64,8 @@ int GameColumn::Count() const {
 }
 
 int GameColumn::ReadList(const std::string& dir) {
+  const int before = SelectedIndex();
+  const std::string selectedName = before >= 0 && before < FLB->Count() ? FLB->Name(before) : std::string();
   if (!dir.empty()) FLB->SetDirectory(dir);
   else FLB->Update();
   const int n = FLB->Count();
@@ -75,7 +77,7 @@ int GameColumn::ReadList(const std::string& dir) {
   MaxRom = std::max(n - kSlots, 0);
   CurRom = std::clamp(CurRom, 0, MaxRom);
   FillPage();
-  ClampSelection();
+  KeepSelection(selectedName);
   return n;
 }
 
@@ -100,6 +102,7 @@ bool GameColumn::LineUp() {
   if (CurRom < 1) return false;
   --CurRom;
   FillPage();
+  ShowSelection();
   return true;
 }
 
@@ -107,6 +110,7 @@ bool GameColumn::LineDown() {
   if (CurRom >= MaxRom) return false;
   ++CurRom;
   FillPage();
+  ShowSelection();
   return true;
 }
 
@@ -121,25 +125,36 @@ bool GameColumn::Turn(int angle) {
 }
 
 int GameColumn::SelectedIndex() const {
-  return CurRom >= 0 ? CurRom + selSlot_ : -1;
+  return CurRom >= 0 && FLB->Count() > 0 ? selected_ : -1;
+}
+
+int GameColumn::SelectedSlot() const {
+  const int slot = SelectedIndex() - CurRom;
+  return SelectedIndex() >= 0 && slot >= 0 && slot < kSlots ? slot : -1;
 }
 
 void GameColumn::ShowSelection() {
+  const int selected = SelectedSlot();
   for (int k = 0; k < kSlots; ++k)
-    if (titles_[k]) titles_[k]->SetSelected(k == selSlot_);
+    if (titles_[k]) titles_[k]->SetSelected(k == selected);
 }
 
-void GameColumn::ClampSelection() {
+void GameColumn::KeepSelection(const std::string& selectedName) {
   const int n = FLB->Count();
   if (CurRom < 0 || n == 0) return;
-  selSlot_ = std::clamp(selSlot_, 0, std::min(kSlots - 1, n - 1 - CurRom));
+  int index = -1;
+  if (!selectedName.empty())
+    for (int i = 0; i < n && index < 0; ++i)
+      if (FLB->Name(i) == selectedName) index = i;
+  // The first read, or a list without that game: the nearest title on the page.
+  selected_ = index >= 0 ? index : std::clamp(selected_, CurRom, std::min(CurRom + kSlots, n) - 1);
   ShowSelection();
 }
 
 void GameColumn::SelectSlot(int slot, bool showThumb) {
   if (slot < 0 || slot >= kSlots || CurRom < 0 || CurRom + slot >= FLB->Count()) return;
-  if (slot != selSlot_) {
-    selSlot_ = slot;
+  if (CurRom + slot != selected_) {
+    selected_ = CurRom + slot;
     ShowSelection();
   }
   if (showThumb && titles_[slot]) emit ThumbWanted(titles_[slot]);
@@ -154,13 +169,27 @@ void GameColumn::SelectIndex(int index, bool showThumb) {
     CurRom = std::clamp(first, 0, MaxRom);
     FillPage();
   }
-  selSlot_ = index - CurRom;
+  selected_ = index;
   ShowSelection();
-  if (showThumb && titles_[selSlot_]) emit ThumbWanted(titles_[selSlot_]);
+  if (showThumb && SelectedTitle()) emit ThumbWanted(SelectedTitle());
+}
+
+void GameColumn::RestoreSelection(int index) {
+  const int n = FLB->Count();
+  if (CurRom < 0 || n == 0) return;
+  selected_ = std::clamp(index, 0, n - 1);
+  ShowSelection();
+}
+
+bool GameColumn::BringSelectionIntoView() {
+  if (SelectedIndex() < 0 || SelectedSlot() >= 0) return false;
+  SelectIndex(selected_);
+  return true;
 }
 
 void GameColumn::MoveSelection(int delta) {
-  if (CurRom >= 0) SelectIndex(SelectedIndex() + delta);
+  if (CurRom < 0 || BringSelectionIntoView()) return;
+  SelectIndex(SelectedIndex() + delta);
 }
 
 void GameColumn::TypeAhead(QChar typed, int64_t nowMs) {

@@ -49,17 +49,24 @@ class GameColumn final : public QObject {
   /// finer steps added up; returns whether the page moved.
   bool Turn(int angle);
 
-  /// The selected slot, 0 to 12.
-  int SelectedSlot() const { return selSlot_; }
+  // The selection belongs to a game: scrolling the page leaves it on its
+  // game, also when that game leaves the thirteen slots.
+
   /// The selection's list index, -1 without games.
   int SelectedIndex() const;
-  /// The selected title label (null before CreateTitles).
-  TKvbActiveLabel* SelectedTitle() const { return Title(selSlot_); }
-  /// Makes `slot` the selection when it shows a game; with `showThumb`, asks for its thumbnail.
+  /// The slot that shows the selection, 0 to 12; -1 when it is scrolled out of view.
+  int SelectedSlot() const;
+  /// The title label that shows the selection (null when out of view).
+  TKvbActiveLabel* SelectedTitle() const { return Title(SelectedSlot()); }
+  /// Makes the game in `slot` the selection when it shows one; with `showThumb`, asks for its thumbnail.
   void SelectSlot(int slot, bool showThumb);
   /// Selects list index `index` (brought into the list), scrolling as little as needed.
   void SelectIndex(int index, bool showThumb = true);
-  /// Moves the selection by `delta` entries.
+  /// Selects list index `index` (brought into the list) as stored, the page left where it is.
+  void RestoreSelection(int index);
+  /// Brings a selection scrolled out of view back into it; false when it was in view.
+  bool BringSelectionIntoView();
+  /// Moves the selection by `delta` entries; a selection out of view is only brought back.
   void MoveSelection(int delta);
   /// Draws the selection in the active colour.
   void ShowSelection();
@@ -80,12 +87,13 @@ class GameColumn final : public QObject {
   void ThumbWanted(QObject* title);
 
  private:
-  /// Keeps the selection on a slot that shows a game after a list read.
-  void ClampSelection();
+  /// After a list read: the selection stays on its game when the list still
+  /// has it, else it goes to the nearest title on the page.
+  void KeepSelection(const std::string& selectedName);
 
   QWidget* host_;
   std::array<TKvbActiveLabel*, kSlots> titles_{};
-  int selSlot_ = 0;
+  int selected_ = -1;  // the selected game's list index; -1 until a list is read
   int wheelRest_ = 0;  // wheel movement short of a whole notch
   TypeAheadBuffer typeAhead_;
   QElapsedTimer typeClock_;

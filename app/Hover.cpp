@@ -32,7 +32,27 @@ void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) 
   LastHotSpot = sender ? sender->objectName().toStdString() : std::string();
 
   // A file that cannot be read is reported once: the title is already noted.
-  fw::Guarded([&] {
-    if (!canvas_->ShowThumbnail(ThumbDir, title) && F_PIC) F_PIC->hide();
-  });
+  fw::Guarded([&] { ShowThumbOf(title); });
+}
+
+void TF_ZTMAN::ShowThumbOf(const std::string& title) {
+  if (canvas_->ShowThumbnail(ThumbDir, title)) return;
+  // A game without one shows none, not the game's before.
+  canvas_->ClearThumbnail();
+  if (F_PIC) F_PIC->hide();
+}
+
+void TF_ZTMAN::ShowStartThumb() {
+  const TKvbActiveLabel* title = column_->SelectedTitle();
+  if (!title) return;
+  LastThumbGame = title->Caption();
+  LastHotSpot.clear();
+  try {
+    ShowThumbOf(LastThumbGame);
+  } catch (const std::exception&) {
+    // No box before the window: the thumbnail is left out, and its error
+    // shows when the user points at or selects the game.
+    LastThumbGame.clear();
+    canvas_->ClearThumbnail();
+  }
 }

@@ -8,6 +8,8 @@
 #include "support/VarConst.h"
 
 void TF_ZTMAN::LaunchSelected() {
+  // A selection scrolled out of view is shown first, not launched unseen.
+  if (column_->BringSelectionIntoView()) return;
   if (TKvbActiveLabel* title = column_->SelectedTitle()) ExecuteRom(title);
 }
 
@@ -66,6 +68,5 @@ void TF_ZTMAN::wheelEvent(QWheelEvent* event) {
   const int dy = event->angleDelta().y();
   if (dy == 0) return fw::TForm::wheelEvent(event);
   event->accept();
-  // A thumbnail on show follows the game the selected slot now holds.
-  if (column_->Turn(dy) && !LastThumbGame.empty()) column_->SelectSlot(column_->SelectedSlot(), true);
+  column_->Turn(dy);
 }

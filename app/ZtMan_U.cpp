@@ -174,7 +174,11 @@ void TF_ZTMAN::InitAll(QObject*) {
       if (names[i] == start_.game) storedSel_ = static_cast<int>(i);
   }
   // Without archives there is nothing to select yet.
-  if (MaxRom >= 0) storedSel_ >= 0 ? column_->SelectIndex(storedSel_) : column_->ShowSelection();
+  if (MaxRom >= 0 && storedSel_ >= 0) {
+    // The window opens as it was left, also with the selection scrolled out of view.
+    column_->RestoreSelection(storedSel_);
+    ShowStartThumb();
+  }
 }
 
 void TF_ZTMAN::ExitProc(QObject*) {

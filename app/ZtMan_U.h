@@ -134,6 +134,10 @@ class TF_ZTMAN final : public fw::TForm {
   /// Starts the game controllers; without them the window works as before.
   void CreatePads();
   void AfterFirstPaint();
+  /// Draws the thumbnail of `title`, or clears the area when it has none; throws when it cannot be read.
+  void ShowThumbOf(const std::string& title);
+  /// The restored selection's thumbnail at start, left out without a word when it cannot be read.
+  void ShowStartThumb();
   /// Shows `window` and brings the keyboard back here when it is hidden.
   void ShowAndReturn(QWidget* window);
   bool exiting_ = false;

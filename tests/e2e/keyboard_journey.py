@@ -2,7 +2,8 @@
 """The installed program driven by the keyboard alone in a real window:
 start on the demo, three times Down, Enter; the stand-in emulator runs the
 fourth game and its screenshot is harvested; the keys work again after the
-run; the mouse wheel over the drag area scrolls; Alt+F4 stores the
+run; the mouse wheel over the drag area scrolls, the selection staying on
+its game; Alt+F4 stores the
 selection, and the next start shows it again. Every step waits for what it
 checks (a window, a file, a colour), never a fixed time."""
 import os
@@ -144,23 +145,24 @@ def main():
         k.press("Up")
         k.wait_selected("up-after-launch", 3)
 
-        # The wheel over the drag area scrolls the list: two notches down.
+        # The wheel over the drag area scrolls the list two notches down; the
+        # selection stays on its game, two slots higher.
         desk.xdotool("mousemove", "--sync", k.wx + 280, k.wy + 170)
         desk.xdotool("click", 5)
         desk.xdotool("click", 5)
-        k.wait_selected("wheel", 3)
+        k.wait_selected("wheel", 1)
 
         # Alt+F4 ends the program and keeps the selection.
         k.press("alt+F4")
         checks.check(stop(k.proc, 20) == 0, "Alt+F4 ends the program")
         hive = read_hive(env["XDG_CONFIG_HOME"])
         checks.check(hive.get("CurRom") == "2", f"the wheel scrolled two entries (CurRom {hive.get('CurRom')})")
-        checks.check(hive.get("SelRom") == "5", f"the selection's list position is stored (SelRom {hive.get('SelRom')})")
+        checks.check(hive.get("SelRom") == "3", f"the selection's list position is stored (SelRom {hive.get('SelRom')})")
 
         # The next start shows the same selection.
         k = Keyboard(checks, desk, env, program)
         if checks.check(k.start() is not None, "main window shown again"):
-            k.wait_selected("second-start", 3)
+            k.wait_selected("second-start", 1)
             if k.keys_arrive():
                 k.press("Down")
                 k.wait_selected("second-start-down", 1)

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <functional>
 #include "app/TypeAhead.h"
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
@@ -166,6 +167,64 @@ TEST_F(Navigation, WheelScrollsOneEntryPerNotchWithinTheLimits) {
   }
 }
 
+// The ways the list scrolls without the keys: each leaves the selection on its game.
+TEST_F(Navigation, ScrollingKeepsTheSelectionOnItsGame) {
+  struct Way { const char* name; std::function<void()> scrollDown; };
+  const Way ways[] = {
+      {"wheel", [] { Wheel(TitleLabels[3], -120); }},
+      {"down spot", [] { emit F_ZTMAN->Canvas().Img_Down->Click(F_ZTMAN->Canvas().Img_Down); }},
+      {"setup OK", [] { F_Setup->Hide(F_Setup); }},
+  };
+  for (const Way& way : ways) {
+    std::remove(zt::platform::HivePath().c_str());  // each way from the top of the list
+    PresetValidPaths();  // the setup window's OK checks them
+    AddNumbered(30);
+    ProgramWindows windows;
+    ShowActive();
+    F_ZTMAN->Column().SelectIndex(5);
+    way.scrollDown();
+    EXPECT_EQ(CurRom, 1) << way.name;
+    EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 5) << way.name;
+    EXPECT_EQ(Selected(), "game05") << way.name;
+    for (int k = 0; k < 13; ++k) EXPECT_EQ(TitleLabels[k]->Selected(), k == 4) << way.name << " " << k;
+    EXPECT_EQ(LastThumbGame, "game05") << way.name;
+    F_Setup->hide();
+  }
+}
+
+TEST_F(Navigation, ASelectionScrolledOutOfViewIsBroughtBackFirst) {
+  AddNumbered(30);
+  ProgramWindows windows;
+  ShowActive();
+  windows.dialogs->boxes.clear();  // the start's report of the paths not set
+  struct Step { Qt::Key key; int wantIndex; int wantCurRom; };
+  // Each time game02 is scrolled off the top (CurRom 6) before the key.
+  const Step steps[] = {{Qt::Key_Down, 2, 2}, {Qt::Key_Up, 2, 2}, {Qt::Key_PageDown, 2, 2},
+                        {Qt::Key_PageUp, 2, 2}, {Qt::Key_Return, 2, 2}, {Qt::Key_End, 29, 17}};
+  for (const Step& s : steps) {
+    F_ZTMAN->Column().SelectIndex(0);
+    F_ZTMAN->Column().SelectIndex(2);
+    for (int i = 0; i < 6; ++i) F_ZTMAN->MGameListDN(F_ZTMAN->Canvas().Img_Down);
+    ASSERT_EQ(CurRom, 6);
+    EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), -1);
+    for (int k = 0; k < 13; ++k) EXPECT_FALSE(TitleLabels[k]->Selected()) << k;
+    QTest::keyClick(F_ZTMAN, s.key);
+    const std::string key = QKeySequence(s.key).toString().toStdString();
+    EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), s.wantIndex) << key;
+    EXPECT_EQ(CurRom, s.wantCurRom) << key;
+    EXPECT_EQ(Selected(), Numbered(s.wantIndex)) << key;
+  }
+  // Off the bottom too; the key after that moves it as usual.
+  F_ZTMAN->Column().SelectIndex(29);
+  for (int i = 0; i < 17; ++i) F_ZTMAN->MGameListUP(F_ZTMAN->Canvas().Img_UP);
+  QTest::keyClick(F_ZTMAN, Qt::Key_Up);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 29);
+  EXPECT_EQ(CurRom, 17);
+  QTest::keyClick(F_ZTMAN, Qt::Key_Up);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 28);
+  for (const ShownBox& box : windows.dialogs->boxes) ADD_FAILURE() << box.text;  // Enter launched nothing
+}
+
 TEST_F(Navigation, ThePointerOnATitleMakesItTheSelection) {
   AddNumbered(20);
   ProgramWindows windows;
@@ -224,6 +283,19 @@ TEST_F(Navigation, SelectionIsKeptAcrossStarts) {
   ProgramWindows windows;
   EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 9);
   EXPECT_EQ(CurRom, 0);
+}
+
+TEST_F(Navigation, ASelectionOutOfViewIsKeptAcrossStarts) {
+  AddNumbered(30);
+  {
+    ProgramWindows windows;
+    F_ZTMAN->Column().SelectIndex(3);
+    for (int i = 0; i < 10; ++i) F_ZTMAN->MGameListDN(F_ZTMAN->Canvas().Img_Down);
+  }
+  ProgramWindows windows;
+  EXPECT_EQ(CurRom, 10);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 3);
+  EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), -1);
 }
 
 TEST_F(Navigation, TheKeyboardComesBackWhenAnotherWindowCloses) {

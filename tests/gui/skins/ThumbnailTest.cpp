@@ -130,12 +130,16 @@ TEST_F(Thumbnail, TitleToTitlePaintsOverWithoutRestoring) {
   EXPECT_EQ(SnapAt(50, 40), kNormal);
 }
 
-TEST_F(Thumbnail, LargerThumbnailKeepsItsUnmaskedPartBeyondTheArea) {
-  AddThumb("Blue Moon", "bmp", kBmp, 400, 260);
+TEST_F(Thumbnail, LargerThumbnailIsCutToTheArea) {
+  AddThumb("Blue Moon", "bmp", kBmp, 400, 300);
   Hover("Blue Moon");
   EXPECT_EQ(SnapAt(0, 0), kNormal);
-  EXPECT_EQ(SnapAt(350, 100), kBmp);
-  EXPECT_EQ(SnapAt(100, 240), kBmp);
+  EXPECT_EQ(SnapAt(160, 112), kBmp);
+  // Nothing of it beyond the area, right or below.
+  for (const QPoint at : {QPoint(320, 100), QPoint(350, 100), QPoint(399, 299), QPoint(100, 224), QPoint(100, 260)})
+    EXPECT_EQ(SnapAt(at.x(), at.y()), kNormal) << at.x() << "," << at.y();
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
 }
 
 TEST_F(Thumbnail, GameWithoutThumbnailClosesTheViewerAndLeavesTheBackground) {
@@ -145,6 +149,21 @@ TEST_F(Thumbnail, GameWithoutThumbnailClosesTheViewerAndLeavesTheBackground) {
   EXPECT_FALSE(F_PIC->isVisible());
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   EXPECT_EQ(LastThumbGame, "Red Sun");
+  EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(Thumbnail, GameWithoutThumbnailClearsTheOneBefore) {
+  AddThumb("Blue Moon", "bmp", kBmp);
+  Hover("Blue Moon");
+  ASSERT_EQ(SnapAt(160, 112), kBmp);
+  Hover("Red Sun");
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  // Selected by the keys the same.
+  F_ZTMAN->Column().SelectIndex(0);
+  ASSERT_EQ(SnapAt(160, 112), kBmp);
+  F_ZTMAN->Column().SelectIndex(1);
+  EXPECT_EQ(LastThumbGame, "Green Field");
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -267,6 +286,28 @@ TEST_F(Thumbnail, BuiltInMaskGivesRaggedEdgesWithinItsBounds) {
   const double margin = 1.0 - shown / double(320 * 224);
   EXPECT_GT(margin, 0.04);
   EXPECT_LT(margin, 0.25);
+}
+
+} // namespace
+
+namespace {
+
+// The restored selection's thumbnail at start: no box before the window.
+TEST_F(SkinTest, UnreadableThumbnailOfTheRestoredSelectionWaitsForTheUser) {
+  WriteFile(thumbDir + "Green Field.bmp", "BM but nothing more");
+  PresetSetting("SelRom", "1");
+  Start();
+  EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 1);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_TRUE(Messages().empty());
+  // Pointed at, it says why.
+  F_ZTMAN->ShowThumb4Game(TitleLabels[1], {}, 0, 0);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Bitmap image is not valid."});
+  // Selected again by the keys, the same.
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
+  F_ZTMAN->Column().MoveSelection(1);
+  F_ZTMAN->Column().MoveSelection(-1);
+  EXPECT_EQ(Errors().size(), 2u);
 }
 
 } // namespace
