@@ -77,9 +77,12 @@ void OptionMenu::Toggle(QObject* sender) {
     if (scanlines[n]->Checked()) ScanlinesVal = n;
 }
 
-void OptionMenu::MarkGroups(uint8_t frameSkip, uint8_t scanlines) {
-  MarkOnly(FrameSkipItems(), frameSkip);
-  MarkOnly(ScanlineItems(), scanlines);
+void OptionMenu::MarkFrameSkip(uint8_t value) {
+  MarkOnly(FrameSkipItems(), value);
+}
+
+void OptionMenu::MarkScanlines(uint8_t value) {
+  MarkOnly(ScanlineItems(), value);
 }
 
 void OptionMenu::Popup(int x, int y) {

@@ -4,6 +4,7 @@
 // works on any host widget, so it is tested without the program's windows.
 #include <QObject>
 #include <array>
+#include <cstdint>
 
 class QWidget;
 struct EmulatorOptions;
@@ -45,8 +46,10 @@ class OptionMenu final : public QObject {
   /// An item was clicked: its mark turns over (a group's others are cleared)
   /// and FrameSkipVal and ScanlinesVal follow the groups' marks.
   void Toggle(QObject* item);
-  /// Marks the item of `value` in each group (none when above 4).
-  void MarkGroups(uint8_t frameSkip, uint8_t scanlines);
+  /// Marks the frame-skip item of `value` alone (none when above 4).
+  void MarkFrameSkip(uint8_t value);
+  /// Marks the scanline item of `value` alone (none when above 4).
+  void MarkScanlines(uint8_t value);
   /// Opens the menu with its top left at (x, y) on the screen.
   void Popup(int x, int y);
 };

@@ -2,7 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include "listing/FolderListing.h"
-#include "support/Kvbdelv1.h"
+#include "support/SettingsKeys.h"
 
 std::future<void> StartFontReadAhead() {
   // Parsing fontconfig's configuration files takes milliseconds; done here,
@@ -13,6 +13,6 @@ std::future<void> StartFontReadAhead() {
 
 void StartFolderReadAhead() {
   // A large ROM folder is read while Qt starts and the windows are being made.
-  if (const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", ""); !romDir.empty())
+  if (const std::string romDir = ReadSetting(keys::RomDir); !romDir.empty())
     zt::listing::StartReadAhead(romDir, "*.zip");
 }

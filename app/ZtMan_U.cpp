@@ -24,7 +24,7 @@
 #include "support/C_MovLab.h"
 #include "support/GameTitle.h"
 #include "support/Kvbdelv1.h"
-#include "support/RegSave.h"
+#include "support/SettingsTable.h"
 #include "support/SkinLook.h"
 #include "support/VarConst.h"
 
@@ -222,51 +222,53 @@ void TF_ZTMAN::AfterFirstPaint() {
   archiveLibrary_ = std::async(std::launch::async, &TVCLUnZip::LoadArchiveLibrary);
 }
 
-void TF_ZTMAN::LoadReg() {
-  const std::string key = ZtRegKey;
-  CurRom = RegReadInt(HKEY_CURRENT_USER, key, "CurRom", 0);
-  storedSel_ = RegReadInt(HKEY_CURRENT_USER, key, "SelRom", -1);
+SettingsTable TF_ZTMAN::Settings(const zt::firststart::PathDefaults& defaults) {
   const QSize screen = fw::ScreenSize();
-  move(PlaceAxis("X", 640, screen.width()), PlaceAxis("Y", 433, screen.height()));
-  // An installed program's defaults are folders of the user's own.
-  const zt::firststart::PathDefaults defaults = zt::firststart::DefaultPaths();
-  ZTzip = RegReadStr(HKEY_CURRENT_USER, key, "ZTzip", defaults.emulator);
-  RomDir = RegReadStr(HKEY_CURRENT_USER, key, "RomDir", defaults.roms);
-  BiosZip = RegReadStr(HKEY_CURRENT_USER, key, "BiosZip", defaults.bios);
-  SnapShotDir = RegReadStr(HKEY_CURRENT_USER, key, "SnapShotDir", defaults.snapshots);
-  ThumbDir = RegReadStr(HKEY_CURRENT_USER, key, "ThumbDir", defaults.thumbs);
+  const auto mark = [](const Key<bool>& key, fw::TMenuItem* item, SettingsTable& table) {
+    table.Row(key, [item] { return item->Checked(); }, [item](bool on) { item->SetChecked(on); });
+  };
+  const auto path = [](const TextKey& key, std::string& place, const std::string& fallback, SettingsTable& table) {
+    table.Custom(key, [&key, &place, fallback] { place = ReadSetting(key, fallback); }, [&place] { return place; });
+  };
   OptionMenu& o = *options_;
-  o.MO_vsync->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_vsync", false));
-  o.MO_STCA->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_STCA", false));
-  o.MO_MX->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_MX", false));
-  FrameSkipVal = static_cast<uint8_t>(RegReadInt(HKEY_CURRENT_USER, key, "FrameSkipVal", 0) & 0xFF);
-  ScanlinesVal = static_cast<uint8_t>(RegReadInt(HKEY_CURRENT_USER, key, "ScanlinesVal", 0) & 0xFF);
-  o.MarkGroups(FrameSkipVal, ScanlinesVal);
-  o.MO_VGA->SetChecked(RegReadBool(HKEY_CURRENT_USER, key, "MO_VGA", false));
+  SettingsTable table;
+  table.Value(keys::CurRom, CurRom)
+      .Custom(keys::SelRom, [this] { storedSel_ = ReadSetting(keys::SelRom); }, [this] { return column_->SelectedIndex(); })
+      .Custom(keys::X, [this, screen] { move(PlaceAxis(keys::X, 640, screen.width()), y()); }, [this] { return Left(); })
+      .Custom(keys::Y, [this, screen] { move(x(), PlaceAxis(keys::Y, 433, screen.height())); }, [this] { return Top(); });
+  // An installed program's defaults are folders of the user's own.
+  path(keys::ZTzip, ZTzip, defaults.emulator, table);
+  // The command line's ROM folder is for this run: the stored one stays,
+  // unless the setup window set another.
+  table.Custom(keys::RomDir, [fallback = defaults.roms] { RomDir = ReadSetting(keys::RomDir, fallback); },
+               [this] { return !start_.romDir.empty() && RomDir == start_.romDir ? storedRomDir_ : RomDir; });
+  path(keys::BiosZip, BiosZip, defaults.bios, table);
+  path(keys::SnapShotDir, SnapShotDir, defaults.snapshots, table);
+  path(keys::ThumbDir, ThumbDir, defaults.thumbs, table);
+  mark(keys::MO_vsync, o.MO_vsync, table);
+  mark(keys::MO_STCA, o.MO_STCA, table);
+  mark(keys::MO_MX, o.MO_MX, table);
+  // A value beyond the group marks none of its items.
+  table.Row(keys::FrameSkipVal, [] { return int32_t{FrameSkipVal}; }, [&o](int32_t value) {
+    FrameSkipVal = static_cast<uint8_t>(value & 0xFF);
+    o.MarkFrameSkip(FrameSkipVal);
+  });
+  table.Row(keys::ScanlinesVal, [] { return int32_t{ScanlinesVal}; }, [&o](int32_t value) {
+    ScanlinesVal = static_cast<uint8_t>(value & 0xFF);
+    o.MarkScanlines(ScanlinesVal);
+  });
+  mark(keys::MO_VGA, o.MO_VGA, table);
+  return table;
+}
+
+void TF_ZTMAN::LoadReg() {
+  Settings(zt::firststart::DefaultPaths()).Load();
 }
 
 void TF_ZTMAN::SAveReg() {
-  TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
-  save.Int("CurRom", CurRom);
-  save.Int("SelRom", column_->SelectedIndex());
-  save.Int("X", Left());
-  save.Int("Y", Top());
-  save.Str("ZTzip", ZTzip);
-  // The command line's ROM folder was for this run: the stored one stays,
-  // unless the setup window set another.
-  save.Str("RomDir", !start_.romDir.empty() && RomDir == start_.romDir ? storedRomDir_ : RomDir);
-  save.Str("BiosZip", BiosZip);
-  save.Str("SnapShotDir", SnapShotDir);
-  save.Str("ThumbDir", ThumbDir);
-  const OptionMenu& o = *options_;
-  save.Bool("MO_vsync", o.MO_vsync->Checked());
-  save.Bool("MO_STCA", o.MO_STCA->Checked());
-  save.Bool("MO_MX", o.MO_MX->Checked());
-  save.Int("FrameSkipVal", FrameSkipVal);
-  save.Int("ScanlinesVal", ScanlinesVal);
-  save.Bool("MO_VGA", o.MO_VGA->Checked());
+  // The defaults only matter to a read.
   std::string why;
-  if (!save.Write(&why)) throw fw::Exception("The main window's settings could not be stored: " + why);
+  if (!Settings({}).Save(&why)) throw fw::Exception("The main window's settings could not be stored: " + why);
 }
 
 void TF_ZTMAN::MoveWinON(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {

@@ -18,6 +18,10 @@
 #include "gamepad/GamePads.h"
 
 class TKvbActiveLabel;
+class SettingsTable;
+namespace zt::firststart {
+struct PathDefaults;
+}
 class TKvbLabel4Move;
 class TAppExec;
 class TVCLUnZip;
@@ -128,6 +132,8 @@ class TF_ZTMAN final : public fw::TForm {
 
  private:
   void CreateControls();
+  /// Every value the window stores, bound to its key, in the order of the settings file.
+  SettingsTable Settings(const zt::firststart::PathDefaults& defaults);
   /// Creates AE and UNZIP with the main window's settings and binds their events.
   void CreateLaunchComponents();
   void CreateMenus();

@@ -7,10 +7,10 @@
 #include "platform/FileNames.h"
 #include "platform/SettingsHive.h"
 #include "support/Kvbdelv1.h"
+#include "support/SettingsKeys.h"
 
 namespace {
 
-constexpr const char* kDataValue = "DATA";
 constexpr const char* kInitDataFile = "/ZeNiNiT.DaT";
 
 } // namespace
@@ -30,15 +30,15 @@ bool ValidVaultAlphabet(const std::string& alphabet) {
 
 VaultConfig ReadVaultConfig() {
   VaultConfig config = DefaultVaultConfig();
-  const std::string key = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "VaultKey", "");
+  const std::string key = ReadSetting(keys::VaultKey);
   if (ValidVaultKey(key)) config.key = key;
-  const std::string alphabet = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "VaultAlphabet", "");
+  const std::string alphabet = ReadSetting(keys::VaultAlphabet);
   if (ValidVaultAlphabet(alphabet)) config.alphabet = alphabet;
   return config;
 }
 
 void RestoreInitData(const std::string& workDir) {
-  const std::string stored = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, "");
+  const std::string stored = ReadSetting(keys::VaultData);
   if (stored.empty()) return;
   const VaultConfig config = ReadVaultConfig();
   zt::platform::Error error;
@@ -64,7 +64,7 @@ void StoreInitData(const std::string& workDir) {
   }
   const VaultConfig config = ReadVaultConfig();
   const std::string encoded = EncodeText(bytes, config.key, config.alphabet);
-  if (!RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, encoded))
+  if (!WriteSetting(keys::VaultData, encoded))
     throw fw::Exception("The emulator's init data could not be stored in the settings file " +
                         zt::platform::HivePath());
 }

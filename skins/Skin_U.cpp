@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <optional>
+#include <utility>
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
@@ -15,7 +16,7 @@
 #include "pictures/PixelResource.h"
 #include "platform/FileNames.h"
 #include "support/Kvbdelv1.h"
-#include "support/RegSave.h"
+#include "support/SettingsTable.h"
 #include "support/SkinLook.h"
 #include "support/VarConst.h"
 
@@ -115,11 +116,7 @@ TF_Skin::TF_Skin() {
 }
 
 void TF_Skin::InitAll(QObject*) {
-  const QSize screen = fw::ScreenSize();
-  move(PlaceAxis("SX", OuterWidth(), screen.width()), PlaceAxis("SY", OuterHeight(), screen.height()));
-  SkinName = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "Skin", "");
-  CB_ROS->setChecked(RegReadBool(HKEY_CURRENT_USER, ZtRegKey, CB_ROS->objectName().toStdString(), false));
-  CB_ROP->setChecked(RegReadBool(HKEY_CURRENT_USER, ZtRegKey, CB_ROP->objectName().toStdString(), false));
+  Settings().Load();
   SetColor(Qt::black);
   Update(this);
   Randomize();
@@ -165,15 +162,22 @@ void TF_Skin::Update(QObject*) {
   updating_ = false;
 }
 
+SettingsTable TF_Skin::Settings() {
+  const QSize screen = fw::ScreenSize();
+  SettingsTable table;
+  for (const auto& [box, key] : {std::pair{CB_ROP, keys::CB_ROP}, std::pair{CB_ROS, keys::CB_ROS}})
+    table.Row(key, [box] { return box->isChecked(); }, [box](bool on) { box->setChecked(on); });
+  table.Custom(keys::SX, [this, screen] { move(PlaceAxis(keys::SX, OuterWidth(), screen.width()), y()); },
+               [this] { return Left(); });
+  table.Custom(keys::SY, [this, screen] { move(x(), PlaceAxis(keys::SY, OuterHeight(), screen.height())); },
+               [this] { return Top(); });
+  table.Value(keys::Skin, SkinName);
+  return table;
+}
+
 void TF_Skin::ExitProc(QObject*) {
-  TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
-  save.Bool(CB_ROP->objectName().toStdString(), CB_ROP->isChecked());
-  save.Bool(CB_ROS->objectName().toStdString(), CB_ROS->isChecked());
-  save.Int("SX", Left());
-  save.Int("SY", Top());
-  save.Str("Skin", SkinName);
   std::string why;
-  if (!save.Write(&why)) throw fw::Exception("The skin window's settings could not be stored: " + why);
+  if (!Settings().Save(&why)) throw fw::Exception("The skin window's settings could not be stored: " + why);
 }
 
 void TF_Skin::CloseSkin(QObject*) {

@@ -11,6 +11,8 @@ namespace fw {
 class TImage;
 }
 
+class SettingsTable;
+
 class TF_Skin final : public fw::TForm {
   Q_OBJECT
  public:
@@ -63,6 +65,8 @@ class TF_Skin final : public fw::TForm {
   void SkinApplied(const SkinLook& look);
 
  private:
+  /// Every value the window stores, bound to its key, in the order of the settings file.
+  SettingsTable Settings();
   void ApplySelected();
   void ApplyDefault();
 

@@ -12,6 +12,7 @@
 #include "snapshots/SSSel_U.h"
 #include "support/Kvbdelv1.h"
 #include "support/RegSave.h"
+#include "support/SettingsKeys.h"
 #include "support/Product.h"
 #include "support/VarConst.h"
 
@@ -134,14 +135,14 @@ void TF_PIC::InitAll(QObject*) {
   Back->lower();
   Back->setGeometry(rect());
   const QSize screen = fw::ScreenSize();
-  move(PlaceAxis("FX", OuterWidth(), screen.width()), PlaceAxis("FY", OuterHeight(), screen.height()));
+  move(PlaceAxis(keys::FX, OuterWidth(), screen.width()), PlaceAxis(keys::FY, OuterHeight(), screen.height()));
   SetColor(Qt::black);
 }
 
 void TF_PIC::ExitProc(QObject*) {
   TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
-  save.Int("FX", Left());
-  save.Int("FY", Top());
+  save.Put(keys::FX, Left());
+  save.Put(keys::FY, Top());
   std::string why;
   if (!save.Write(&why)) throw fw::Exception("The snapshot viewer's place could not be stored: " + why);
 }

@@ -405,9 +405,3 @@ bool RegWriteInt(HKEY root, const std::string& key, const std::string& name, int
   return RegWriteStr(root, key, name, IntToText(value));
 }
 
-int PlaceAxis(const std::string& valueName, int outerSize, int screenSize) {
-  const int room = screenSize - outerSize;
-  const int centred = room / 2;
-  const int value = RegReadInt(HKEY_CURRENT_USER, ZtRegKey, valueName, centred);
-  return (value < 0 || value > room) ? centred : value;
-}

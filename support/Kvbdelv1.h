@@ -70,7 +70,3 @@ bool RegWriteInt(HKEY root, const std::string& key, const std::string& name, int
 
 /// Reads an integer as the settings store does ("0x" hex, "$" hex, decimal); false when invalid.
 bool ParseRegInt(const std::string& text, int32_t& value);
-
-/// The window placement rule: a stored position that keeps the whole window
-/// on the screen is used, any other is centred, axis by axis.
-int PlaceAxis(const std::string& valueName, int outerSize, int screenSize);

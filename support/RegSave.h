@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/Kvbdelv1.h"
+#include "support/SettingsKeys.h"
 
 class TRegSave final {
  public:
@@ -18,6 +19,11 @@ class TRegSave final {
   void Int(const std::string& name, int32_t value) { Str(name, IntToText(value)); }
   /// Stores as RegWriteStr would.
   void Str(const std::string& name, const std::string& value) { values_.emplace_back(name, value); }
+
+  /// Stores the value of `key`.
+  void Put(const Key<int32_t>& key, int32_t value) { Int(key.name, value); }
+  void Put(const Key<bool>& key, bool value) { Bool(key.name, value); }
+  void Put(const TextKey& key, const std::string& value) { Str(key.name, value); }
 
   /// Writes every value given; false when the settings file could not be
   /// written, with `why` (when given) saying what failed.

@@ -146,7 +146,8 @@ TEST_F(Column, TitlesTellOfClicksAndPointing) {
 
 TEST_F(Part, OptionMenuMarksOneItemPerGroupAndGivesTheOptions) {
   OptionMenu menu(host.get());
-  menu.MarkGroups(2, 9);
+  menu.MarkFrameSkip(2);
+  menu.MarkScanlines(9);
   EXPECT_TRUE(menu.MO_FS2->Checked());
   for (fw::TMenuItem* item : menu.ScanlineItems()) EXPECT_FALSE(item->Checked());
   menu.Toggle(menu.MO_FS4);

@@ -113,19 +113,19 @@ TEST_F(SettingsTest, WriteFailureIsReported) {
 
 TEST_F(SettingsTest, PlaceAxisUsesAStoredPositionOnlyWhenTheWindowStaysOnScreen) {
   // Screen 1920 wide, window 640: room 1280, centred at 640.
-  EXPECT_EQ(PlaceAxis("X", 640, 1920), 640);  // nothing stored
+  EXPECT_EQ(PlaceAxis(keys::X, 640, 1920), 640);  // nothing stored
   const std::vector<std::pair<std::string, int>> cases = {
       {"abc", 640}, {"0x20", 32}, {"-5", 640}, {"1281", 640}, {"1280", 1280}, {"0", 0}, {"$100", 256},
   };
   for (const auto& [text, expected] : cases) {
     Store("X", text);
-    EXPECT_EQ(PlaceAxis("X", 640, 1920), expected) << "'" << text << "'";
+    EXPECT_EQ(PlaceAxis(keys::X, 640, 1920), expected) << "'" << text << "'";
   }
   // Odd room truncates; a window larger than the screen is centred (negative).
-  EXPECT_EQ(PlaceAxis("Y", 433, 1080), 323);
+  EXPECT_EQ(PlaceAxis(keys::Y, 433, 1080), 323);
   Store("FY", "0");
-  EXPECT_EQ(PlaceAxis("FY", 640, 601), -19);
-  EXPECT_EQ(PlaceAxis("FX", 640, 600), -20);
+  EXPECT_EQ(PlaceAxis(keys::FY, 640, 601), -19);
+  EXPECT_EQ(PlaceAxis(keys::FX, 640, 600), -20);
 }
 
 } // namespace
