@@ -22,8 +22,9 @@ bool IsExtenderName(const std::string& name) {
 
 std::string ExtenderInArchive(const std::string& zip) {
   zt::unzip::CentralDirectory dir;
-  std::string why;
-  if (zt::unzip::ReadCentralDirectory(zip, dir, why) != zt::unzip::DirectoryStatus::Found) return {};
+  // Nothing found: the built-in extender is used; an archive that cannot be
+  // read is reported by its extraction, which comes first.
+  if (zt::unzip::ReadCentralDirectory(zip, dir) != zt::unzip::DirectoryStatus::Found) return {};
   std::string found;
   // Members are extracted in directory order: the last one of a name is the one left.
   for (const zt::unzip::CentralEntry& entry : dir.entries) {

@@ -44,10 +44,10 @@ const SetChecker::Members* SetChecker::MembersOf(const std::string& path, std::s
     return nullptr;
   }
   unzip::CentralDirectory dir;
-  std::string reason;
-  const unzip::DirectoryStatus status = unzip::ReadCentralDirectory(path, dir, reason);
+  platform::Error error;
+  const unzip::DirectoryStatus status = unzip::ReadCentralDirectory(path, dir, &error);
   if (status != unzip::DirectoryStatus::Found) {
-    if (status == unzip::DirectoryStatus::Missing) reason = "no readable zip directory";
+    const std::string reason = status == unzip::DirectoryStatus::Missing ? "no readable zip directory" : error.message;
     unreadable_[path] = reason;
     if (why) *why = reason;
     return nullptr;

@@ -48,8 +48,7 @@ bool BareInflate(const std::vector<std::pair<std::string, std::string>>& archive
   std::vector<Job> jobs;
   for (const auto& [zip, dest] : archives) {
     zt::unzip::CentralDirectory dir;
-    std::string why;
-    if (zt::unzip::ReadCentralDirectory(zip, dir, why) != zt::unzip::DirectoryStatus::Found) return false;
+    if (zt::unzip::ReadCentralDirectory(zip, dir) != zt::unzip::DirectoryStatus::Found) return false;
     for (const zt::unzip::CentralEntry& e : dir.entries)
       if (e.method == 8) jobs.push_back(Job{&zip, &dest, e});
   }

@@ -134,8 +134,8 @@ void TVCLUnZip::UnZipAhead(const std::vector<TUnZipTarget>& archives) {
     a.dest = zt::platform::ExactEntry(a.target.destDir);
     if (!a.zip.isFile || !a.dest.isDir) continue;
     IndexedArchive archive{a.target.zipName, a.target.destDir, {}};
-    std::string why;
-    if (zt::unzip::ReadCentralDirectory(a.target.zipName, archive.dir, why) != DirectoryStatus::Found) continue;
+    // One that cannot be read ahead is read, and its error told, at its own step.
+    if (zt::unzip::ReadCentralDirectory(a.target.zipName, archive.dir) != DirectoryStatus::Found) continue;
     indexed.push_back(std::move(archive));
     parts.push_back(std::move(a));
   }
@@ -210,10 +210,10 @@ int TVCLUnZip::Extract(const std::vector<TUnZipTarget>& targets) {
   std::vector<bool> byLocalHeaders;
   for (const TUnZipTarget& t : found) {
     IndexedArchive& archive = indexed.emplace_back(IndexedArchive{t.zipName, t.destDir, {}});
-    std::string why;
-    switch (zt::unzip::ReadCentralDirectory(t.zipName, archive.dir, why)) {
+    zt::platform::Error error;
+    switch (zt::unzip::ReadCentralDirectory(t.zipName, archive.dir, &error)) {
       case DirectoryStatus::Unreadable:
-        throw EVCLUnZip("Cannot open the zip file \"" + t.zipName + "\": " + why);
+        throw EVCLUnZip(error.message);
       case DirectoryStatus::Missing:
         if (incompleteMode_ == TIncompleteZipMode::izAssumeMulti)
           throw EVCLUnZip("Cannot extract \"" + t.zipName +

@@ -123,22 +123,19 @@ void ApplyZip64Extra(const unsigned char* extra, std::size_t size, CentralEntry&
 
 } // namespace
 
-DirectoryStatus ReadCentralDirectory(const std::string& path, CentralDirectory& dir, std::string& why) {
+DirectoryStatus ReadCentralDirectory(const std::string& path, CentralDirectory& dir, platform::Error* error) {
   dir = CentralDirectory{};
+  // errno 0: the file ended before its directory did.
+  const auto unreadable = [&](int err) {
+    platform::Fail(error, err, "Cannot open the zip file \"", path, "\": ",
+                   err ? std::strerror(err) : "unexpected end of file");
+    return DirectoryStatus::Unreadable;
+  };
   File f(std::fopen(path.c_str(), "rbe"));
-  if (!f) {
-    why = std::strerror(errno);
-    return DirectoryStatus::Unreadable;
-  }
-  if (std::fseek(f.get(), 0, SEEK_END) != 0) {
-    why = std::strerror(errno);
-    return DirectoryStatus::Unreadable;
-  }
+  if (!f) return unreadable(errno);
+  if (std::fseek(f.get(), 0, SEEK_END) != 0) return unreadable(errno);
   const long endPos = std::ftell(f.get());
-  if (endPos < 0) {
-    why = std::strerror(errno);
-    return DirectoryStatus::Unreadable;
-  }
+  if (endPos < 0) return unreadable(errno);
   const std::uint64_t fileSize = std::uint64_t(endPos);
 
   EndRecord end;
@@ -152,8 +149,7 @@ DirectoryStatus ReadCentralDirectory(const std::string& path, CentralDirectory& 
 
   std::vector<unsigned char> cd(std::size_t(end.cdSize));
   if (!cd.empty() && !ReadAt(f.get(), start, cd.data(), cd.size())) {
-    why = std::ferror(f.get()) ? std::strerror(errno) : "unexpected end of file";
-    return DirectoryStatus::Unreadable;
+    return unreadable(std::ferror(f.get()) ? errno : 0);
   }
 
   std::size_t pos = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/Error.h"
 
 namespace zt::unzip {
 
@@ -28,10 +29,12 @@ struct CentralDirectory {
 enum class DirectoryStatus {
   Found,      // `dir` holds the directory
   Missing,    // no usable central directory (cut off or damaged)
-  Unreadable, // the file cannot be opened or read; `why` says so
+  Unreadable, // the file cannot be opened or read; the error says so
 };
 
-/// Reads the central directory of the archive at `path`.
-DirectoryStatus ReadCentralDirectory(const std::string& path, CentralDirectory& dir, std::string& why);
+/// Reads the central directory of the archive at `path`; when the file cannot
+/// be opened or read, the error names it ("Cannot open the zip file ...").
+DirectoryStatus ReadCentralDirectory(const std::string& path, CentralDirectory& dir,
+                                     platform::Error* error = nullptr);
 
 } // namespace zt::unzip
