@@ -23,7 +23,12 @@ void ShowWelcome() {
   namespace first = zt::firststart;
   TF_Welcome welcome(first::FoundDosBox(), first::DemoDir());
   welcome.exec();
-  if (welcome.Chosen() != TF_Welcome::Choice::Demo) return;
   std::string why;
-  if (!first::MakeDemoSet(first::DemoSourceDir(), first::DemoDir(), why)) fw::ShowMessage(why);
+  if (welcome.Chosen() == TF_Welcome::Choice::Demo) {
+    if (!first::MakeDemoSet(first::DemoSourceDir(), first::DemoDir(), why)) fw::ShowMessage(why);
+    return;
+  }
+  // The setup window follows the start-up checks; the folders it proposes
+  // are there for them, the archives are the user's to choose.
+  if (!first::MakeDefaultFolders(first::DefaultPaths(), why)) fw::ShowMessage(why);
 }

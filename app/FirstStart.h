@@ -12,6 +12,6 @@ void SetProgramIdentity();
 bool IsFirstStart();
 
 /// The welcome window of a first start; its "Try the demo games" makes the
-/// demo set and the settings that point at it (a failure is shown, and the
-/// start goes on as without).
+/// demo set and the settings that point at it, its "Set up" the folders the
+/// setup window will propose (a failure is shown, and the start goes on).
 void ShowWelcome();

@@ -43,6 +43,19 @@ PathDefaults DefaultPaths() {
   return DefaultPaths(exe, installed, zt::platform::WritableDir(exe), zt::platform::DataDir() + "/");
 }
 
+bool MakeDefaultFolders(const PathDefaults& defaults, std::string& why) {
+  for (const std::string* dir : {&defaults.roms, &defaults.snapshots, &defaults.thumbs}) {
+    if (dir->empty() || zt::platform::DirExists(*dir)) continue;
+    std::error_code ec;
+    fs::create_directories(fs::path(*dir), ec);
+    if (ec) {
+      why = "Cannot create the folder " + *dir + ": " + ec.message();
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string FoundDosBox() {
   int err = 0;
   if (const char* named = std::getenv("ZT_DOSBOX"); named && *named) {

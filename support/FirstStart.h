@@ -28,6 +28,11 @@ PathDefaults DefaultPaths(const std::string& programDir, bool installed, bool pr
 /// DefaultPaths for the running program.
 PathDefaults DefaultPaths();
 
+/// Makes the folders that `defaults` name (the ROM, snapshot and thumbnail
+/// folders; none for a program's own defaults), so that a first start's
+/// checks find them; false with `why` naming a folder that cannot be made.
+bool MakeDefaultFolders(const PathDefaults& defaults, std::string& why);
+
 /// The DOSBox the DOS emulator would run in: the program $ZT_DOSBOX names,
 /// else dosbox on PATH; empty when there is none.
 std::string FoundDosBox();

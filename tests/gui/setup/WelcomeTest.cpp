@@ -146,4 +146,24 @@ TEST(Welcome, DefaultPathsTable) {
   }
 }
 
+// "Set up" makes the user's folders that the defaults name, and none of a
+// program's own defaults.
+TEST(Welcome, SetUpMakesTheProposedFolders) {
+  const fs::path tmp = fs::path(zt::platform::TempDir()) / "welcome-folders";
+  fs::remove_all(tmp);
+  const std::string data = (tmp / "data").string() + "/";
+  std::string why;
+  ASSERT_TRUE(zt::firststart::MakeDefaultFolders(zt::firststart::DefaultPaths("/opt/zt/", true, false, data), why))
+      << why;
+  for (const char* dir : {"roms", "snapshots", "thumbs"}) EXPECT_TRUE(fs::is_directory(data + dir)) << dir;
+  const std::string own = (tmp / "own").string() + "/";
+  ASSERT_TRUE(zt::firststart::MakeDefaultFolders(zt::firststart::DefaultPaths(own, false, true, data), why)) << why;
+  EXPECT_FALSE(fs::exists(own));
+  // A folder that cannot be made is named.
+  Write(tmp / "file", "");
+  EXPECT_FALSE(zt::firststart::MakeDefaultFolders({"", "", (tmp / "file" / "roms").string(), "", ""}, why));
+  EXPECT_NE(why.find((tmp / "file" / "roms").string()), std::string::npos) << why;
+  fs::remove_all(tmp);
+}
+
 } // namespace
