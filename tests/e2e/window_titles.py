@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The real program's windows carry their own captions exactly, as the window
-manager reads them (the EWMH name and the classic name): the main window,
+manager reads them (the EWMH name and the classic name), and the program's
+icon and desktop id (_NET_WM_ICON with its sizes, WM_CLASS): the main window,
 and the setup window, the snapshot viewer and the skin window opened by their
 keys."""
 import os
@@ -27,6 +28,26 @@ def names_seen(desk, window):
         _, _, value = out.partition(" = ")
         seen.append(value[1:-1] if value.startswith('"') and value.endswith('"') else out)
     return seen
+
+
+def icon_sizes(desk, window):
+    """The sizes of the icons that _NET_WM_ICON holds (width, height, then the pixels, per icon)."""
+    out = desk.run("xprop", "-id", window, "-notype", "32c", "_NET_WM_ICON", check=False).stdout
+    _, _, values = out.partition("=")
+    numbers = [int(v) for v in values.replace(",", " ").split() if v.strip().isdigit()]
+    sizes, i = [], 0
+    while i + 1 < len(numbers):
+        w, h = numbers[i], numbers[i + 1]
+        if w <= 0 or h <= 0:
+            break
+        sizes.append((w, h))
+        i += 2 + w * h
+    return sizes
+
+
+def check_icon(checks, desk, window, what):
+    sizes = icon_sizes(desk, window)
+    checks.check((16, 16) in sizes and (48, 48) in sizes, f"{what} carries the program's icon (sizes {sizes})")
 
 
 def program_windows(desk, pid):
@@ -58,6 +79,7 @@ def main():
             return checks.finish()
         checks.check(names_seen(desk, main_win) == ["Zentrox Manager"] * 3,
                      f"main window named exactly 'Zentrox Manager' (got {names_seen(desk, main_win)})")
+        check_icon(checks, desk, main_win, "the main window")
 
         for key, caption in (("F10", "Setup"), ("F8", "SnapShot Viewer"), ("alt+s", "Select Skin")):
             known = program_windows(desk, proc.pid) | {main_win}
@@ -67,6 +89,7 @@ def main():
                 continue
             seen = names_seen(desk, win)
             checks.check(seen == [caption] * 3, f"{key} opens a window named exactly {caption!r} (got {seen})")
+            check_icon(checks, desk, win, f"the {caption!r} window")
             desk.screenshot(caption.replace(" ", "-").lower())
             close_window(desk.display, win)
             waits.until(lambda: win not in program_windows(desk, proc.pid), f"the {caption!r} window to close", 10, 0.1)
