@@ -52,7 +52,7 @@ void TFileListBox::ApplyItemHeight() {
 }
 
 void TFileListBox::Update() {
-  names_ = zt::listing::ListFolder(directory_, mask_);
+  names_ = natural_ ? zt::listing::ReadFolderNatural(directory_, mask_) : zt::listing::ListFolder(directory_, mask_);
   // A hidden list (the archive list of the main window) needs no rows: a
   // ROM folder may hold tens of thousands of names.
   rowsFilled_ = false;

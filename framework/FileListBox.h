@@ -24,6 +24,9 @@ class TFileListBox : public QListWidget {
   void SetMask(const std::string& mask);
 
   void SetMultiSelect(bool on);
+  /// Lists every spelling in natural order ("ShOT2" before "ShOT10"), for
+  /// files the user tells apart; the list follows at the next Update.
+  void SetNaturalOrder(bool on) { natural_ = on; }
   /// Sets the rows' height, in effect from the list's first showing on.
   void SetItemHeight(int height);
 
@@ -58,6 +61,7 @@ class TFileListBox : public QListWidget {
   zt::listing::NameList names_;
   bool rowsFilled_ = true;
   std::string mask_ = "*.*";
+  bool natural_ = false;
   int itemHeight_ = 13;
   bool itemHeightSet_ = true;  // the style sheet says itemHeight_
 };

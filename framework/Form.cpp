@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -63,6 +64,15 @@ void TForm::ShowModal() {
 void TForm::CenterOnScreen() {
   const QSize screen = ScreenSize();
   move((screen.width() - OuterWidth()) / 2, (screen.height() - OuterHeight()) / 2);
+}
+
+void TForm::keyPressEvent(QKeyEvent* event) {
+  if (escapeCloses_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool TForm::event(QEvent* event) {

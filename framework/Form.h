@@ -6,6 +6,7 @@
 #include <string>
 
 class QEventLoop;
+class QKeyEvent;
 
 namespace fw {
 
@@ -45,12 +46,18 @@ class TForm : public QWidget {
   /// Moves the window to the centre of the primary screen.
   void CenterOnScreen();
 
+  /// Lets Esc close the window as its close button does (side windows; the
+  /// main window keeps its own keys).
+  void SetEscapeCloses(bool on) { escapeCloses_ = on; }
+
  protected:
   bool event(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QEventLoop* loop_ = nullptr;
+  bool escapeCloses_ = false;
 };
 
 /// Size of the primary screen (1024 x 768 when there is none).

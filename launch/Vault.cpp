@@ -68,3 +68,16 @@ void StoreInitData(const std::string& workDir) {
     throw fw::Exception("The emulator's init data could not be stored in the settings file " +
                         zt::platform::HivePath());
 }
+
+void ClearInitData(const std::string& workDir) {
+  if (!workDir.empty()) {
+    // Each spelling the emulator left, by its exact name.
+    for (std::string path = zt::platform::ResolveCase(workDir + kInitDataFile); zt::platform::EntryExists(path);
+         path = zt::platform::ResolveCase(workDir + kInitDataFile))
+      if (!zt::platform::DeleteFileNormal(path))
+        throw fw::Exception("The emulator's init data " + path + " could not be deleted");
+  }
+  if (!RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, ""))
+    throw fw::Exception("The emulator's init data could not be cleared in the settings file " +
+                        zt::platform::HivePath());
+}

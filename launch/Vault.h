@@ -38,3 +38,9 @@ inline constexpr std::size_t kInitDataCap = 1024 * 1024;
 /// cannot be read, is larger than kInitDataCap (its size named; "DATA" stays
 /// as it was), or the settings cannot be written.
 void StoreInitData(const std::string& workDir);
+
+/// Forgets the emulator's init data: "DATA" emptied and `workDir`'s
+/// ZeNiNiT.DaT (in whatever case the emulator wrote it) deleted, so that no
+/// later launch brings it back. Raises fw::Exception naming what could not
+/// be cleared.
+void ClearInitData(const std::string& workDir);

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <vector>
+#include "listing/NaturalOrder.h"
 #include "listing/SortedNames.h"
 #include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
@@ -51,6 +52,13 @@ std::string NormalFolder(const std::string& dir) {
 
 NameList ReadFolder(const std::string& dir, const std::string& masks, bool* lookedAt) {
   return NameList(ReadSortedNames(dir, masks, lookedAt));
+}
+
+NameList ReadFolderNatural(const std::string& dir, const std::string& masks) {
+  std::vector<std::string> names;
+  platform::VisitPlainFileNames(dir, SplitMasks(masks), [&names](std::string_view name) { names.emplace_back(name); },
+                                nullptr);
+  return NameList(NaturalSorted(std::move(names)));
 }
 
 std::optional<NameList> ReadKeptOrFresh(const std::string& dir, const std::string& masks,

@@ -20,6 +20,11 @@ std::string NormalFolder(const std::string& dir);
 /// looked at beyond its name (a link, an entry of unknown kind).
 NameList ReadFolder(const std::string& dir, const std::string& masks, bool* lookedAt = nullptr);
 
+/// The plain files of `dir` that match `masks`, as ReadFolder finds them,
+/// but every spelling kept and in natural order (NaturalLess): for a list
+/// of numbered files that the user tells apart, such as screenshots.
+NameList ReadFolderNatural(const std::string& dir, const std::string& masks);
+
 /// The listing kept in `keptIn` by an earlier run when the folder is the
 /// same one, unchanged since; else a fresh read, kept there for the next run
 /// when it depends on the folder alone. Nothing when `dir` is no folder.

@@ -145,3 +145,18 @@ bool SaveBitmapAsGif(const fw::TBitmap& Bitmap, const std::string& FileName, boo
     throw fw::Exception("Cannot create file " + FileName);
   return true;
 }
+
+fw::TBitmap WithGifColors(const fw::TBitmap& Bitmap) {
+  if (Bitmap.Empty()) return Bitmap;
+  const QImage pixels = Bitmap.ToRgb32();
+  if (zt::gif::IndexExactColors(pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height(), false))
+    return Bitmap;
+  try {
+    return AdoptPixels(zt::gif::QuantizeTo256(pixels.constBits(), pixels.bytesPerLine(), pixels.width(), pixels.height()),
+                       pixels.width(), pixels.height());
+  } catch (const zt::gif::EncodeError& e) {
+    throw fw::Exception(e.what());
+  } catch (const std::bad_alloc&) {
+    throw fw::Exception("Out of memory while reducing the picture to 256 colours");
+  }
+}

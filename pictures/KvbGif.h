@@ -39,3 +39,8 @@ bool WriteBitmapAsGif(const fw::TBitmap& Bitmap, QBuffer& Stream, bool Interlace
 /// "Cannot create file NAME" when the file cannot be written.
 bool SaveBitmapAsGif(const fw::TBitmap& Bitmap, const std::string& FileName, bool Interlaced, bool Transparent,
                      uint32_t TransparentColor, const std::string& Comment);
+
+/// Bitmap as a GIF can hold it: the bitmap itself when it has at most 256
+/// colours, else its pixels reduced to 256 colours by giflib's quantiser.
+/// Raises fw::Exception when the colours cannot be reduced.
+fw::TBitmap WithGifColors(const fw::TBitmap& Bitmap);

@@ -10,6 +10,7 @@
 #include "framework/Fonts.h"
 #include "framework/NameText.h"
 #include "launch/Extender.h"
+#include "launch/Vault.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "setup/BrowseFolder.h"
@@ -29,19 +30,10 @@ std::string ProductTitle() {
 }
 
 // The carrier of the modal display at start-up: a plain dialog frame around
-// the setup window. Escape does not close it (the window has no Cancel).
+// the setup window; its close button and Esc end the display.
 class StartupHost final : public QDialog {
  public:
   StartupHost() : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->key() == Qt::Key_Escape) {
-      event->ignore();
-      return;
-    }
-    QDialog::keyPressEvent(event);
-  }
 };
 
 // A folder chosen in the browser: the root keeps its one separator (as a
@@ -196,6 +188,13 @@ bool TF_Setup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TF_Setup::keyPressEvent(QKeyEvent* event) {
+  // Esc does what the close button does: none of OK's steps.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    if (startupDialog_) startupDialog_->reject();
+    else close();
+    return;
+  }
   // Enter presses the focused button, as on the classic desktop.
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
@@ -374,10 +373,16 @@ void TF_Setup::FindThumb(QObject*) {
 }
 
 void TF_Setup::ClearNGData(QObject*) {
-  // Only the question and its answer: no data is deleted on any answer.
+  // Ignore goes ahead: the emulator's init data is the program's data for it.
+  // Abort and Retry change nothing and show the answer's number.
   const int answer = fw::Dialogs().MessageBox(nullptr, ProductTitle(), "Do You Really Want To Delete ZENTrox Data?",
                                               fw::Buttons::AbortRetryIgnore, fw::Icon::None);
-  fw::ShowMessage(IntToText(answer));
+  if (answer != fw::mrIgnore) {
+    fw::ShowMessage(IntToText(answer));
+    return;
+  }
+  ClearInitData(WorkDir);
+  fw::ShowMessage("Zentrox Data cleared: the emulator's init data is deleted, and its next run starts afresh.");
 }
 
 void TF_Setup::Hide(QObject*) {

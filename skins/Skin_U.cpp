@@ -81,6 +81,7 @@ TF_Skin::TF_Skin() {
   SetClientSize(274, 331);
   SetColor(Qt::black);
   setFont(SkinWindowFont(false));
+  SetEscapeCloses(true);
   lb = new QListWidget(this);
   lb->setObjectName("lb");
   lb->setGeometry(8, 8, 257, 233);

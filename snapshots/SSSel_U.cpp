@@ -40,6 +40,7 @@ TF_PIC_SEL::TF_PIC_SEL() {
   SetCaption("ZTMan");
   SetClientSize(225, 96);
   setFont(fw::SansFont(11, false));
+  SetEscapeCloses(true);
 
   Back = new fw::TImage(this, "Back");
   Back->setGeometry(0, 0, 225, 96);

@@ -6,6 +6,7 @@
 #include "framework/Dialogs.h"
 #include "framework/Exceptions.h"
 #include "framework/Fonts.h"
+#include "framework/Trash.h"
 #include "pictures/KvbGif.h"
 #include "pictures/KvbJpeg.h"
 #include "platform/FileNames.h"
@@ -19,6 +20,8 @@
 TF_PIC* F_PIC = nullptr;
 
 namespace {
+
+constexpr const char* kNothingToSave = "There is no picture to save: choose a screenshot first.";
 
 constexpr uint8_t kJpegQuality = 75;
 
@@ -70,6 +73,7 @@ TF_PIC::TF_PIC() : SD(this) {
   SetCaption("SnapShot");
   SetClientSize(486, 241);
   setFont(ViewerFont());
+  SetEscapeCloses(true);
 
   Back = new fw::TImage(this, "Back");
   Back->setGeometry(0, 0, 486, 241);
@@ -80,6 +84,7 @@ TF_PIC::TF_PIC() : SD(this) {
   flb->SetItemHeight(13);
   flb->SetMask("*.bmp");
   flb->SetMultiSelect(true);
+  flb->SetNaturalOrder(true);
   flb->setFocusPolicy(Qt::StrongFocus);
 
   // LoadPic depends only on the current item; the list's own change signal
@@ -169,7 +174,23 @@ void TF_PIC::LoadPic(QObject*) {
   fw::Guarded([&] {
     img->Picture().LoadFromFile(path);
     img->PictureChanged();
+    shownName_ = flb->Name(i);
   });
+}
+
+bool TF_PIC::HasPictureToSave() {
+  if (img->Picture().HasGraphic() && img->Picture().Width() > 0 && img->Picture().Height() > 0) return true;
+  fw::ShowMessage(kNothingToSave);
+  return false;
+}
+
+std::string TF_PIC::ProposedName(const std::string& extension) const {
+  if (shownName_.empty()) return {};
+  const size_t dot = shownName_.rfind('.');
+  const std::string name = (dot == std::string::npos || dot == 0 ? shownName_ : shownName_.substr(0, dot)) + "." + extension;
+  // In the folder saved into last, when there was one.
+  const size_t slash = SD.FileName.rfind('/');
+  return slash == std::string::npos ? name : SD.FileName.substr(0, slash + 1) + name;
 }
 
 void TF_PIC::MakeThumb(QObject*) {
@@ -178,31 +199,52 @@ void TF_PIC::MakeThumb(QObject*) {
 }
 
 void TF_PIC::SaveAsJpeg(QObject*) {
+  if (!HasPictureToSave()) return;
   SD.Filter = "Jpeg Image|*.jpg";
   SD.DefaultExt = "JpG";
+  SD.FileName = ProposedName(SD.DefaultExt);
   if (!SD.Execute()) return;
   fw::Guarded([this] { SaveBitmapAsJpeg(SD.FileName, img->Picture().Bitmap(), kJpegQuality); });
 }
 
 void TF_PIC::SaveAsGif(QObject*) {
+  if (!HasPictureToSave()) return;
   SD.Filter = "GIF Image|*.Gif";
   SD.DefaultExt = "GiF";
+  SD.FileName = ProposedName(SD.DefaultExt);
   if (!SD.Execute()) return;
   const std::string comment = std::string("Zentrox Manager v1.0 - ") + zt::product::HomePage;
-  // A picture that cannot be a GIF is not reported.
-  fw::Guarded([&] { SaveBitmapAsGif(img->Picture().Bitmap(), SD.FileName, false, false, 0, comment); });
+  // A screenshot of more colours than a GIF holds is reduced to 256 first.
+  fw::Guarded([&] {
+    if (!SaveBitmapAsGif(WithGifColors(img->Picture().Bitmap()), SD.FileName, false, false, 0, comment))
+      throw fw::Exception("The picture could not be saved as " + SD.FileName + ": the GIF encoder failed");
+  });
 }
 
 void TF_PIC::DelPic(QObject*) {
   if (flb->ItemIndex() < 0 || flb->Count() == 0) return;
+  // Into the desktop's trash, so that a mistaken delete can be undone.
+  std::vector<std::string> untrashed;
   for (int i = 0; i < flb->Count(); ++i) {
     if (!flb->Selected(i)) continue;
     // The file as listed: the folder as found on disk, the name as stored.
     const std::string path = flb->Directory() + "/" + flb->Name(i);
-    // As the Windows delete does, a read-only file stays; failures pass silently.
+    // As the Windows delete does, a read-only file stays.
     const unsigned attrs = zt::platform::GetAttributes(path);
     if (attrs == 0 || (attrs & (zt::platform::faDirectory | zt::platform::faReadOnly))) continue;
-    zt::platform::DeleteFileNormal(path);
+    if (!fw::MoveToTrash(path)) untrashed.push_back(path);
+  }
+  // Where there is no trash, the files go for good only when the user says so.
+  if (!untrashed.empty()) {
+    std::string names;
+    for (const std::string& path : untrashed) names += "\r\n" + path;
+    const std::string question = "There is no trash to move " +
+                                 std::string(untrashed.size() == 1 ? "this screenshot" : "these screenshots") +
+                                 " into:" + names + "\r\n\r\nDelete " +
+                                 (untrashed.size() == 1 ? "it" : "them") + " for good?";
+    if (fw::Dialogs().MessageBox(this, fw::Application ? fw::Application->Title : std::string(), question,
+                                 fw::Buttons::YesNo, fw::Icon::Warning) == fw::mrYes)
+      for (const std::string& path : untrashed) zt::platform::DeleteFileNormal(path);
   }
   Update(this);
 }

@@ -11,8 +11,8 @@
 
 class QWidget;
 
-/// The save-file dialog of the viewer: filter and default extension are set
-/// before each use; the name chosen last is offered again next time.
+/// The save-file dialog of the viewer: filter, default extension and the
+/// proposed name are set before each use; FileName is the name chosen.
 class TSaveDialog final {
  public:
   explicit TSaveDialog(QWidget* owner) : owner_(owner) {}
@@ -61,12 +61,14 @@ class TF_PIC final : public fw::TForm {
   void LoadPic(QObject* sender);
   /// Opens the thumbnail assignment window modally.
   void MakeThumb(QObject* sender);
-  /// Saves the picture as a progressive JPEG of quality 75.
+  /// Saves the picture as a progressive JPEG of quality 75, under a name
+  /// that the dialog proposes from the shown screenshot's.
   void SaveAsJpeg(QObject* sender);
-  /// Saves the picture as a GIF with the program's comment; a picture that
-  /// cannot be a GIF leaves no file and no message.
+  /// Saves the picture as a GIF with the program's comment, its colours
+  /// reduced to 256 when it has more; a failure is said.
   void SaveAsGif(QObject* sender);
-  /// Deletes every selected file without a question and reads the list again.
+  /// Moves every selected file into the desktop's trash (asking before
+  /// deleting those that have no trash) and reads the list again.
   void DelPic(QObject* sender);
 
   /// Points the list at SnapShotDir (when set) and reads it again; raises
@@ -88,6 +90,12 @@ class TF_PIC final : public fw::TForm {
 
  private:
   void CreateMenu();
+  /// True when a picture is shown; else says there is nothing to save.
+  bool HasPictureToSave();
+  /// The shown screenshot's name with `extension`, in the folder saved into last.
+  std::string ProposedName(const std::string& extension) const;
+
+  std::string shownName_;  // the screenshot shown, as listed; empty while none is
 };
 
 extern TF_PIC* F_PIC;

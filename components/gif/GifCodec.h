@@ -50,6 +50,12 @@ std::vector<int> InterlacedRowOrder(int height);
 std::optional<IndexedImage> IndexExactColors(const uint8_t* firstRow, ptrdiff_t bytesPerRow, int width,
                                              int height, bool interlaced);
 
+/// Reduces 32-bit pixels (0x??RRGGBB) to at most 256 colours with giflib's
+/// quantiser (GifQuantizeBuffer), giving 0xFFRRGGBB pixels of the same size
+/// whose colours fit one GIF colour table. Raises EncodeError when giflib
+/// cannot reduce them (out of memory).
+std::vector<uint32_t> QuantizeTo256(const uint8_t* firstRow, ptrdiff_t bytesPerRow, int width, int height);
+
 /// Where the encoder's bytes go.
 class ByteSink {
  public:

@@ -119,6 +119,32 @@ std::optional<IndexedImage> IndexExactColors(const uint8_t* firstRow, ptrdiff_t 
   return out;
 }
 
+std::vector<uint32_t> QuantizeTo256(const uint8_t* firstRow, ptrdiff_t bytesPerRow, int width, int height) {
+  if (width <= 0 || height <= 0) return {};
+  const size_t count = static_cast<size_t>(width) * height;
+  std::vector<GifByteType> red(count), green(count), blue(count), indices(count);
+  for (int y = 0; y < height; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(firstRow + bytesPerRow * y);
+    const size_t row = static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      red[row + x] = static_cast<GifByteType>(src[x] >> 16);
+      green[row + x] = static_cast<GifByteType>(src[x] >> 8);
+      blue[row + x] = static_cast<GifByteType>(src[x]);
+    }
+  }
+  int tableSize = 256;
+  GifColorType table[256] = {};
+  if (GifQuantizeBuffer(static_cast<unsigned>(width), static_cast<unsigned>(height), &tableSize, red.data(),
+                        green.data(), blue.data(), indices.data(), table) == GIF_ERROR)
+    throw EncodeError("GIF encoder failed: the colours could not be reduced to 256");
+  std::vector<uint32_t> out(count);
+  for (size_t i = 0; i < count; ++i) {
+    const GifColorType& c = table[indices[i]];
+    out[i] = 0xFF000000u | (uint32_t(c.Red) << 16) | (uint32_t(c.Green) << 8) | c.Blue;
+  }
+  return out;
+}
+
 void Encode(const IndexedImage& image, const EncodeOptions& options, ByteSink& sink) {
   if (image.width <= 0 || image.height <= 0 || image.width > 0xFFFF || image.height > 0xFFFF)
     throw EncodeError("GIF encoder failed: the image size cannot be stored in a GIF");

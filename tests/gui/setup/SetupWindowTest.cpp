@@ -17,6 +17,10 @@
 #include "support/C_ActLab.h"
 #include "framework/Exceptions.h"
 #include "tests/support/AppFixture.h"
+#include "app/ZtMan_U.h"
+#include "skins/Skin_U.h"
+#include "snapshots/SSSel_U.h"
+#include "snapshots/SShot_U.h"
 
 using namespace zt::test;
 namespace pf = zt::platform;
@@ -546,12 +550,17 @@ TEST_F(SetupWindow, OkScrollsTheGameListDownOnce) {
   }
 }
 
-TEST_F(SetupWindow, ClearAsksAndShowsTheAnswerOnly) {
+const std::string kCleared =
+    "Zentrox Data cleared: the emulator's init data is deleted, and its next run starts afresh.";
+
+TEST_F(SetupWindow, ClearOnIgnoreDeletesTheInitDataAndSaysSoAbortAndRetryChangeNothing) {
   PresetValidPaths();
   PresetSetting("DATA", "scrambled-init-data");
   ProgramWindows windows;
   RecordingDialogs& d = *windows.dialogs;
-  for (int answer : {fw::mrAbort, fw::mrRetry, fw::mrIgnore}) {
+  // What an earlier run left in the work folder would be stored again by the next launch.
+  WriteFile(WorkDir + "/ZENINIT.DAT", "left by the emulator");
+  for (int answer : {fw::mrAbort, fw::mrRetry}) {
     d.Clear();
     d.answers = {answer};
     F_Setup->B_CD->click();
@@ -560,8 +569,15 @@ TEST_F(SetupWindow, ClearAsksAndShowsTheAnswerOnly) {
     EXPECT_EQ(d.boxes[0].text, "Do You Really Want To Delete ZENTrox Data?");
     EXPECT_EQ(d.boxes[1].caption, "Zentrox Manager");
     EXPECT_EQ(d.boxes[1].text, std::to_string(answer));
+    EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DATA", ""), "scrambled-init-data") << answer;
+    EXPECT_TRUE(pf::EntryExists(WorkDir + "/ZENINIT.DAT")) << answer;
   }
-  EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DATA", ""), "scrambled-init-data");
+  d.Clear();
+  d.answers = {fw::mrIgnore};
+  F_Setup->B_CD->click();
+  EXPECT_EQ(d.Texts(), (std::vector<std::string>{"Do You Really Want To Delete ZENTrox Data?", kCleared}));
+  EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DATA", "<missing>"), "");
+  EXPECT_FALSE(pf::EntryExists(WorkDir + "/ZENINIT.DAT"));
 }
 
 // With the real message boxes: the question lays out Abort, Retry, Ignore from
@@ -570,7 +586,7 @@ TEST_F(SetupWindow, ClearAsksWithAbortRetryIgnoreInThatOrder) {
   PresetValidPaths();
   ProgramWindows windows;
   struct Case { const char* press; std::string shown; };
-  for (const Case& c : {Case{"Abort", "3"}, Case{"Retry", "4"}, Case{"Ignore", "5"}}) {
+  for (const Case& c : {Case{"Abort", "3"}, Case{"Retry", "4"}, Case{"Ignore", kCleared}}) {
     std::unique_ptr<fw::DialogProvider> recording = fw::SetDialogProvider(nullptr);
     std::vector<std::string> order;
     std::string title, shown;
@@ -619,6 +635,58 @@ TEST_F(SetupWindow, EnterPressesTheFocusedButtonOnly) {
   EXPECT_TRUE(windows.dialogs->boxes.empty());
   EXPECT_TRUE(F_Setup->isVisible());
   F_Setup->hide();
+}
+
+// Esc on a side window does what its close button does; the main window keeps its own keys.
+TEST_F(SetupWindow, EscClosesTheSetupViewerThumbnailAndSkinWindowsAsTheirCloseButtonsDo) {
+  PresetValidPaths();
+  ProgramWindows windows;
+  F_ZTMAN->show();
+  const std::string missing = base + "/made-by-ok/";
+  F_Setup->show();
+  SnapShotDir = missing;
+  QTest::keyClick(F_Setup->E_SSF, Qt::Key_Escape);
+  EXPECT_FALSE(F_Setup->isVisible());
+  EXPECT_FALSE(pf::DirExists(missing)) << "none of OK's steps";
+  SnapShotDir = snaps;
+
+  for (fw::TForm* form : std::initializer_list<fw::TForm*>{F_PIC, F_Skin}) {
+    form->show();
+    QWidget* target = form->focusWidget() ? form->focusWidget() : form;
+    QTest::keyClick(target, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible()) << form->objectName().toStdString();
+  }
+
+  // The thumbnail window is modal: Esc ends its display.
+  bool closedByEsc = false;
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(F_PIC_SEL, Qt::Key_Escape);
+    closedByEsc = !F_PIC_SEL->isVisible();
+    F_PIC_SEL->hide();  // ends the display even when Esc did not
+  });
+  F_PIC_SEL->ShowModal();
+  EXPECT_TRUE(closedByEsc);
+
+  QTest::keyClick(F_ZTMAN, Qt::Key_Escape);
+  EXPECT_TRUE(F_ZTMAN->isVisible());
+  F_ZTMAN->hide();
+}
+
+TEST_F(SetupWindow, EscEndsTheStartupDisplayAsItsCloseButtonDoes) {
+  ProgramWindows windows(false);
+  int result = -1;
+  windows.dialogs->onDialog = [&](QDialog& dialog) {
+    if (dialog.objectName() != TF_Setup::kStartupDialogName) return int(QDialog::Rejected);
+    dialog.show();
+    QTest::keyClick(F_Setup->E_SRF, Qt::Key_Escape);
+    result = dialog.result();
+    return dialog.result();
+  };
+  windows.Create();
+  EXPECT_EQ(result, int(QDialog::Rejected));
+  EXPECT_FALSE(pf::DirExists(roms)) << "none of OK's steps";
+  EXPECT_TRUE(F_Setup->isWindow());
+  EXPECT_FALSE(F_Setup->isVisible());
 }
 
 TEST_F(SetupWindow, LaterShowingsAreCentredAndNotModal) {

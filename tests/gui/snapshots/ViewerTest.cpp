@@ -4,6 +4,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <sys/stat.h>
+#include <algorithm>
+#include <cstdlib>
+#include <set>
 #include "SnapshotFixture.h"
 #include "support/Product.h"
 
@@ -110,6 +113,20 @@ TEST_F(Viewer, ActivationListsTheSnapshotsSortedAndFresh) {
   F_ZTMAN->hide();
 }
 
+TEST_F(Viewer, NamesDifferingInCaseAreBothListedInNaturalOrder) {
+  for (const char* name : {"ShOT10.BmP", "ShOT2.BmP", "shot2.bmp", "ShOT1.BmP", "ShOT02.BmP", "a.bmp"})
+    AddSnapshot(name);
+  ProgramWindows windows;
+  F_PIC->Update(F_PIC);
+  EXPECT_EQ(Listed(),
+            (std::vector<std::string>{"a.bmp", "ShOT1.BmP", "ShOT2.BmP", "shot2.bmp", "ShOT02.BmP", "ShOT10.BmP"}));
+  // Each one is its own file: deleting one leaves the other spelling.
+  F_PIC->flb->setCurrentRow(3);
+  F_PIC->DelPic(F_PIC->M_Delete);
+  EXPECT_TRUE(zt::platform::EntryExists(snapDir + "ShOT2.BmP"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"a.bmp", "ShOT1.BmP", "ShOT2.BmP", "ShOT02.BmP", "ShOT10.BmP"}));
+}
+
 TEST_F(Viewer, EmptyOrMissingFolderLeavesTheList) {
   AddSnapshot("one.bmp");
   ProgramWindows windows;
@@ -208,30 +225,34 @@ TEST_F(Viewer, SavesAsGifWithTheProgramsComment) {
   EXPECT_TRUE(windows.dialogs->boxes.empty());
 }
 
-TEST_F(Viewer, DialogKeepsTheLastNameAndOverwritesWithoutAsking) {
+TEST_F(Viewer, TheDialogsProposeTheShownPicturesNameWithTheirOwnExtension) {
   AddSnapshot("a.bmp", 64, 48);
+  AddSnapshot("ShOT2.BmP", 30, 20);
   const std::string out = TempPath("out");
   ProgramWindows windows;
   ListAndLoad(0);
   windows.dialogs->onSave = [&](const fw::FileDialogOptions&) { return std::optional<std::string>(out + "/x.jpg"); };
   F_PIC->SaveAsJpeg(F_PIC->M_SAJ);
-  EXPECT_EQ(windows.dialogs->saveRequests[0].fileName, "");
-  // A cancelled use changes nothing and keeps the name.
+  EXPECT_EQ(windows.dialogs->saveRequests[0].fileName, "a.JpG");
+  // A cancelled use changes nothing; the folder saved into last is kept.
   windows.dialogs->onSave = [](const fw::FileDialogOptions&) { return std::optional<std::string>(); };
   F_PIC->SaveAsGif(F_PIC->SaveasGif1);
-  EXPECT_EQ(windows.dialogs->saveRequests[1].fileName, out + "/x.jpg");
+  EXPECT_EQ(windows.dialogs->saveRequests[1].fileName, out + "/a.GiF") << "never the other format's name";
   EXPECT_EQ(ReadFile(out + "/x.jpg.GiF"), "<missing>");
-  // The same name again replaces the file.
-  WriteFile(out + "/x.jpg", "old");
+  // Another screenshot shown: its name; the same name again replaces the file unasked.
+  ListAndLoad(1);
+  WriteFile(out + "/ShOT2.JpG", "old");
   windows.dialogs->onSave = [](const fw::FileDialogOptions& o) { return std::optional<std::string>(o.fileName); };
   windows.dialogs->Clear();
   F_PIC->SaveAsJpeg(F_PIC->M_SAJ);
-  EXPECT_EQ(windows.dialogs->saveRequests[2].fileName, out + "/x.jpg");
-  EXPECT_TRUE(ReadJpeg(out + "/x.jpg").ok);
+  EXPECT_EQ(windows.dialogs->saveRequests.back().fileName, out + "/ShOT2.JpG");
+  const JpegInfo jpeg = ReadJpeg(out + "/ShOT2.JpG");
+  EXPECT_TRUE(jpeg.ok);
+  EXPECT_EQ(jpeg.width, 30);
   EXPECT_TRUE(windows.dialogs->boxes.empty());
 }
 
-TEST_F(Viewer, EmptyPictureGivesZeroByteJpegAndNoGif) {
+TEST_F(Viewer, WithNoPictureBothSavesSayThereIsNothingToSave) {
   ProgramWindows windows;  // no snapshot loaded since start
   const std::string out = TempPath("out");
   windows.dialogs->Clear();
@@ -240,12 +261,14 @@ TEST_F(Viewer, EmptyPictureGivesZeroByteJpegAndNoGif) {
   };
   F_PIC->SaveAsJpeg(F_PIC->M_SAJ);
   F_PIC->SaveAsGif(F_PIC->SaveasGif1);
-  EXPECT_EQ(ReadFile(out + "/emptyJ.JpG"), "");
+  EXPECT_TRUE(windows.dialogs->saveRequests.empty()) << "no name is asked for";
+  EXPECT_EQ(ReadFile(out + "/emptyJ.JpG"), "<missing>");
   EXPECT_EQ(ReadFile(out + "/emptyG.GiF"), "<missing>");
-  EXPECT_TRUE(windows.dialogs->boxes.empty());
+  const std::string nothing = "There is no picture to save: choose a screenshot first.";
+  EXPECT_EQ(windows.dialogs->Texts("message"), (std::vector<std::string>{nothing, nothing}));
 }
 
-TEST_F(Viewer, ManyColourSnapshotSavesAsJpegButNotAsGif) {
+TEST_F(Viewer, AManyColourSnapshotIsReducedTo256ColoursForGif) {
   AddManyColourSnapshot("many.bmp");
   const std::string out = TempPath("out");
   ProgramWindows windows;
@@ -255,11 +278,29 @@ TEST_F(Viewer, ManyColourSnapshotSavesAsJpegButNotAsGif) {
   windows.dialogs->onSave = [&](const fw::FileDialogOptions&) { return std::optional<std::string>(out + "/many"); };
   F_PIC->SaveAsGif(F_PIC->SaveasGif1);
   F_PIC->SaveAsJpeg(F_PIC->M_SAJ);
-  EXPECT_EQ(ReadFile(out + "/many.GiF"), "<missing>");
+  EXPECT_TRUE(windows.dialogs->boxes.empty());
+  const GifInfo gif = ReadGif(out + "/many.GiF");
+  ASSERT_TRUE(gif.ok);
+  ASSERT_EQ(gif.pixels.size(), 40u * 30u);
+  EXPECT_EQ(gif.comments.back(), GifTail(ViewerComment()).substr(3, 135));
+  const std::set<QRgb> colours(gif.pixels.begin(), gif.pixels.end());
+  EXPECT_LE(colours.size(), 256u);
+  EXPECT_GT(colours.size(), 64u) << "the quantiser keeps many of the colours";
+  // Each pixel near its own colour.
+  int worst = 0, total = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const QRgb want = qRgb(x * 6, y * 8, (x + y) % 256), got = gif.pixels[size_t(y) * 40 + x];
+      const int off = std::max({std::abs(qRed(want) - qRed(got)), std::abs(qGreen(want) - qGreen(got)),
+                                std::abs(qBlue(want) - qBlue(got))});
+      worst = std::max(worst, off);
+      total += off;
+    }
+  EXPECT_LE(worst, 48);
+  EXPECT_LE(total / (40 * 30), 12) << "on average";
   const JpegInfo jpeg = ReadJpeg(out + "/many.JpG");
   EXPECT_TRUE(jpeg.ok);
   EXPECT_EQ(jpeg.width, 40);
-  EXPECT_TRUE(windows.dialogs->boxes.empty());
 }
 
 TEST_F(Viewer, SaveIntoMissingFolderIsReported) {
@@ -289,6 +330,52 @@ TEST_F(Viewer, DeletesEverySelectedFileAtOnceAndKeepsThePicture) {
   EXPECT_EQ(Listed(), (std::vector<std::string>{"c.bmp", "e.bmp"}));
   for (const char* name : {"a.bmp", "b.bmp", "d.bmp"}) EXPECT_FALSE(zt::platform::EntryExists(snapDir + name)) << name;
   EXPECT_EQ(F_PIC->img->Picture().Width(), 77);
+}
+
+TEST_F(Viewer, DeleteMovesTheFilesIntoTheDesktopsTrash) {
+  AddSnapshot("a.bmp", 30, 20);
+  AddSnapshot("b.bmp", 31, 20);
+  const std::string before = ReadFile(snapDir + "a.bmp");
+  ProgramWindows windows;
+  ListAndLoad(0);
+  windows.dialogs->Clear();
+  F_PIC->DelPic(F_PIC->M_Delete);
+  EXPECT_TRUE(windows.dialogs->boxes.empty()) << "a delete that can be undone needs no question";
+  EXPECT_EQ(Listed(), std::vector<std::string>{"b.bmp"});
+  const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+  EXPECT_EQ(ReadFile(trash + "/files/a.bmp"), before);
+  const std::string info = ReadFile(trash + "/info/a.bmp.trashinfo");
+  EXPECT_NE(info.find("[Trash Info]"), std::string::npos) << info;
+  EXPECT_NE(info.find("snaps/a.bmp"), std::string::npos) << info;
+}
+
+TEST_F(Viewer, WithoutATrashDeleteAsksFirst) {
+  // A trash folder that cannot be made: its place is a file.
+  const std::string data = std::getenv("XDG_DATA_HOME");
+  const std::string blocked = TempPath("blocked") + "/file";
+  WriteFile(blocked, "a file, no folder");
+  setenv("XDG_DATA_HOME", (blocked + "/data").c_str(), 1);
+  struct Restore {
+    std::string data;
+    ~Restore() { setenv("XDG_DATA_HOME", data.c_str(), 1); }
+  } restore{data};
+  AddSnapshot("a.bmp");
+  AddSnapshot("b.bmp");
+  ProgramWindows windows;
+  for (int answer : {fw::mrNo, fw::mrYes}) {
+    ListAndLoad(0);
+    windows.dialogs->Clear();
+    windows.dialogs->answers = {answer};
+    F_PIC->DelPic(F_PIC->M_Delete);
+    ASSERT_EQ(windows.dialogs->boxes.size(), 1u) << answer;
+    const std::string& question = windows.dialogs->boxes[0].text;
+    EXPECT_NE(question.find("There is no trash"), std::string::npos) << question;
+    EXPECT_NE(question.find(snapDir + "a.bmp"), std::string::npos) << question;
+    EXPECT_NE(question.find("Delete it for good?"), std::string::npos) << question;
+    EXPECT_EQ(zt::platform::EntryExists(snapDir + "a.bmp"), answer == fw::mrNo) << answer;
+  }
+  EXPECT_EQ(Listed(), std::vector<std::string>{"b.bmp"});
+  for (const char* stray : {"files", "info"}) EXPECT_FALSE(zt::platform::EntryExists(snapDir + stray)) << stray;
 }
 
 TEST_F(Viewer, DeletesTheListedFileWhenTheFolderIsSetInAnotherCase) {
