@@ -77,7 +77,7 @@ void ClearInitData(const std::string& workDir) {
       if (!zt::platform::DeleteFileNormal(path))
         throw fw::Exception("The emulator's init data " + path + " could not be deleted");
   }
-  if (!RegWriteStr(HKEY_CURRENT_USER, ZtRegKey, kDataValue, ""))
+  if (!WriteSetting(keys::VaultData, ""))
     throw fw::Exception("The emulator's init data could not be cleared in the settings file " +
                         zt::platform::HivePath());
 }
