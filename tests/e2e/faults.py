@@ -293,10 +293,35 @@ def kill_during_extraction(checks, desk, root, games, slow_zip):
         case.cleanup()
 
 
-def kill_during_run(checks, desk, root, games):
-    case = Case(checks, desk, root, "kill-emulator-run", games, {"ZT_EMU_RUN_MS": "3000", "ZT_EMU_SHOTS": "2"})
+def runs_before(case):
+    """The init data's run count each logged run of the stand-in emulator started from."""
     try:
+        lines = open(case.emu_log).read().splitlines()
+    except OSError:
+        return []
+    found = []
+    for line in lines:
+        fields = dict(f.split("=", 1) for f in line.split("\t") if "=" in f)
+        found.append(int(fields.get("runs_before", "-1")))
+    return found
+
+
+def kill_during_run(checks, desk, root, games):
+    # An emulator that numbers its screenshots from 1 each run: the next run
+    # would write over what the killed one left, were it not filed first.
+    case = Case(checks, desk, root, "kill-emulator-run", games,
+                {"ZT_EMU_RUN_MS": "0", "ZT_EMU_SHOTS": "2", "ZT_EMU_REUSE_SHOTS": "1"})
+    try:
+        # A first run ends normally, so that init data is stored.
         if not case.check(case.start(), "main window appears"):
+            return
+        case.launch()
+        case.check(wait_until(lambda: len(runs_before(case)) == 1 and not case.work_shots(), 60),
+                   "a first run ends and is harvested")
+        rc = case.exit()
+        case.check(rc == 0, f"exits normally after the first run (code {rc})")
+        case.env["ZT_EMU_RUN_MS"] = "3000"
+        if not case.check(case.start(), "main window appears again"):
             return
         before = case.shots()
         case.launch()
@@ -305,18 +330,29 @@ def kill_during_run(checks, desk, root, games):
         case.kill()
         if not case.check(bool(running), "killed while the emulator runs"):
             return
-        # The emulator runs on and ends by itself, leaving its screenshots in the work folder.
+        # The emulator runs on and ends by itself, leaving its screenshots and
+        # its newer init data in the work folder.
         case.check(wait_until(lambda: not pids_running(emulator), 30), "the emulator ends by itself")
         left = case.work_shots()
         case.check(len(left) == 2, f"its two screenshots wait in the work folder ({left})")
+        killed = runs_before(case)[1:]
+        case.check(len(killed) == 1 and killed[0] >= 1, f"the killed run logged its end ({killed})")
         case.env["ZT_EMU_RUN_MS"] = "0"
         case.env["ZT_EMU_SHOTS"] = "1"
-        expected = case.restart_and_launch(before, 3, "a kill during the emulator's run")
-        if expected is None:
+        case.check(hive_is_valid(case.env["XDG_CONFIG_HOME"]), "settings file valid after the kill")
+        if not case.check(case.start(), "the program starts again after the kill"):
             return
+        # At the start, before any launch: the killed run's screenshots are filed.
+        case.check(wait_until(lambda: len(case.shots()) == len(before) + 2 and not case.work_shots(), 30),
+                   f"the killed run's screenshots are filed at the start ({len(case.shots()) - len(before)} new)")
+        case.launch()
+        case.check(wait_until(lambda: len(runs_before(case)) == 3, 120), "the next launch runs the emulator")
+        wait_until(lambda: len(case.shots()) >= len(before) + 3 and not case.message_boxes(), 120)
         got = len(case.shots()) - len(before)
-        case.check(got <= 3, f"no screenshot doubled ({got} new for 3 taken)")
-        case.check(got == 3, f"no screenshot lost: the killed run's two and the new one ({got} new)")
+        case.check(got == 3, f"no screenshot lost or doubled: the killed run's two and the new one ({got} new)")
+        counts = runs_before(case)
+        case.check(len(counts) == 3 and counts[2] == killed[0] + 1,
+                   f"the next run starts from the init data the killed run left (runs before: {counts})")
         rc = case.exit()
         case.check(rc == 0, f"exits normally (code {rc})")
         case.check(hive_is_valid(case.env["XDG_CONFIG_HOME"]), "settings file valid at the end")
