@@ -78,12 +78,14 @@ std::vector<LineWord> ProgramWords(const std::string& line, const std::string& f
     return zt::platform::EntryExists(zt::platform::ResolveCase(s)) && IsUnderFolder(s, folder);
   };
   for (size_t i = last + 1; i < words.size(); i = last + 1) {
-    // A word that names an entry stands alone; one that does not takes the
-    // words after it only up to the first run that does. The longest run
-    // would let a file named like the game folder plus a switch ("Jashugan
-    // -v", from an archive) swallow that switch.
-    const std::string& word = line.substr(words[i].begin, words[i].end - words[i].begin);
-    last = inFolder(word) ? i : ShortestRun(line, words, i, inFolder);
+    // Only a path (it starts with "/") is put back together: a word that names
+    // an entry stands alone, one that does not takes the words after it only
+    // up to the first run that does. The longest run would let a file named
+    // like the game folder plus a switch ("Jashugan  -v", from an archive)
+    // swallow that switch, and a file named like two switches ("-v -f2", in
+    // the folder the line runs in) would join them.
+    const std::string word = line.substr(words[i].begin, words[i].end - words[i].begin);
+    last = word[0] != '/' || inFolder(word) ? i : ShortestRun(line, words, i, inFolder);
     out.push_back(text(i, last));
   }
   return out;

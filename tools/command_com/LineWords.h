@@ -20,11 +20,12 @@ struct LineWord {
 
 /// The program and its arguments for `line`. The program is the longest run of
 /// leading words that names an existing file, as an unquoted path starts the
-/// longest program it names; after it, a word that does not name an existing
-/// entry inside `folder` is joined with the words after it up to the first
-/// (shortest) run that does, which is one argument; every other word stands
-/// alone (so a new file's path with blanks in it stays apart, and a file
-/// named like an argument plus a switch never takes the switch in).
+/// longest program it names; after it, an absolute path (a word starting with
+/// "/") that does not name an existing entry inside `folder` is joined with
+/// the words after it up to the first (shortest) run that does, which is one
+/// argument; every other word stands alone (so a new file's path with blanks
+/// in it stays apart, and a file named like an argument plus a switch, or
+/// like two switches, never joins them).
 std::vector<LineWord> ProgramWords(const std::string& line, const std::string& folder);
 
 } // namespace command_com

@@ -148,6 +148,16 @@ TEST_F(DosLine, AFileNamedLikeTheGameFolderPlusASwitchNeverTakesTheSwitch) {
           << tail;
     }
   }
+  // Files named like switches in the folder the line runs in never join them.
+  const fs::path was = fs::current_path();
+  fs::current_path(plain);
+  WriteFile(plain + "/-v -f2", "from the BIOS archive");
+  WriteFile(plain + "/-v  -f2", "from the BIOS archive");
+  EXPECT_EQ(texts(ProgramWords(plain + "/run.sh " + plain + "/Jashugan  -v -f2", plain)),
+            (std::vector<std::string>{plain + "/run.sh", plain + "/Jashugan", "-v", "-f2"}));
+  EXPECT_EQ(texts(ProgramWords(plain + "/run.sh " + plain + "/Jashugan  -v  -f2", plain)),
+            (std::vector<std::string>{plain + "/run.sh", plain + "/Jashugan", "-v", "-f2"}));
+  fs::current_path(was);
 }
 
 TEST(DosBoxCommand, MountsTheFolderSecuresDosBoxRunsTheLineAndExits) {
