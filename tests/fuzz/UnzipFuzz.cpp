@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "components/unzip/VCLUnZip.h"
 #include "tests/fuzz/FuzzScratch.h"
@@ -34,12 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name = entry.path().filename().string();
     if (name != "in.zip" && name != "dest") std::abort();
   }
-  // A temporary file of the extractor has this form; a member may well be
-  // named like ".zt-unzip.XXXXXXXX" itself, and is then extracted as any other.
+  // A temporary file of the extractor has this form. A member may well be
+  // named like ".zt-unzip.XXXXXXXX" itself, and is then extracted as any
+  // other: such a name is a leftover only when the archive does not hold it
+  // (a temporary name is random, so the input all but never spells it).
   static const std::regex temporary(R"(\.zt-unzip\.[A-Za-z0-9]{8})");
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (const auto& entry : fs::directory_iterator(dest)) {
     if (entry.is_symlink() || !entry.is_regular_file()) std::abort();
-    if (std::regex_match(entry.path().filename().string(), temporary)) std::abort();
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, temporary) && input.find(name) == std::string_view::npos) std::abort();
   }
   fs::remove_all(dest);
   return 0;
