@@ -62,6 +62,10 @@ void LoadSkinPicture(fw::TImage& held, fw::TImage& staging, const std::string& f
     TakePicture(held, staging, [&](fw::TImage& image) { LoadJpegIntoImage(folder + jpg, &image); });
 }
 
+// The built-in skin's pictures, as resources.
+constexpr const char* kBuiltInNormal = "DEFMAIN";
+constexpr const char* kBuiltInHighlight = "DEFMAINO";
+
 // Loads one of the built-in skin's pictures into `held`: lent as the program
 // stores it decoded, or else decoded from its GIF resource as above.
 void LoadDefaultPicture(fw::TImage& held, fw::TImage& staging, const char* resource) {
@@ -240,17 +244,22 @@ void TF_Skin::ApplySelected() {
   SkinLook look;
   look.normal = &normal_->Picture();
   look.highlight = &highlight_->Picture();
-  auto readOrTell = [&](fw::TImage& held, const char* bmp, const char* jpg) {
+  // A picture the skin lacks is the built-in skin's, so that a skin of a
+  // description alone never shows a white window or another skin's picture.
+  auto readOrTell = [&](fw::TImage& held, const char* bmp, const char* jpg, const char* builtIn) {
     try {
-      LoadSkinPicture(held, *staging_, folder, bmp, jpg);
+      if (!pf::FileExists(folder + bmp) && !pf::FileExists(folder + jpg))
+        LoadDefaultPicture(held, *staging_, builtIn);
+      else
+        LoadSkinPicture(held, *staging_, folder, bmp, jpg);
     } catch (...) {
       emit SkinApplied(look);
       throw;
     }
   };
-  readOrTell(*normal_, sk::NormalBmp, sk::NormalJpg);
+  readOrTell(*normal_, sk::NormalBmp, sk::NormalJpg, kBuiltInNormal);
   look.normalRead = true;
-  readOrTell(*highlight_, sk::HighlightBmp, sk::HighlightJpg);
+  readOrTell(*highlight_, sk::HighlightBmp, sk::HighlightJpg, kBuiltInHighlight);
 
   SkinName = name;
   SkinAuthor = sk::UnnamedAuthor;
@@ -269,8 +278,8 @@ void TF_Skin::ApplySelected() {
 }
 
 void TF_Skin::ApplyDefault() {
-  LoadDefaultPicture(*normal_, *staging_, "DEFMAIN");
-  LoadDefaultPicture(*highlight_, *staging_, "DEFMAINO");
+  LoadDefaultPicture(*normal_, *staging_, kBuiltInNormal);
+  LoadDefaultPicture(*highlight_, *staging_, kBuiltInHighlight);
   SkinName = sk::NoSkinName;
   SkinAuthor = sk::NoSkinName;
   SkinMail.clear();

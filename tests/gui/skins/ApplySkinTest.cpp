@@ -141,19 +141,52 @@ TEST_F(ApplySkin, ShortDescriptionBlanksTheRestAndMakesColoursBlack) {
   EXPECT_EQ(F_About->KALBY->ActiveColor(), QColor(0, 0, 0));
 }
 
-TEST_F(ApplySkin, DescriptionOnlySkinKeepsThePreviousPicturesAndRedrawsTheBackground) {
+TEST_F(ApplySkin, DescriptionOnlySkinTakesTheBuiltInPicturesAndRedrawsTheBackground) {
   AddBitmapSkin("Metal", kRed, kBlue, kGreen);
   AddDescription("Words", "Wordsmith\nw@example.org\nhttp://w.example.org\n");
   Start();
+  Choose("<none>");
+  const QImage builtInNormal = F_ZTMAN->Canvas().Imgh2->Picture().Bitmap().ToRgb32();
+  const QImage builtInHighlight = F_ZTMAN->Canvas().ImgH->Picture().Bitmap().ToRgb32();
   Choose("Metal");
   // Something drawn on the background is wiped by the next application.
   F_ZTMAN->Canvas().back->CanvasBitmap().CopyRect(kSnap, F_ZTMAN->Canvas().ImgH->Picture().Bitmap(), kSnap);
   ASSERT_EQ(BackAt(kSnap.center().x(), kSnap.center().y()), kBlue);
   Choose("Words");
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
   EXPECT_EQ(SkinName, "Words");
   EXPECT_EQ(SkinAuthor, "Wordsmith");
-  EXPECT_EQ(BackAt(kSnap.center().x(), kSnap.center().y()), kRed);
-  EXPECT_EQ(PixelOf(F_ZTMAN->Canvas().ImgH, 5, 5), kBlue);
+  EXPECT_EQ(F_ZTMAN->Canvas().Imgh2->Picture().Bitmap().ToRgb32(), builtInNormal) << "not Metal's picture";
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgH->Picture().Bitmap().ToRgb32(), builtInHighlight);
+  EXPECT_EQ(BackAt(kSnap.center().x(), kSnap.center().y()), builtInNormal.pixel(kSnap.center()));
+}
+
+TEST_F(ApplySkin, ABareSkinChosenAtStartLooksLikeTheBuiltInSkin) {
+  AddDescription("Words", "Wordsmith\nw@example.org\nhttp://w.example.org\n1 2 3\n200 200 0\n");
+  PresetSetting("Skin", "Words");
+  Start();
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  ASSERT_EQ(SkinName, "Words");
+  const QImage normal = F_ZTMAN->Canvas().Imgh2->Picture().Bitmap().ToRgb32();
+  ASSERT_EQ(normal.size(), QSize(640, 434)) << "the built-in picture, not an empty one";
+  for (QPoint p : {QPoint(3, 3), QPoint(320, 200), QPoint(639, 432)})
+    EXPECT_EQ(BackAt(p.x(), p.y()), normal.pixel(p)) << p.x() << "," << p.y();
+  EXPECT_NE(BackAt(320, 200), 0xFFFFFFFFu) << "no white window";
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgH->width(), 640);
+  EXPECT_EQ(TitleLabels[3]->NotActiveColor(), QColor(200, 200, 0)) << "the skin's own colours";
+}
+
+TEST_F(ApplySkin, ASkinWithOnlyItsNormalPictureTakesTheBuiltInHighlight) {
+  AddPicture("Half", "main.bmp", SkinPicture(kGrey));
+  AddBitmapSkin("Metal", kRed, kBlue, kGreen);
+  Start();
+  Choose("<none>");
+  const QImage builtInHighlight = F_ZTMAN->Canvas().ImgH->Picture().Bitmap().ToRgb32();
+  Choose("Metal");
+  Choose("Half");
+  EXPECT_TRUE(Errors().empty()) << Errors()[0];
+  EXPECT_EQ(BackAt(320, 200), kGrey);
+  EXPECT_EQ(F_ZTMAN->Canvas().ImgH->Picture().Bitmap().ToRgb32(), builtInHighlight);
 }
 
 TEST_F(ApplySkin, TilesTheSideWindowsFromTheHighlightedPicture) {
