@@ -1,5 +1,7 @@
 #include "framework/FileListBox.h"
 
+#include <algorithm>
+
 #include "framework/Exceptions.h"
 #include "framework/NameText.h"
 #include "listing/FolderListing.h"
@@ -86,6 +88,32 @@ std::string TFileListBox::Name(int index) const {
 
 bool TFileListBox::Selected(int index) const {
   return index >= 0 && index < count() && item(index)->isSelected();
+}
+
+std::vector<int> TFileListBox::SelectedIndexes() const {
+  std::vector<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+void TFileListBox::RemoveNames(std::vector<int> indexes) {
+  std::sort(indexes.begin(), indexes.end());
+  indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+  const QSignalBlocker block(this);
+  // From the end, each run of neighbours at once, so that the indexes still
+  // to come stay where they are.
+  for (size_t end = indexes.size(); end > 0;) {
+    size_t begin = end - 1;
+    while (begin > 0 && indexes[begin - 1] == indexes[begin] - 1) --begin;
+    const int first = indexes[begin], count = static_cast<int>(end - begin);
+    end = begin;
+    if (first < 0 || first + count > Count()) continue;
+    names_.Erase(static_cast<size_t>(first), static_cast<size_t>(count));
+    if (rowsFilled_) model()->removeRows(first, count);
+  }
 }
 
 void TFileListBox::SetSelected(int index, bool on) {

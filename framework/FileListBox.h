@@ -43,6 +43,13 @@ class TFileListBox : public QListWidget {
   int ItemIndex() const { return currentRow(); }
   void SetItemIndex(int index) { setCurrentRow(index); }
   bool Selected(int index) const;
+  /// The indexes of the selected items, in order, from the selection's
+  /// ranges (not a look at every item).
+  std::vector<int> SelectedIndexes() const;
+  /// Takes the names at `indexes` (in any order) off the list, without
+  /// reading the folder again (their files were deleted), and without a
+  /// signal; the other rows keep their selection.
+  void RemoveNames(std::vector<int> indexes);
   void SetSelected(int index, bool on);
 
  protected:

@@ -19,6 +19,16 @@ void NameList::Add(std::string_view name) {
   ends_.push_back(static_cast<uint32_t>(bytes_.size()));
 }
 
+void NameList::Erase(size_t first, size_t count) {
+  if (count == 0) return;
+  const uint32_t begin = first == 0 ? 0 : ends_[first - 1];
+  const uint32_t end = ends_[first + count - 1];
+  bytes_.erase(begin, end - begin);
+  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(first),
+              ends_.begin() + static_cast<std::ptrdiff_t>(first + count));
+  for (size_t i = first; i < ends_.size(); ++i) ends_[i] -= end - begin;
+}
+
 std::vector<std::string> NameList::ToVector() const {
   std::vector<std::string> names;
   names.reserve(size());

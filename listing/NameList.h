@@ -32,6 +32,9 @@ class NameList final {
     const uint32_t begin = index == 0 ? 0 : ends_[index - 1];
     return std::string_view(bytes_).substr(begin, ends_[index] - begin);
   }
+  /// Removes the `count` names from `first` on (first + count <= size()).
+  void Erase(size_t first, size_t count);
+
   /// Every name as a string of its own, in order.
   std::vector<std::string> ToVector() const;
 

@@ -224,27 +224,36 @@ void TF_PIC::SaveAsGif(QObject*) {
 void TF_PIC::DelPic(QObject*) {
   if (flb->ItemIndex() < 0 || flb->Count() == 0) return;
   // Into the desktop's trash, so that a mistaken delete can be undone.
-  std::vector<std::string> untrashed;
-  for (int i = 0; i < flb->Count(); ++i) {
-    if (!flb->Selected(i)) continue;
-    // The file as listed: the folder as found on disk, the name as stored.
-    const std::string path = flb->Directory() + "/" + flb->Name(i);
+  std::vector<int> gone, untrashed;
+  for (const int row : flb->SelectedIndexes()) {
+    const std::string path = ListedPath(row);
     // As the Windows delete does, a read-only file stays.
     const unsigned attrs = zt::platform::GetAttributes(path);
     if (attrs == 0 || (attrs & (zt::platform::faDirectory | zt::platform::faReadOnly))) continue;
-    if (!fw::MoveToTrash(path)) untrashed.push_back(path);
+    (fw::MoveToTrash(path) ? gone : untrashed).push_back(row);
   }
   // Where there is no trash, the files go for good only when the user says so.
   if (!untrashed.empty()) {
     std::string names;
-    for (const std::string& path : untrashed) names += "\r\n" + path;
+    for (const int row : untrashed) names += "\r\n" + ListedPath(row);
     const std::string question = "There is no trash to move " +
                                  std::string(untrashed.size() == 1 ? "this screenshot" : "these screenshots") +
                                  " into:" + names + "\r\n\r\nDelete " +
                                  (untrashed.size() == 1 ? "it" : "them") + " for good?";
     if (fw::Dialogs().MessageBox(this, fw::Application ? fw::Application->Title : std::string(), question,
                                  fw::Buttons::YesNo, fw::Icon::Warning) == fw::mrYes)
-      for (const std::string& path : untrashed) zt::platform::DeleteFileNormal(path);
+      for (const int row : untrashed)
+        if (zt::platform::DeleteFileNormal(ListedPath(row))) gone.push_back(row);
   }
-  Update(this);
+  // The files gone leave the list; the folder is not read again, which would
+  // take as long as its first read (it may hold 65,000 snapshots). The list
+  // ends as after a read: no current item, none selected.
+  flb->RemoveNames(gone);
+  flb->setCurrentIndex(QModelIndex());
+  flb->clearSelection();
+}
+
+std::string TF_PIC::ListedPath(int row) const {
+  // The file as listed: the folder as found on disk, the name as stored.
+  return flb->Directory() + "/" + flb->Name(row);
 }

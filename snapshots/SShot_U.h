@@ -68,7 +68,7 @@ class TF_PIC final : public fw::TForm {
   /// reduced to 256 when it has more; a failure is said.
   void SaveAsGif(QObject* sender);
   /// Moves every selected file into the desktop's trash (asking before
-  /// deleting those that have no trash) and reads the list again.
+  /// deleting those that have no trash) and takes the files gone off the list.
   void DelPic(QObject* sender);
 
   /// Points the list at SnapShotDir (when set) and reads it again; raises
@@ -90,6 +90,8 @@ class TF_PIC final : public fw::TForm {
 
  private:
   void CreateMenu();
+  /// The path of the listed file `row`.
+  std::string ListedPath(int row) const;
   /// True when a picture is shown; else says there is nothing to save.
   bool HasPictureToSave();
   /// The shown screenshot's name with `extension`, in the folder saved into last.

@@ -412,6 +412,30 @@ TEST_F(Viewer, DeleteNeedsACurrentItemAndPassesOverReadOnlyFiles) {
   EXPECT_EQ(Listed(), std::vector<std::string>{"locked.bmp"});
 }
 
+TEST_F(Viewer, DeletedFilesLeaveTheListRowsAndNamesAlikeWithoutAReadOfTheFolder) {
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp", "d.bmp", "e.bmp", "f.bmp", "g.bmp"}) AddSnapshot(name);
+  ::chmod((snapDir + "e.bmp").c_str(), 0444);
+  ProgramWindows windows;
+  ListAndLoad(0);
+  // Runs of selected rows with a row left between, one of them read-only.
+  for (const int row : {1, 3, 4, 5}) F_PIC->flb->SetSelected(row, true);
+  // A file that comes after the list was read waits for the next read.
+  AddSnapshot("bb.bmp");
+  F_PIC->DelPic(F_PIC->M_Delete);
+  const std::vector<std::string> rows{"c.bmp", "e.bmp", "g.bmp"};
+  EXPECT_EQ(Listed(), rows);
+  EXPECT_EQ(F_PIC->flb->Names(), rows);
+  EXPECT_EQ(F_PIC->flb->count(), 3);
+  for (int i = 0; i < F_PIC->flb->count(); ++i) {
+    EXPECT_EQ(F_PIC->flb->item(i)->text().toStdString(), rows[static_cast<size_t>(i)]);
+    EXPECT_FALSE(F_PIC->flb->Selected(i));
+  }
+  EXPECT_EQ(F_PIC->flb->ItemIndex(), -1);
+  for (const char* name : {"a.bmp", "b.bmp", "d.bmp", "f.bmp"}) EXPECT_FALSE(zt::platform::EntryExists(snapDir + name)) << name;
+  F_PIC->Update(F_PIC);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"bb.bmp", "c.bmp", "e.bmp", "g.bmp"}));
+}
+
 TEST_F(Viewer, KeysWorkWhileTheWindowHasTheFocus) {
   AddSnapshot("a.bmp");
   AddSnapshot("b.bmp");
