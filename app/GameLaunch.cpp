@@ -33,6 +33,7 @@ class MainWindowHost final : public LaunchHost {
   void AfterRun() override {
     if (F_Skin) F_Skin->RandomSkinOnPlay();
   }
+  LaunchState& State() override { return window_.Launches(); }
 
  private:
   TF_ZTMAN& window_;

@@ -185,7 +185,9 @@ void TF_ZTMAN::ExitProc(QObject*) {
   // Saved once (the exit command runs this before the shutdown does); a save
   // that fails is said, and the exit goes on.
   if (!exiting_) fw::Guarded([this] { SAveReg(); });
-  // Only the folder this copy holds; screenshots not yet stored stay.
+  // Only the folder this copy holds; screenshots not yet stored stay. The
+  // last game folder's worker is done first.
+  launches_.gameFolder.Wait(WorkDir);
   if (!WorkDir.empty() && work_.lock.IsFolder(WorkDir)) RemoveWorkFolder(WorkDir);
   if (exiting_) return;
   exiting_ = true;

@@ -16,6 +16,7 @@
 #include "framework/Image.h"
 #include "framework/Menus.h"
 #include "gamepad/GamePads.h"
+#include "launch/Pipeline.h"
 
 class TKvbActiveLabel;
 class SettingsTable;
@@ -114,6 +115,8 @@ class TF_ZTMAN final : public fw::TForm {
   /// private folder chosen at start-up, the user is told as at start-up and
   /// another one is chosen the same way (WorkDir follows).
   void CheckWorkFolderBeforeLaunch();
+  /// What this window's launches keep from one to the next.
+  LaunchState& Launches() { return launches_; }
 
   /// What the command line asked of this run, taken by InitAll: its ROM
   /// folder is shown (and not stored), its archive selected.
@@ -148,6 +151,7 @@ class TF_ZTMAN final : public fw::TForm {
   void ShowAndReturn(QWidget* window);
   bool exiting_ = false;
   WorkFolder work_;  // locked from InitAll until the window goes
+  LaunchState launches_;
   int storedSel_ = -1;  // the selection's list index from the settings
   zt::app::StartRequest start_;  // the command line's ROM folder and archive
   std::string storedRomDir_;     // the stored ROM folder, kept while start_'s is shown

@@ -1,6 +1,5 @@
 #include "launch/Harvest.h"
 
-#include <bitset>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -17,74 +16,28 @@ std::string SnapshotFileName(int n) {
   return "ShOT" + IntToText(n) + ".BmP";
 }
 
-// The number of a snapshot name in any letter case ("shot12.bmp" is 12), as
-// the file system's rules compare them; 0 for any other name.
-int SnapshotNumber(const std::string& name) {
-  const std::string upper = UpperText(name);
-  if (upper.size() < 9 || upper.compare(0, 4, "SHOT") != 0 || upper.compare(upper.size() - 4, 4, ".BMP") != 0)
-    return 0;
-  const std::string digits = upper.substr(4, upper.size() - 8);
-  if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
-  int n = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return 0;
-    n = n * 10 + (c - '0');
-  }
-  return n <= kMaxSnapshotNumber ? n : 0;
-}
-
-// The snapshot numbers the folder's names hold, from one listing.
-class TakenNumbers final {
- public:
-  bool Read(pf::FolderBatch& folder) {
-    std::vector<std::string> names;
-    if (!folder.List(names)) return false;
-    taken_.reset();
-    for (const std::string& name : names) taken_.set(static_cast<size_t>(SnapshotNumber(name)));
-    return true;
-  }
-  void Take(int n) { taken_.set(static_cast<size_t>(n)); }
-  // The smallest free number from `from` on; 0 when none is left.
-  int FirstFree(int from) const {
-    for (int n = from; n <= kMaxSnapshotNumber; ++n)
-      if (!taken_.test(static_cast<size_t>(n))) return n;
-    return 0;
-  }
-
- private:
-  std::bitset<kMaxSnapshotNumber + 1> taken_;
-};
-
-} // namespace
-
-std::string SnapshotName(const std::string& snapShotDir, int n) {
-  return snapShotDir + SnapshotFileName(n);
-}
-
-namespace {
-
 // Names the oldest copy written, of `shot`, with the first free number from
 // `next` on; empty when it has its name, else the message.
-std::string NameCopy(pf::FolderBatch& folder, TakenNumbers& taken, int& next, const std::string& shot,
+std::string NameCopy(pf::FolderBatch& folder, SnapshotNumbers& numbers, int& next, const std::string& shot,
                      const std::string& snapsHere) {
   for (;;) {
-    const int n = taken.FirstFree(next);
+    const int n = numbers.FirstFree(next);
     if (n == 0)
       return "The snapshot folder " + snapsHere + " has no free snapshot number up to " +
              IntToText(kMaxSnapshotNumber) + ".";
     switch (folder.Name(SnapshotFileName(n))) {
       case pf::FolderBatch::NameResult::Named:
-        taken.Take(n);
+        numbers.Claim(n);
         next = n + 1;
         return {};
       case pf::FolderBatch::NameResult::Failed:
         return "The screenshot " + shot + " could not be stored in the snapshot folder " + snapsHere + ": " +
                folder.why();
       case pf::FolderBatch::NameResult::Taken:
-        // Someone else took it since the listing: read the folder again.
-        if (!taken.Read(folder)) return "The snapshot folder " + snapsHere + " could not be read: " + folder.why();
-        taken.Take(n);
-        next = 1;
+        // Someone else took it since the numbers were last brought up to
+        // date: the next one is tried, and the report of this one comes later.
+        numbers.Claim(n);
+        next = n + 1;
         break;
     }
   }
@@ -92,7 +45,17 @@ std::string NameCopy(pf::FolderBatch& folder, TakenNumbers& taken, int& next, co
 
 } // namespace
 
+std::string SnapshotName(const std::string& snapShotDir, int n) {
+  return snapShotDir + SnapshotFileName(n);
+}
+
 HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir,
+                           const pf::BatchFaults* faults) {
+  SnapshotNumbers numbers;
+  return HarvestShots(shotsDir, snapShotDir, numbers, faults);
+}
+
+HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir, SnapshotNumbers& numbers,
                            const pf::BatchFaults* faults) {
   HarvestResult result;
   // Both folders are named in messages as they exist on disk.
@@ -111,9 +74,9 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
   const TStringList shots = ListFiles(shotsDir, "*.bmp", "N");
   if (shots.empty()) return result;
   pf::FolderBatch folder(snapsHere, faults);
-  TakenNumbers taken;
-  if (!folder.ok() || !taken.Read(folder))
-    return stop("The snapshot folder " + snapsHere + " could not be read: " + folder.why());
+  std::string why;
+  if (!folder.ok()) return stop("The snapshot folder " + snapsHere + " could not be read: " + folder.why());
+  if (!numbers.Refresh(snapsHere, why)) return stop("The snapshot folder " + snapsHere + " could not be read: " + why);
 
   // In batches: the copies are written and made durable together, then each
   // takes its name and its screenshot goes at once, so a kill at any point
@@ -150,7 +113,7 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
       break;
     }
     for (const std::string& shot : written) {
-      const std::string why = NameCopy(folder, taken, next, shot, snapsHere);
+      const std::string why = NameCopy(folder, numbers, next, shot, snapsHere);
       if (!why.empty()) {
         failure = why;
         break;

@@ -3,10 +3,8 @@
 // folder's "Shots" into the snapshot folder under numbered names.
 #include <string>
 
+#include "launch/SnapshotNumbers.h"
 #include "platform/FolderBatch.h"
-
-/// Largest number a harvested screenshot can be stored under.
-inline constexpr int kMaxSnapshotNumber = 65535;
 
 /// `snapShotDir` + "ShOT" + n + ".BmP".
 std::string SnapshotName(const std::string& snapShotDir, int n);
@@ -18,15 +16,18 @@ struct HarvestResult {
 };
 
 /// Moves every "*.bmp" file of `shotsDir`, in sorted order, to the smallest
-/// free SnapshotName of `snapShotDir`. The snapshot folder is listed once;
+/// free SnapshotName of `snapShotDir`, by `numbers` brought up to date once;
 /// each copy is written whole and takes its exact name only when no entry
 /// holds it (so two copies of the program never share one: a name found
-/// taken lists the folder again); the batch is then made durable at once
+/// taken passes to the next number); the batch is then made durable at once
 /// (the copies' data, then the folder), and only then are the screenshots
 /// deleted. When no number up to 65535 is free
 /// or a copy fails, the harvest stops and that screenshot and the rest stay;
 /// when the sync fails, every screenshot stays and the batch's copies go.
 /// Entries that are not files (a folder named "x.bmp") are left where they
 /// are. `faults` is for tests.
+HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir, SnapshotNumbers& numbers,
+                           const zt::platform::BatchFaults* faults = nullptr);
+/// The same with the snapshot folder's numbers read afresh.
 HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir,
                            const zt::platform::BatchFaults* faults = nullptr);

@@ -1,5 +1,7 @@
 #include "launch/Pipeline.h"
 
+#include <future>
+
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -85,6 +87,27 @@ void ThrowCommandFailure(const std::string& reasonFile) {
   throw fw::Exception(reason.empty() ? std::string("command.com could not run the batch file") : reason);
 }
 
+// The emulator's init data kept on a worker while the screenshots are
+// harvested, so that the settings file and the screenshots are made durable
+// at the same time; Finish() shows a failure, and is waited for on every way out.
+class InitDataStore final {
+ public:
+  explicit InitDataStore(const std::string& workDir)
+      : done_(std::async(std::launch::async, [workDir] { StoreInitData(workDir); })) {}
+  ~InitDataStore() {
+    if (done_.valid()) done_.wait();
+  }
+  InitDataStore(const InitDataStore&) = delete;
+  InitDataStore& operator=(const InitDataStore&) = delete;
+
+  void Finish() {
+    if (done_.valid()) fw::Guarded([this] { done_.get(); });
+  }
+
+ private:
+  std::future<void> done_;
+};
+
 class Launch final {
  public:
   Launch(LaunchHost& host, const std::string& romPath, const std::string& title)
@@ -96,7 +119,8 @@ class Launch final {
  private:
   // The archives and the run of the emulator; false when an archive is missing.
   bool ExtractAndRun();
-  void HarvestAndStop();
+  // The harvest and the game folder's sweep; the harvest's message, if any.
+  std::string HarvestAndStop();
 
   LaunchHost& host_;
   const std::string& romPath_;
@@ -107,6 +131,8 @@ void Launch::Run() {
   host_.HideSideWindows();
   WindowDisabled disabled(&host_.Window());
   host_.ResetHighlight();
+  // The last game's files are gone before this one's come.
+  host_.State().gameFolder.Wait(WorkDir);
   host_.CheckWorkFolder();
   if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
   // A run that never ended (the program killed, or a folder taken over from
@@ -116,12 +142,15 @@ void Launch::Run() {
   if (ExtractAndRun()) {
     // The emulator has run: a failure to keep its init data is shown, and the
     // screenshots are harvested all the same.
-    fw::Guarded([] { StoreInitData(WorkDir); });
+    InitDataStore initData(WorkDir);
     if (!pf::DirExists(SnapShotDir)) {
+      initData.Finish();
       fw::ShowMessage(" SnapShot Folder Not Found! ");
       return;
     }
-    HarvestAndStop();
+    const std::string harvestMessage = HarvestAndStop();
+    initData.Finish();
+    if (!harvestMessage.empty()) fw::ShowMessage(harvestMessage);
   }
   host_.RepaintMeter();
   host_.AfterRun();
@@ -160,6 +189,8 @@ bool Launch::ExtractAndRun() {
   WriteFile(WorkDir + "/ZtMan.BaT", BatchFileText(WorkDir, title_, OptionSwitches(host_.Options())),
             "batch file " + WorkDir + "/ZtMan.BaT");
 
+  // The snapshot folder's numbers are read while the game runs, for its harvest.
+  if (pf::DirExists(SnapShotDir)) host_.State().snapshots.ReadAhead(pf::ResolveCase(SnapShotDir));
   TAppExec& exec = host_.Exec();
   const std::string reasonFile = WorkDir + kReasonFile;
   pf::DeleteFileNormal(reasonFile);
@@ -176,13 +207,14 @@ bool Launch::ExtractAndRun() {
   return true;
 }
 
-void Launch::HarvestAndStop() {
+std::string Launch::HarvestAndStop() {
   const std::string shots = WorkDir + "/Shots/";
   // A folder that cannot be made leaves nothing to harvest.
   if (!pf::DirExists(shots)) pf::EnsurePrivateDir(WorkDir + "/ShOts");
-  const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir);
-  if (harvest.stopped) fw::ShowMessage(harvest.message);
-  StopLaunch(&host_.Unzip());
+  const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir, host_.State().snapshots);
+  CancelExtraction(&host_.Unzip());
+  host_.State().gameFolder.Start(WorkDir);
+  return harvest.stopped ? harvest.message : std::string();
 }
 
 } // namespace

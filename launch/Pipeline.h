@@ -1,11 +1,20 @@
 #pragma once
 // The launch of a game: from a click on a title to the end of the emulator's run.
 #include <string>
+#include "launch/GameFolderSweep.h"
 #include "launch/Options.h"
+#include "launch/SnapshotNumbers.h"
 
 class QWidget;
 class TAppExec;
 class TVCLUnZip;
+
+/// What one launch leaves to the next: the game folder still being emptied,
+/// the snapshot folder's numbers.
+struct LaunchState {
+  GameFolderSweep gameFolder;
+  SnapshotNumbers snapshots;
+};
 
 /// What the launch needs of the window it starts from.
 class LaunchHost {
@@ -29,10 +38,13 @@ class LaunchHost {
   virtual void RepaintMeter() = 0;
   /// After the emulator's run: the skin list read again, a random skin on request.
   virtual void AfterRun() = 0;
+  /// What the launches of this window keep from one to the next.
+  virtual LaunchState& State() = 0;
 };
 
 /// Launches the game of archive `romPath` under `title`: the archives are
 /// unpacked, the batch file run, the init data kept, the screenshots filed.
-/// An error is shown here, and the game folder emptied, with the window
-/// enabled again.
+/// The window takes input again once the screenshots are stored; the game
+/// folder is emptied on a worker, which the next launch waits for. An error
+/// is shown here, and the game folder emptied, with the window enabled again.
 void RunLaunch(LaunchHost& host, const std::string& romPath, const std::string& title);

@@ -6,11 +6,15 @@
 #include "support/Kvbdelv1.h"
 #include "support/VarConst.h"
 
-void StopLaunch(TVCLUnZip* unzip) {
+void CancelExtraction(TVCLUnZip* unzip) {
   if (unzip && unzip->Busy()) {
     unzip->CancelTheOperation();
     fw::ProcessMessages();
   }
+}
+
+void StopLaunch(TVCLUnZip* unzip) {
+  CancelExtraction(unzip);
   EmptyGameFolder();
 }
 

@@ -3,8 +3,11 @@
 // emulator's start, and from the emulator's end (20 screenshots) to the
 // window taking input again; the ROM set is about 60 MB zipped. The floor of the first leg, in the same run:
 // libdeflate inflating the same three archives with one thread per core,
-// then the emulator started straight away. Ours and the floor alternate.
-//   QT_QPA_PLATFORM=offscreen scripts/run-isolated build/bin/zt-bench-launch [repetitions]
+// then the emulator started straight away. The floor of the second: the
+// same screenshots copied into the snapshot folder, made durable with one
+// sync, and unlinked. Ours and the floors alternate. The snapshot folder
+// may hold snapshots already (up to 65,000).
+//   QT_QPA_PLATFORM=offscreen scripts/run-isolated build/bin/zt-bench-launch [repetitions] [snapshots there]
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -14,9 +17,11 @@
 #include <fstream>
 
 #include "bench/common/BareInflate.h"
+#include "bench/common/CopySyncUnlink.h"
 #include "bench/common/Figures.h"
 #include "bench/launch/LaunchArchives.h"
 #include "gamepad/GamePads.h"
+#include "launch/Harvest.h"
 #include "platform/Cores.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -45,20 +50,38 @@ long long Ns(Clock::time_point t) {
 }
 
 struct Figures {
-  std::vector<double> ours, floor, ratio, after;
+  std::vector<double> ours, floor, ratio, after, afterFloor, afterRatio;
 };
+
+// The harvest's floor on the screenshots `shots` (name, bytes), written
+// afresh before the clock starts, as the emulator wrote its own.
+double HarvestFloor(const std::string& shotsDir, const std::string& snaps,
+                    const std::vector<std::pair<std::string, std::string>>& shots) {
+  fs::create_directories(shotsDir);
+  std::vector<std::string> paths;
+  for (const auto& [name, data] : shots) {
+    paths.push_back(shotsDir + name);
+    std::ofstream(paths.back(), std::ios::binary) << data;
+  }
+  const double ms = zt::bench::CopySyncUnlink(paths, snaps);
+  zt::bench::RemoveFloorCopies(snaps);
+  return ms;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::atoi(argv[1]) : 15;
+  const int existing = argc > 2 ? std::atoi(argv[2]) : 0;
   zt::test::TestApp();
   const std::string root = zt::test::TempPath("zt-bench-launch");
   const std::string log = root + "/emulator.log", snaps = root + "/snaps/";
   fs::create_directories(snaps);
+  for (int n = 1; n <= existing; ++n) std::ofstream(SnapshotName(snaps, n)) << "old";
   const zt::bench::LaunchArchives archives = zt::bench::MakeLaunchArchives(root);
   const std::string& rom = archives.rom;
   zt::bench::PrintArchives(archives, reps, zt::platform::UsableCores());
+  std::printf("%d snapshots in the snapshot folder before the first launch\n\n", existing);
 
   zt::test::PresetSetting("ZTzip", archives.emulator);
   zt::test::PresetSetting("BiosZip", archives.bios);
@@ -103,7 +126,9 @@ int main(int argc, char** argv) {
     return double(started - Ns(t0)) / 1e6;
   };
   auto oursRun = [&](double& after) -> double {
-    for (const auto& e : fs::directory_iterator(snaps)) fs::remove(e.path());
+    // The harvest's copies of the run before go; the snapshots there stay.
+    for (int n = existing + 1; fs::remove(SnapshotName(snaps, n)); ++n) {
+    }
     const Clock::time_point t0 = Clock::now();
     F_ZTMAN->ExecuteRom(TitleLabels[0]);
     const Clock::time_point t1 = Clock::now();
@@ -132,26 +157,40 @@ int main(int argc, char** argv) {
   oursRun(warmUp);
   QCoreApplication::processEvents();
   const double afterSecond = zt::bench::RssMiB();  // before the floor, whose threads keep their arenas
+  // The harvest's floor copies what the emulator wrote.
+  std::vector<std::pair<std::string, std::string>> shots;
+  for (int n = existing + 1; fs::exists(SnapshotName(snaps, n)); ++n) {
+    std::string data;
+    zt::platform::ReadWholeFile(SnapshotName(snaps, n), data);
+    shots.emplace_back("SHOT" + std::to_string(n) + ".BMP", std::move(data));
+  }
+  const std::string floorShots = root + "/floor-shots/";
   floorRun();
   for (int i = 0; i < reps; ++i) {
-    double ours = 0, floor = 0, after = 0;
+    double ours = 0, floor = 0, after = 0, afterFloor = 0;
     if (i % 2) {
+      afterFloor = HarvestFloor(floorShots, snaps, shots);
       floor = floorRun();
       ours = oursRun(after);
     } else {
       ours = oursRun(after);
       floor = floorRun();
+      afterFloor = HarvestFloor(floorShots, snaps, shots);
     }
     f.ours.push_back(ours);
     f.floor.push_back(floor);
     f.ratio.push_back(ours / floor);
     f.after.push_back(after);
+    f.afterFloor.push_back(afterFloor);
+    f.afterRatio.push_back(after / afterFloor);
   }
   std::printf("| figure | min | median | max |\n|---|---|---|---|\n");
   zt::bench::Row("click → emulator starts, ours (ms)", f.ours);
   zt::bench::Row("libdeflate with threads, then exec (ms)", f.floor);
   zt::bench::Row("ratio ours / floor", f.ratio);
   zt::bench::Row("emulator ends → window enabled, ours (ms)", f.after);
+  zt::bench::Row("copy + one sync + unlink of the screenshots (ms)", f.afterFloor);
+  zt::bench::Row("ratio ours / floor", f.afterRatio);
   std::printf("\nresident memory: %.1f MiB before the first launch, %.1f MiB after it (%+.1f MiB), %.1f MiB after the second\n",
               idle, afterFirst, afterFirst - idle, afterSecond);
   std::printf("of the first launch's: %+.1f MiB anonymous (heap, stacks), %+.1f MiB of mapped files (code, fonts)\n",

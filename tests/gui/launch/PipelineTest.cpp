@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "framework/Resources.h"
+#include "launch/GameFolderSweep.h"
 #include "skins/Skin_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
@@ -71,9 +72,11 @@ TEST_F(LaunchTest, AFullLaunchRunsTheEmulatorAndHarvestsItsScreenshots) {
   EXPECT_EQ(FileText(snaps + "ShOT1.BmP"), Shot(101));
   EXPECT_EQ(FileText(snaps + "ShOT3.BmP"), Shot(103));
 
-  // The game folder is empty again; the rest of the work folder stays.
+  // The game folder is empty again at once; once its old files are gone
+  // (on a worker), the rest of the work folder stays.
   EXPECT_TRUE(fs::is_directory(work + "/Jashugan"));
   EXPECT_EQ(Entries(work + "/Jashugan"), std::vector<std::string>{});
+  F_ZTMAN->Launches().gameFolder.Wait(work);
   EXPECT_EQ(Entries(work), (std::vector<std::string>{"DoS4gW.ExE", "Jashugan", "Shots", "ZeNiNiT.DaT", "ZtMan.BaT",
                                                      "neo-geo.rom", "readme.txt", "sfix.sfx", "zentrox.exe"}));
   EXPECT_EQ(Entries(work + "/Shots"), std::vector<std::string>{});
@@ -89,6 +92,47 @@ TEST_F(LaunchTest, AFullLaunchRunsTheEmulatorAndHarvestsItsScreenshots) {
   // highlight reset puts back.)
   EXPECT_EQ(BackPixel(131, 360), kRed);
   EXPECT_EQ(BackPixel(279, 360), kRed);
+}
+
+TEST_F(LaunchTest, ALaunchStartedWhileTheLastGameFolderIsEmptiedNeverSeesItsFiles) {
+  setenv("ZT_EMU_RUN_MS", "300", 1);
+  StartWindows();
+  const std::string work = Work();
+  // The first game leaves thousands of files in its folder, so that they are
+  // still being removed when the second launch starts; the second looks at
+  // its folders while its emulator runs.
+  int launch = 0;
+  bool looked = false;
+  std::vector<std::string> secondGame, secondWork;
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (F_ZTMAN->isEnabled() || looked) return;
+    looked = true;
+    if (launch == 1) {
+      for (int i = 0; i < 3000; ++i) PutFile(work + "/Jashugan/left" + std::to_string(i) + ".sav", "old game");
+    } else {
+      secondGame = Entries(work + "/Jashugan");
+      secondWork = Entries(work);
+    }
+  });
+  probe.start(20);
+  launch = 1;
+  Launch();
+  EXPECT_TRUE(looked);
+  EXPECT_TRUE(F_ZTMAN->isEnabled());
+  EXPECT_EQ(Entries(work + "/Jashugan"), std::vector<std::string>{});
+  launch = 2;
+  looked = false;
+  Launch();
+  probe.stop();
+  ASSERT_TRUE(looked);
+  EXPECT_EQ(dialogs->boxes.size(), 0u);
+  EXPECT_FALSE(secondGame.empty()) << "the second game's own members are there";
+  for (const std::string& name : secondGame) EXPECT_NE(name.rfind("left", 0), 0u) << name;
+  EXPECT_EQ(std::count(secondWork.begin(), secondWork.end(), kSweptGameFolder), 0);
+  const std::vector<EmulatorRun> runs = Runs();
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[1].at("result"), "0");
 }
 
 TEST_F(LaunchTest, ASecondLaunchWithZenbetaInTheArchiveRunsTheFirstZentrox) {

@@ -171,25 +171,93 @@ TEST_F(HarvestFaults, AFullDiskStoresWhatFitsAndNamesTheCause) {
 }
 
 TEST_F(HarvestFaults, ANameTakenAfterTheListingIsNotReplaced) {
-  for (const bool namedCopies : {false, true}) {
-    SCOPED_TRACE(namedCopies ? "hidden names" : "no names");
-    SetUp();
-    Put(snaps + "ShOT1.BmP", "old one");
-    PutShots(2, 10);
-    pf::BatchFaults faults;
-    faults.namedCopies = namedCopies;
-    // Another copy of the program takes the number this one is about to take.
-    faults.beforeName = [&](const std::string& name) {
-      if (name == "ShOT2.BmP" && !fs::exists(snaps + name)) Put(snaps + name, "the other copy's");
-    };
-    const HarvestResult result = HarvestShots(shots, snaps, &faults);
-    EXPECT_FALSE(result.stopped) << result.message;
-    EXPECT_EQ(result.moved, 2);
-    EXPECT_EQ(Get(snaps + "ShOT2.BmP"), "the other copy's");
-    EXPECT_EQ(Get(snaps + "ShOT3.BmP").substr(0, 7), "shot 0 ");
-    EXPECT_EQ(Get(snaps + "ShOT4.BmP").substr(0, 7), "shot 1 ");
-    EXPECT_EQ(Contents(snaps).size(), 4u) << "nothing else, no hidden copy";
-  }
+  for (const bool namedCopies : {false, true})
+    for (const bool kept : {false, true}) {
+      SCOPED_TRACE(std::string(namedCopies ? "hidden names" : "no names") + (kept ? ", numbers kept" : ""));
+      SetUp();
+      Put(snaps + "ShOT1.BmP", "old one");
+      // Numbers kept from a harvest before: the other copy's name comes
+      // after they were brought up to date, before its report is read.
+      SnapshotNumbers numbers;
+      std::string why;
+      if (kept) {
+        ASSERT_TRUE(numbers.Refresh(snaps, why)) << why;
+      }
+      PutShots(2, 10);
+      pf::BatchFaults faults;
+      faults.namedCopies = namedCopies;
+      // Another copy of the program takes the number this one is about to take.
+      faults.beforeName = [&](const std::string& name) {
+        if (name == "ShOT2.BmP" && !fs::exists(snaps + name)) Put(snaps + name, "the other copy's");
+      };
+      const HarvestResult result = kept ? HarvestShots(shots, snaps, numbers, &faults) : HarvestShots(shots, snaps, &faults);
+      EXPECT_FALSE(result.stopped) << result.message;
+      EXPECT_EQ(result.moved, 2);
+      EXPECT_EQ(Get(snaps + "ShOT2.BmP"), "the other copy's");
+      EXPECT_EQ(Get(snaps + "ShOT3.BmP").substr(0, 7), "shot 0 ");
+      EXPECT_EQ(Get(snaps + "ShOT4.BmP").substr(0, 7), "shot 1 ");
+      EXPECT_EQ(Contents(snaps).size(), 4u) << "nothing else, no hidden copy";
+    }
+}
+
+TEST_F(HarvestFaults, KeptNumbersFollowWhatOthersAddAndRemoveBetweenHarvests) {
+  SnapshotNumbers numbers;
+  Put(snaps + "ShOT1.BmP", "old one");
+  Put(snaps + "ShOT2.BmP", "old two");
+  PutShots(1, 20, "first ");
+  EXPECT_EQ(HarvestShots(shots, snaps, numbers).moved, 1);
+  EXPECT_EQ(Get(snaps + "ShOT3.BmP").substr(0, 13), "first shot 0 ");
+  if (!numbers.KeptByReports()) GTEST_SKIP() << "no reports of the folder's changes here";
+  // Meanwhile the user deletes one, another program leaves one in other
+  // letters, a folder takes a number, and a second copy of this program
+  // stores one under the number that is free next.
+  fs::remove(snaps + "ShOT1.BmP");
+  Put(snaps + "shot4.bmp", "another program's");
+  fs::create_directory(snaps + "SHOT5.BMP");
+  Put(snaps + "ShOT6.BmP", "the other copy's");
+  PutShots(3, 20, "second ");
+  const HarvestResult result = HarvestShots(shots, snaps, numbers);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(result.moved, 3);
+  EXPECT_TRUE(numbers.KeptByReports());
+  EXPECT_EQ(Get(snaps + "ShOT1.BmP").substr(0, 14), "second shot 0 ");
+  EXPECT_EQ(Get(snaps + "ShOT7.BmP").substr(0, 14), "second shot 1 ");
+  EXPECT_EQ(Get(snaps + "ShOT8.BmP").substr(0, 14), "second shot 2 ");
+  EXPECT_EQ(Get(snaps + "shot4.bmp"), "another program's");
+  EXPECT_EQ(Get(snaps + "ShOT6.BmP"), "the other copy's");
+  EXPECT_FALSE(fs::exists(snaps + "ShOT4.BmP")) << "a number held in other letters is taken";
+}
+
+TEST_F(HarvestFaults, ASnapshotFolderReplacedUnderItsNameIsListedAfresh) {
+  SnapshotNumbers numbers;
+  PutShots(2, 20, "first ");
+  EXPECT_EQ(HarvestShots(shots, snaps, numbers).moved, 2);
+  // The folder moved away and a new one made in its place, with one snapshot.
+  fs::rename(snaps, root + "/old-snaps");
+  fs::create_directories(snaps);
+  Put(snaps + "ShOT2.BmP", "the new folder's");
+  PutShots(2, 20, "second ");
+  const HarvestResult result = HarvestShots(shots, snaps, numbers);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(Get(snaps + "ShOT1.BmP").substr(0, 14), "second shot 0 ");
+  EXPECT_EQ(Get(snaps + "ShOT2.BmP"), "the new folder's");
+  EXPECT_EQ(Get(snaps + "ShOT3.BmP").substr(0, 14), "second shot 1 ");
+}
+
+TEST_F(HarvestFaults, NumbersReadAheadAreTakenUpAndAnotherFolderIsReadItself) {
+  for (int n = 1; n <= 3; ++n) Put(SnapshotName(snaps, n), "old");
+  SnapshotNumbers numbers;
+  numbers.ReadAhead(root + "/elsewhere/");  // a folder that does not exist
+  numbers.ReadAhead(snaps);                 // a read already running is not started twice
+  PutShots(1, 20);
+  HarvestResult result = HarvestShots(shots, snaps, numbers);
+  EXPECT_FALSE(result.stopped) << result.message;
+  EXPECT_EQ(Get(SnapshotName(snaps, 4)).substr(0, 7), "shot 0 ");
+  numbers.ReadAhead(snaps);  // up to date: nothing to read
+  Put(SnapshotName(snaps, 5), "taken meanwhile");
+  PutShots(1, 20, "again ");
+  result = HarvestShots(shots, snaps, numbers);
+  EXPECT_EQ(Get(SnapshotName(snaps, 6)).substr(0, 13), "again shot 0 ");
 }
 
 TEST_F(HarvestFaults, TwoCopiesHarvestingAtOnceNeverTakeTheSameNumber) {
