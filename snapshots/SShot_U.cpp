@@ -1,6 +1,8 @@
 #include "snapshots/SShot_U.h"
 
 #include <QFont>
+#include <QFrame>
+#include <QLabel>
 #include <QMouseEvent>
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
@@ -21,6 +23,10 @@ TF_PIC* F_PIC = nullptr;
 
 namespace {
 
+constexpr const char* kChooseHint = "Choose a screenshot. Right-click for Save, Delete and Thumbnail";
+// The game titles' colours before a skin sets its own.
+const QColor kTitleColour(255, 0, 0);
+const QColor kTitleActiveColour(255, 255, 0);
 constexpr const char* kNothingToSave = "There is no picture to save: choose a screenshot first.";
 
 constexpr uint8_t kJpegQuality = 75;
@@ -87,6 +93,20 @@ TF_PIC::TF_PIC() : SD(this) {
   flb->SetNaturalOrder(true);
   flb->setFocusPolicy(Qt::StrongFocus);
 
+  // Until a screenshot is chosen, the picture area says what to do.
+  hint_ = new QLabel(this);
+  hint_->setObjectName("hint");
+  hint_->setTextFormat(Qt::PlainText);
+  hint_->setText(QString::fromLatin1(kChooseHint));
+  hint_->setWordWrap(true);
+  hint_->setAlignment(Qt::AlignCenter);
+  hint_->setGeometry(img->geometry());
+  hint_->setFrameStyle(QFrame::Box | QFrame::Plain);
+  hint_->setMargin(24);
+  hint_->setFont(fw::SansFont(13));
+  hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SetListColours(kTitleColour, kTitleActiveColour);
+
   // LoadPic depends only on the current item; the list's own change signal
   // comes twice for one click, which would load (and report a bad file) twice.
   connect(flb, &QListWidget::currentRowChanged, this, [this](int) { LoadPic(flb); });
@@ -122,7 +142,19 @@ void TF_PIC::CreateMenu() {
           [this](const QPoint& at) { PopupAt(flb->viewport()->mapToGlobal(at)); });
 }
 
+void TF_PIC::SetListColours(const QColor& text, const QColor& selected) {
+  // The list lies on the window's black, in the colours of the game titles.
+  QPalette palette = flb->palette();
+  palette.setColor(QPalette::Base, Qt::black);
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::Highlight, selected);
+  palette.setColor(QPalette::HighlightedText, Qt::black);
+  flb->setPalette(palette);
+  fw::SetTextColor(hint_, text);
+}
+
 void TF_PIC::ApplySkinLook(const SkinLook& look) {
+  if (look.colours) SetListColours(look.colours->title, look.colours->titleActive);
   if (!look.tiles || !look.highlight) return;
   const fw::TBitmap none;
   const fw::TBitmap* picture = look.highlight->BitmapIfAny();
@@ -175,6 +207,7 @@ void TF_PIC::LoadPic(QObject*) {
     img->Picture().LoadFromFile(path);
     img->PictureChanged();
     shownName_ = flb->Name(i);
+    hint_->hide();
   });
 }
 

@@ -9,6 +9,8 @@
 #include "framework/Menus.h"
 #include "support/SkinLook.h"
 
+class QColor;
+class QLabel;
 class QWidget;
 
 /// The save-file dialog of the viewer: filter, default extension and the
@@ -78,7 +80,8 @@ class TF_PIC final : public fw::TForm {
   /// Opens PopSS at the screen point; returns when the menu has closed.
   void PopupAt(const QPoint& global);
 
-  /// A skin applied: a skin of its own lays its tile as the background.
+  /// A skin applied: its title colours colour the list; a skin of its own
+  /// lays its tile as the background.
   void ApplySkinLook(const SkinLook& look);
 
   /// The background a skin laid last, or null while none has.
@@ -92,11 +95,14 @@ class TF_PIC final : public fw::TForm {
   void CreateMenu();
   /// The path of the listed file `row`.
   std::string ListedPath(int row) const;
+  /// The list's colours, and the hint's: a skin's title colours.
+  void SetListColours(const QColor& text, const QColor& selected);
   /// True when a picture is shown; else says there is nothing to save.
   bool HasPictureToSave();
   /// The shown screenshot's name with `extension`, in the folder saved into last.
   std::string ProposedName(const std::string& extension) const;
 
+  QLabel* hint_ = nullptr;  // what to do, until a screenshot is shown
   std::string shownName_;  // the screenshot shown, as listed; empty while none is
 };
 

@@ -2,6 +2,7 @@
 // actions through a scripted save dialog, deleting, and its popup menu.
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <sys/stat.h>
 #include <algorithm>
@@ -111,6 +112,38 @@ TEST_F(Viewer, ActivationListsTheSnapshotsSortedAndFresh) {
   EXPECT_EQ(F_PIC->img->Picture().Width(), 64);
   F_PIC->hide();
   F_ZTMAN->hide();
+}
+
+TEST_F(Viewer, UntilAScreenshotIsChosenThePictureAreaSaysWhatToDoAndTheListTakesTheSkinsColours) {
+  AddSnapshot("a.bmp", 30, 20);
+  ProgramWindows windows;
+  auto* hint = F_PIC->findChild<QLabel*>("hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text().toStdString(), "Choose a screenshot. Right-click for Save, Delete and Thumbnail");
+  EXPECT_EQ(hint->geometry(), F_PIC->img->geometry());
+  F_PIC->show();
+  EXPECT_TRUE(hint->isVisible());
+  // The game titles' colours before a skin sets its own, on the window's black.
+  const QPalette list = F_PIC->flb->palette();
+  EXPECT_EQ(list.color(QPalette::Base), QColor(Qt::black));
+  EXPECT_EQ(list.color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(list.color(QPalette::Highlight), QColor(255, 255, 0));
+  EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+  SkinLook look;
+  look.colours = SkinColours{QColor(1, 2, 3), QColor(10, 20, 30), QColor(40, 50, 60),
+                             QColor(7, 8, 9),  QColor(4, 5, 6),   QColor(7, 7, 7)};
+  F_PIC->ApplySkinLook(look);
+  EXPECT_EQ(F_PIC->flb->palette().color(QPalette::Text), QColor(10, 20, 30));
+  EXPECT_EQ(F_PIC->flb->palette().color(QPalette::Highlight), QColor(40, 50, 60));
+  EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+  F_PIC->ApplySkinLook(SkinLook{});  // a skin without colours keeps them
+  EXPECT_EQ(F_PIC->flb->palette().color(QPalette::Text), QColor(10, 20, 30));
+
+  ListAndLoad(0);
+  ASSERT_EQ(F_PIC->img->Picture().Width(), 30);
+  EXPECT_FALSE(hint->isVisible()) << "the picture shows in its place";
+  F_PIC->hide();
 }
 
 TEST_F(Viewer, NamesDifferingInCaseAreBothListedInNaturalOrder) {
