@@ -1,5 +1,7 @@
 #include "app/GameColumn.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QWidget>
 #include <algorithm>
 #include "framework/FileListBox.h"
@@ -60,14 +62,71 @@ TKvbActiveLabel* GameColumn::Title(int slot) const {
 }
 
 int GameColumn::Count() const {
-  return FLB->Count();
+  return rows_ ? int(rows_->games.size()) : FLB->Count();
+}
+
+int GameColumn::GameAt(int row) const {
+  if (row < 0 || row >= Count()) return -1;
+  return rows_ ? rows_->games[std::size_t(row)] : row;
+}
+
+int GameColumn::RowOf(int game) const {
+  if (!rows_) return game >= 0 && game < FLB->Count() ? game : -1;
+  const auto it = std::find(rows_->games.begin(), rows_->games.end(), game);
+  return it == rows_->games.end() ? -1 : int(it - rows_->games.begin());
+}
+
+int GameColumn::SlotWidth(int slot) const {
+  const TKvbActiveLabel* label = Title(slot);
+  const int x = label ? label->x() : 0;
+  return std::max(0, std::min(200 - 3 * slot, host_->width() - 8 - x));
+}
+
+void GameColumn::ShowRows(std::optional<Rows> rows) {
+  rows_ = std::move(rows);
+  const bool empty = rows_ && rows_->games.empty() && !rows_->emptyText.empty();
+  if (empty && !empty_) {
+    empty_ = new QLabel(host_);
+    empty_->setObjectName("EmptyView");
+    empty_->setTextFormat(Qt::PlainText);
+    empty_->setWordWrap(true);
+    empty_->setGeometry(370, 65, 200, 60);
+    if (titles_[0]) {
+      empty_->setFont(titles_[0]->font());
+      empty_->setPalette(titles_[0]->palette());
+    }
+  }
+  if (empty_) {
+    empty_->setText(empty ? QString::fromStdString(rows_->emptyText) : QString());
+    empty_->setVisible(empty);
+  }
+  KeepPage();
+}
+
+void GameColumn::KeepPage() {
+  const int n = Count();
+  if (n == 0) {
+    CurRom = -1;
+    MaxRom = -1;
+    FillPage();
+    ShowSelection();
+    return;
+  }
+  MaxRom = std::max(n - kSlots, 0);
+  CurRom = std::clamp(CurRom, 0, MaxRom);
+  FillPage();
+  KeepSelection(std::string());
 }
 
 int GameColumn::ReadList(const std::string& dir) {
   const int before = SelectedIndex();
-  const std::string selectedName = before >= 0 && before < FLB->Count() ? FLB->Name(before) : std::string();
+  const int game = GameAt(before);
+  const std::string selectedName = game >= 0 && game < FLB->Count() ? FLB->Name(game) : std::string();
   if (!dir.empty()) FLB->SetDirectory(dir);
   else FLB->Update();
+  // The rows of a view name games of the list read before.
+  rows_.reset();
+  if (empty_) empty_->hide();
   const int n = FLB->Count();
   if (n == 0) {
     CurRom = -1;
@@ -82,14 +141,20 @@ int GameColumn::ReadList(const std::string& dir) {
 }
 
 void GameColumn::FillPage() {
-  const int n = FLB->Count();
+  const int n = Count();
   for (int k = 0; k < kSlots; ++k) {
     const int i = CurRom + k;
     TKvbActiveLabel* slot = titles_[k];
     if (!slot) continue;
     if (i >= 0 && i < n) {
-      const std::string name = FLB->Name(i);
-      slot->SetCaption(GameTitle(name));
+      const int game = GameAt(i);
+      const std::string name = FLB->Name(game);
+      std::string caption = rows_ ? rows_->caption(game) : GameTitle(name);
+      if (rows_ && rows_->elide)
+        caption = QFontMetrics(slot->font())
+                      .elidedText(QString::fromStdString(caption), Qt::ElideRight, SlotWidth(k))
+                      .toStdString();
+      slot->SetCaption(caption);
       slot->SetHint(ReplaceText("//", "/", RomDir + "/" + name, false));
     } else {
       slot->SetCaption("");
@@ -125,7 +190,7 @@ bool GameColumn::Turn(int angle) {
 }
 
 int GameColumn::SelectedIndex() const {
-  return CurRom >= 0 && FLB->Count() > 0 ? selected_ : -1;
+  return CurRom >= 0 && Count() > 0 ? selected_ : -1;
 }
 
 int GameColumn::SelectedSlot() const {
@@ -137,22 +202,23 @@ void GameColumn::ShowSelection() {
   const int selected = SelectedSlot();
   for (int k = 0; k < kSlots; ++k)
     if (titles_[k]) titles_[k]->SetSelected(k == selected);
+  emit SelectionShown();
 }
 
 void GameColumn::KeepSelection(const std::string& selectedName) {
-  const int n = FLB->Count();
+  const int n = Count();
   if (CurRom < 0 || n == 0) return;
   int index = -1;
   if (!selectedName.empty())
     for (int i = 0; i < n && index < 0; ++i)
-      if (FLB->Name(i) == selectedName) index = i;
+      if (FLB->Name(GameAt(i)) == selectedName) index = i;
   // The first read, or a list without that game: the nearest title on the page.
   selected_ = index >= 0 ? index : std::clamp(selected_, CurRom, std::min(CurRom + kSlots, n) - 1);
   ShowSelection();
 }
 
 void GameColumn::SelectSlot(int slot, bool showThumb) {
-  if (slot < 0 || slot >= kSlots || CurRom < 0 || CurRom + slot >= FLB->Count()) return;
+  if (slot < 0 || slot >= kSlots || CurRom < 0 || CurRom + slot >= Count()) return;
   if (CurRom + slot != selected_) {
     selected_ = CurRom + slot;
     ShowSelection();
@@ -161,7 +227,7 @@ void GameColumn::SelectSlot(int slot, bool showThumb) {
 }
 
 void GameColumn::SelectIndex(int index, bool showThumb) {
-  const int n = FLB->Count();
+  const int n = Count();
   if (CurRom < 0 || n == 0) return;
   index = std::clamp(index, 0, n - 1);
   const int first = std::clamp(CurRom, index - (kSlots - 1), index);
@@ -175,7 +241,7 @@ void GameColumn::SelectIndex(int index, bool showThumb) {
 }
 
 void GameColumn::RestoreSelection(int index) {
-  const int n = FLB->Count();
+  const int n = Count();
   if (CurRom < 0 || n == 0) return;
   selected_ = std::clamp(index, 0, n - 1);
   ShowSelection();
@@ -194,11 +260,13 @@ void GameColumn::MoveSelection(int delta) {
 
 void GameColumn::TypeAhead(QChar typed, int64_t nowMs) {
   const QString prefix = typeAhead_.Add(typed, nowMs);
-  const int n = FLB->Count();
+  const int n = Count();
   if (CurRom < 0 || n == 0) return;
   // A new prefix looks from the next game on; a longer one may stay on this one.
   const int start = SelectedIndex() + (typeAhead_.Fresh() ? 1 : 0);
-  const int found = FindTitleWithPrefix(n, start, prefix, [this](int i) { return GameTitle(FLB->Name(i)); });
+  const int found = FindTitleWithPrefix(n, start, prefix, [this](int i) {
+    return rows_ ? rows_->title(GameAt(i)) : GameTitle(FLB->Name(i));
+  });
   if (found >= 0) SelectIndex(found);
 }
 

@@ -8,9 +8,13 @@
 #include <QObject>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 #include "app/TypeAhead.h"
 
+class QLabel;
 class QWidget;
 class TKvbActiveLabel;
 namespace fw {
@@ -32,7 +36,28 @@ class GameColumn final : public QObject {
   void CreateTitles(const QFont& font);
   /// The title label of `slot` (null before CreateTitles or outside 0 to 12).
   TKvbActiveLabel* Title(int slot) const;
-  /// The number of games listed.
+  /// What the column shows instead of the plain list: the games of a view
+  /// of the library (list indexes of FLB), in its order, with their
+  /// captions, and what it says when there are none.
+  struct Rows {
+    std::vector<int> games;
+    std::function<std::string(int game)> caption;  // as drawn
+    std::function<std::string(int game)> title;    // what type-ahead matches
+    bool elide = false;     // a caption too long for its slot ends in "…"
+    std::string emptyText;  // said in the titles' place when `games` is empty
+  };
+  /// Shows `rows`, or with nothing the plain list (every archive in the
+  /// list's order, captioned with its game title); the page is kept within
+  /// the rows and filled.
+  void ShowRows(std::optional<Rows> rows);
+  /// The list index (of FLB) of the game on row `row`, -1 when there is none.
+  int GameAt(int row) const;
+  /// The row that shows the list's game `game`, -1 when none does.
+  int RowOf(int game) const;
+  /// The width a caption of `slot` may take: its slot's, within the window.
+  int SlotWidth(int slot) const;
+
+  /// The number of games listed (rows shown).
   int Count() const;
   /// Reads the list again from `dir` (the process's folder when empty): the
   /// page is kept within the list and filled; throws when the folder cannot
@@ -79,6 +104,8 @@ class GameColumn final : public QObject {
   void SetColours(const QColor& title, const QColor& active);
 
  signals:
+  /// The selection was drawn anew (it may have moved to another game).
+  void SelectionShown();
   /// A title was clicked.
   void TitleClicked(QObject* title);
   /// The pointer moved on a title (before that title is selected).
@@ -91,7 +118,12 @@ class GameColumn final : public QObject {
   /// has it, else it goes to the nearest title on the page.
   void KeepSelection(const std::string& selectedName);
 
+  /// Puts the page, the counters and the selection within Count() rows.
+  void KeepPage();
+
   QWidget* host_;
+  std::optional<Rows> rows_;
+  QLabel* empty_ = nullptr;  // the empty view's text
   std::array<TKvbActiveLabel*, kSlots> titles_{};
   int selected_ = -1;  // the selected game's list index; -1 until a list is read
   int wheelRest_ = 0;  // wheel movement short of a whole notch

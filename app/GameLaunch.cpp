@@ -8,6 +8,7 @@
 #include "skins/Skin_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
+#include "support/GameTitle.h"
 #include "support/VarConst.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // The main window as the launch sees it.
 class MainWindowHost final : public LaunchHost {
  public:
-  explicit MainWindowHost(TF_ZTMAN& window) : window_(window) {}
+  MainWindowHost(TF_ZTMAN& window, std::string romPath) : window_(window), romPath_(std::move(romPath)) {}
 
   QWidget& Window() override { return window_; }
   void HideSideWindows() override {
@@ -34,17 +35,25 @@ class MainWindowHost final : public LaunchHost {
     if (F_Skin) F_Skin->RandomSkinOnPlay();
   }
   LaunchState& State() override { return window_.Launches(); }
+  void EmulatorRan(const EmulatorRun& run) override { window_.RecordRun(romPath_, run); }
 
  private:
   TF_ZTMAN& window_;
+  std::string romPath_;
 };
 
 } // namespace
 
 void TF_ZTMAN::ExecuteRom(QObject* sender) {
   auto* label = qobject_cast<TKvbActiveLabel*>(sender);
-  MainWindowHost host(*this);
-  RunLaunch(host, label ? label->Hint() : std::string(), label ? label->Caption() : std::string());
+  const std::string path = label ? label->Hint() : std::string();
+  // An empty view's blank slot names no game to report missing.
+  if (path.empty() && Shelf().View() != zt::library::View::All) return;
+  // The batch file names the game by its archive, whatever the caption shows.
+  const std::size_t slash = path.rfind('/');
+  const std::string title = path.empty() ? std::string() : GameTitle(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  MainWindowHost host(*this, path);
+  RunLaunch(host, path, title);
   // The window was disabled while the emulator had the screen: keys come back here.
   TakeKeys();
 }

@@ -7,6 +7,7 @@
 #include "framework/Image.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
+#include "support/GameTitle.h"
 #include "support/VarConst.h"
 
 void TF_ZTMAN::ShowActImg(QObject* sender, Qt::KeyboardModifiers, int, int) {
@@ -26,17 +27,26 @@ void TF_ZTMAN::ShowActImg(QObject* sender, Qt::KeyboardModifiers, int, int) {
 void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) {
   const auto* label = qobject_cast<const QLabel*>(sender);
   const auto* titleLabel = qobject_cast<const TKvbActiveLabel*>(sender);
-  const std::string title = titleLabel ? titleLabel->Caption() : label ? label->text().toStdString() : std::string();
+  // A title slot's game is named by its archive: the caption may show a full
+  // name, a favourite's mark or an elided end.
+  const int game = titleLabel ? column_->GameAt(CurRom + titleLabel->Tag()) : -1;
+  const std::string title = game >= 0   ? GameTitle(column_->FLB->Name(game))
+                            : titleLabel ? titleLabel->Caption()
+                            : label      ? label->text().toStdString()
+                                         : std::string();
   if (title == LastThumbGame) return;
   LastThumbGame = title;
   LastHotSpot = sender ? sender->objectName().toStdString() : std::string();
+  // Looked up by the archive's title first, then by the full name.
+  const std::string fullName = game >= 0 && game < shelf_->Size() ? shelf_->Title(game) : title;
 
   // A file that cannot be read is reported once: the title is already noted.
-  fw::Guarded([&] { ShowThumbOf(title); });
+  fw::Guarded([&] { ShowThumbOf(title, fullName); });
 }
 
-void TF_ZTMAN::ShowThumbOf(const std::string& title) {
+void TF_ZTMAN::ShowThumbOf(const std::string& title, const std::string& fullName) {
   if (canvas_->ShowThumbnail(ThumbDir, title)) return;
+  if (!fullName.empty() && fullName != title && canvas_->ShowThumbnail(ThumbDir, fullName)) return;
   // A game without one shows none, not the game's before.
   canvas_->ClearThumbnail();
   if (F_PIC) F_PIC->hide();
@@ -45,10 +55,11 @@ void TF_ZTMAN::ShowThumbOf(const std::string& title) {
 void TF_ZTMAN::ShowStartThumb() {
   const TKvbActiveLabel* title = column_->SelectedTitle();
   if (!title) return;
-  LastThumbGame = title->Caption();
+  const int game = SelectedGame();
+  LastThumbGame = game >= 0 ? GameTitle(column_->FLB->Name(game)) : title->Caption();
   LastHotSpot.clear();
   try {
-    ShowThumbOf(LastThumbGame);
+    ShowThumbOf(LastThumbGame, game >= 0 && game < shelf_->Size() ? shelf_->Title(game) : std::string());
   } catch (const std::exception&) {
     // No box before the window: the thumbnail is left out, and its error
     // shows when the user points at or selects the game.

@@ -63,6 +63,8 @@ void TF_ZTMAN::PadPressed(Action action) {
       TakeKeys();
       break;
     }
+    case Action::Favourite: ToggleFavourite(); break;
+    case Action::NextView: StepView(1); break;
     case Action::Back: break;
   }
 }

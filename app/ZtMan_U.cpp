@@ -14,6 +14,7 @@
 #include "framework/Graphics.h"
 #include "framework/Resources.h"
 #include "launch/Leftovers.h"
+#include "library/LibraryView.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "setup/Setup_U.h"
@@ -29,6 +30,18 @@
 #include "support/VarConst.h"
 
 TF_ZTMAN* F_ZTMAN = nullptr;
+
+namespace {
+
+// The details panel in the skin's colours: the count label's for the text,
+// the titles' for the frame, on a dark ground that the thumbnail shows through.
+void SetDetailsColours(QLabel* panel, const QColor& text, const QColor& frame) {
+  panel->setStyleSheet(QString("QLabel { color: %1; background: rgba(0, 0, 0, 200); border: 1px solid %2; "
+                               "padding: 4px; }")
+                           .arg(text.name(), frame.name()));
+}
+
+} // namespace
 
 TF_ZTMAN::TF_ZTMAN() {
   setObjectName("F_ZTMAN");
@@ -75,6 +88,22 @@ void TF_ZTMAN::CreateControls() {
   connect(column_, &GameColumn::TitleClicked, this, &TF_ZTMAN::ExecuteRom);
   connect(column_, &GameColumn::TitlePointed, this, &TF_ZTMAN::ShowThumb4Game);
   connect(column_, &GameColumn::ThumbWanted, this, [this](QObject* title) { ShowThumb4Game(title, {}, 0, 0); });
+  connect(column_, &GameColumn::SelectionShown, this, &TF_ZTMAN::SelectionMoved);
+
+  shelf_ = std::make_unique<GameShelf>(zt::library::PlayRecordPath());
+  // Over the thumbnail's lower left corner, clear of the title column.
+  L_Details = new QLabel(this);
+  L_Details->setObjectName("L_Details");
+  L_Details->setTextFormat(Qt::PlainText);
+  L_Details->setWordWrap(true);
+  L_Details->setFont(fw::SansFont(11, true));
+  L_Details->setMaximumWidth(250);
+  L_Details->hide();
+  SetDetailsColours(L_Details, QColor(0, 255, 0), QColor(255, 0, 0));
+  detailsTimer_ = new QTimer(this);
+  detailsTimer_->setSingleShot(true);
+  detailsTimer_->setInterval(1000);
+  connect(detailsTimer_, &QTimer::timeout, this, &TF_ZTMAN::ShowDetails);
 
   const BackgroundCanvas& c = *canvas_;
   connect(c.back, &fw::TImage::MouseMove, this, &TF_ZTMAN::ShowActImg);
@@ -100,6 +129,19 @@ void TF_ZTMAN::CreateMenus() {
   M_S = PM_Setup->AddItem("M_S", "&Setup ...", QKeySequence(Qt::Key_F10));
   M_SSV = PM_Setup->AddItem("M_SSV", "SnapShot &Viewer ...", QKeySequence(Qt::Key_F8));
   M_SS = PM_Setup->AddItem("M_SS", "Select S&kin ...", QKeySequence(Qt::ALT | Qt::Key_S));
+  PM_Setup->AddSeparator("M_NLib");
+  M_Fav = PM_Setup->AddItem("M_Fav", "&Favourite", QKeySequence(Qt::CTRL | Qt::Key_D));
+  M_Fav->SetChecked(false);
+  for (std::size_t i = 0; i < M_Views.size(); ++i) {
+    const zt::library::View view = zt::library::kViews[i];
+    const std::string name = "M_View" + std::to_string(i);
+    M_Views[i] = PM_Setup->AddItem(name.c_str(), zt::library::ViewName(view));
+    M_Views[i]->SetChecked(i == 0);
+    connect(M_Views[i], &fw::TMenuItem::Click, this, [this, view](QObject*) { ShowView(view); });
+  }
+  connect(M_Fav, &fw::TMenuItem::Click, this, [this](QObject*) { ToggleFavourite(); });
+  M_Fav->setShortcutContext(Qt::WindowShortcut);
+  addAction(M_Fav);
   m_N4 = PM_Setup->AddSeparator("m_N4");
   M_About_2 = PM_Setup->AddItem("M_About_2", "About");
   M_N3 = PM_Setup->AddSeparator("M_N3");
@@ -139,6 +181,19 @@ void TF_ZTMAN::CreateMenus() {
   connect(M_SSW, &fw::TMenuItem::Click, this, &TF_ZTMAN::ShowSkinWin);
   connect(M_ShowSetup, &fw::TMenuItem::Click, this, &TF_ZTMAN::ShowSetup);
   connect(M_UpdateRoms, &fw::TMenuItem::Click, this, &TF_ZTMAN::UpdateRoms);
+  // The library's keys: the window's own, in no menu.
+  M_NextView = new fw::TMenuItem(this, "M_NextView", "Next View", QKeySequence(Qt::Key_Tab));
+  M_PrevView = new fw::TMenuItem(this, "M_PrevView", "Previous View", QKeySequence(Qt::Key_Backtab));
+  M_Details = new fw::TMenuItem(this, "M_Details", "Details", QKeySequence(Qt::Key_F1));
+  for (fw::TMenuItem* item : {M_NextView, M_PrevView, M_Details}) {
+    item->setShortcutContext(Qt::WindowShortcut);
+    addAction(item);
+  }
+  connect(M_NextView, &fw::TMenuItem::Click, this, [this](QObject*) { StepView(1); });
+  connect(M_PrevView, &fw::TMenuItem::Click, this, [this](QObject*) { StepView(-1); });
+  connect(M_Details, &fw::TMenuItem::Click, this, [this](QObject*) { ShowDetails(); });
+  // Shift+Tab arrives as Backtab with or without Shift.
+  M_PrevView->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::Key_Backtab)});
 }
 
 void TF_ZTMAN::InitAll(QObject*) {
@@ -173,8 +228,16 @@ void TF_ZTMAN::InitAll(QObject*) {
     for (size_t i = 0; i < names.size(); ++i)
       if (names[i] == start_.game) storedSel_ = static_cast<int>(i);
   }
-  // Without archives there is nothing to select yet.
-  if (MaxRom >= 0 && storedSel_ >= 0) {
+  // Without archives there is nothing to select yet. With the library in use
+  // the selection is the game of that archive, wherever the list puts it.
+  if (MaxRom < 0) return;
+  const int storedRow = shelf_->InUse() && start_.game.empty() && !storedGame_.empty()
+                            ? column_->RowOf(shelf_->Find(storedGame_))
+                            : -1;
+  if (storedRow >= 0) {
+    column_->SelectIndex(storedRow, false);
+    ShowStartThumb();
+  } else if (storedSel_ >= 0) {
     // The window opens as it was left, also with the selection scrolled out of view.
     column_->RestoreSelection(storedSel_);
     ShowStartThumb();
@@ -260,11 +323,26 @@ SettingsTable TF_ZTMAN::Settings(const zt::firststart::PathDefaults& defaults) {
     o.MarkScanlines(ScanlinesVal);
   });
   mark(keys::MO_VGA, o.MO_VGA, table);
+  // The library's, for a save (LoadReg reads them): only once it is in use.
+  if (shelf_->InUse() || shelfStored_) {
+    table.Custom(keys::View, [] {}, [this] { return std::string(zt::library::ViewSetting(shelf_->View())); });
+    table.Custom(keys::SelGame, [] {}, [this] {
+      const int game = SelectedGame();
+      return game >= 0 ? column_->FLB->Name(game) : std::string();
+    });
+  }
   return table;
 }
 
 void TF_ZTMAN::LoadReg() {
   Settings(zt::firststart::DefaultPaths()).Load();
+  // Stored only once the library was in use: a plain list's file has neither.
+  constexpr const char* kUnset = "\x01";
+  const std::string view = ReadSetting(keys::View, kUnset);
+  storedGame_ = ReadSetting(keys::SelGame, kUnset);
+  shelfStored_ = view != kUnset || storedGame_ != kUnset;
+  if (storedGame_ == kUnset) storedGame_.clear();
+  shelf_->SetView(zt::library::ViewFromSetting(view));
 }
 
 void TF_ZTMAN::SAveReg() {
@@ -309,6 +387,9 @@ void TF_ZTMAN::ShowAbout(QObject*) {
 }
 
 void TF_ZTMAN::UpdateRoms(QObject*) {
+  // The selection stays with its game when the library is in use.
+  const int selected = SelectedGame();
+  const std::string keep = selected >= 0 ? column_->FLB->Name(selected) : storedGame_;
   int n = 0;
   try {
     n = column_->ReadList(RomDir);
@@ -322,6 +403,68 @@ void TF_ZTMAN::UpdateRoms(QObject*) {
     return;
   }
   L_T->setText(QString::fromStdString(IntToText(n) + " Roms"));
+  shelf_->Read(column_->FLB->Names(), RomDir, ReadSetting(keys::DatFile));
+  if (shelf_->InUse()) ApplyShelf(shelf_->Find(keep));
+}
+
+int TF_ZTMAN::SelectedGame() const {
+  return column_->GameAt(column_->SelectedIndex());
+}
+
+void TF_ZTMAN::ApplyShelf(int keep) {
+  column_->ShowRows(shelf_->Rows());
+  L_T->setText(QString::fromStdString(shelf_->CountCaption(column_->Count())));
+  const int row = column_->RowOf(keep);
+  if (row >= 0) column_->SelectIndex(row, false);
+  else if (column_->Count() > 0) column_->SelectIndex(0, false);
+  else SelectionMoved();
+  for (std::size_t i = 0; i < M_Views.size(); ++i) M_Views[i]->SetChecked(zt::library::kViews[i] == shelf_->View());
+}
+
+void TF_ZTMAN::ToggleFavourite() {
+  const int game = SelectedGame();
+  if (game < 0) return;
+  shelf_->ToggleFavourite(game);
+  ApplyShelf(game);
+}
+
+void TF_ZTMAN::StepView(int step) {
+  ShowView(zt::library::StepView(shelf_->View(), step));
+}
+
+void TF_ZTMAN::ShowView(zt::library::View view) {
+  if (column_->FLB->Count() == 0) return;
+  const int keep = SelectedGame();
+  shelf_->SetView(view);
+  ApplyShelf(keep);
+}
+
+void TF_ZTMAN::SelectionMoved() {
+  L_Details->hide();
+  detailsTimer_->stop();
+  const int game = SelectedGame();
+  M_Fav->SetChecked(game >= 0 && shelf_->IsFavourite(game));
+  // Without the library in use the window stays as it always was.
+  if (game >= 0 && game < shelf_->Size() && shelf_->InUse()) detailsTimer_->start();
+}
+
+void TF_ZTMAN::ShowDetails() {
+  const int game = SelectedGame();
+  if (game < 0) return;
+  L_Details->setText(QString::fromStdString(shelf_->DetailsText(game)));
+  L_Details->adjustSize();
+  const QRect thumb = canvas_->ImgSnap->geometry();
+  L_Details->move(thumb.left() + 4, thumb.top() + 224 - 4 - L_Details->height());
+  L_Details->show();
+  L_Details->raise();
+}
+
+void TF_ZTMAN::RecordRun(const std::string& romPath, const EmulatorRun& run) {
+  const std::size_t slash = romPath.rfind('/');
+  const std::string archive = slash == std::string::npos ? romPath : romPath.substr(slash + 1);
+  const int keep = SelectedGame();
+  shelf_->RecordLaunch(archive, run);
+  if (shelf_->InUse()) ApplyShelf(keep);
 }
 
 void TF_ZTMAN::MGameListDN(QObject*) {
@@ -348,4 +491,5 @@ void TF_ZTMAN::ApplySkinLook(const SkinLook& look) {
   // The label is transparent: its colour is kept, not shown.
   SetPaletteColor(L_T, QPalette::Window, look.colours->romCount);
   column_->SetColours(look.colours->title, look.colours->titleActive);
+  SetDetailsColours(L_Details, look.colours->romCount, look.colours->title);
 }

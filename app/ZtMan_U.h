@@ -2,6 +2,7 @@
 // The main window: skinned, twelve-sided, frameless; the game title column,
 // the hot spots, the menus and the launch of a game.
 #include <QLabel>
+#include <QTimer>
 #include <array>
 #include <future>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "app/BackgroundCanvas.h"
 #include "app/CommandLine.h"
 #include "app/GameColumn.h"
+#include "app/GameShelf.h"
 #include "app/OptionMenu.h"
 #include "app/WorkFolder.h"
 #include "framework/FileListBox.h"
@@ -51,6 +53,8 @@ class TF_ZTMAN final : public fw::TForm {
   fw::TMenuItem* M_SSV;
   fw::TMenuItem* M_SS;
   fw::TMenuItem* m_N4;
+  fw::TMenuItem* M_Fav;    // marks or unmarks the selected game as a favourite (Ctrl+D)
+  std::array<fw::TMenuItem*, 4> M_Views{};  // the four views, one marked
   fw::TMenuItem* M_About_2;
   fw::TMenuItem* M_N3;
   fw::TMenuItem* M_Exit_2;
@@ -66,6 +70,12 @@ class TF_ZTMAN final : public fw::TForm {
   fw::TMenuItem* M_SSW;
   fw::TMenuItem* M_ShowSetup;
   fw::TMenuItem* M_UpdateRoms;
+  fw::TMenuItem* M_NextView;
+  fw::TMenuItem* M_PrevView;
+  fw::TMenuItem* M_Details;
+
+  /// The selected game's details: full name, year and maker, plays, set.
+  QLabel* L_Details;
 
   TAppExec* AE = nullptr;
   TVCLUnZip* UNZIP = nullptr;
@@ -103,6 +113,21 @@ class TF_ZTMAN final : public fw::TForm {
 
   /// Launches the selected game as a click on its title does.
   void LaunchSelected();
+
+  /// The game library the column shows.
+  GameShelf& Shelf() const { return *shelf_; }
+  /// The list's game (FLB index) of the selection, -1 without one.
+  int SelectedGame() const;
+  /// Marks or unmarks the selected game as a favourite.
+  void ToggleFavourite();
+  /// Shows the view `step` places on from the current one.
+  void StepView(int step);
+  /// Shows `view`, the selected game kept when it is in it.
+  void ShowView(zt::library::View view);
+  /// Shows the selection's details at once.
+  void ShowDetails();
+  /// Records a run of the emulator for the game of archive path `romPath`.
+  void RecordRun(const std::string& romPath, const EmulatorRun& run);
   /// Gives the main window the keyboard again, when it is shown and enabled.
   void TakeKeys();
   /// A game controller's action: taken only while this window is active and
@@ -143,10 +168,16 @@ class TF_ZTMAN final : public fw::TForm {
   /// Starts the game controllers; without them the window works as before.
   void CreatePads();
   void AfterFirstPaint();
-  /// Draws the thumbnail of `title`, or clears the area when it has none; throws when it cannot be read.
-  void ShowThumbOf(const std::string& title);
+  /// Draws the thumbnail of `title` (else of `fullName`), or clears the area
+  /// when it has none; throws when it cannot be read.
+  void ShowThumbOf(const std::string& title, const std::string& fullName);
   /// The restored selection's thumbnail at start, left out without a word when it cannot be read.
   void ShowStartThumb();
+  /// Shows the shelf's rows in the column, keeping game `keep` selected
+  /// when it is shown; the count label follows.
+  void ApplyShelf(int keep);
+  /// The selection moved: its details go, and come back after a second.
+  void SelectionMoved();
   /// Shows `window` and brings the keyboard back here when it is hidden.
   void ShowAndReturn(QWidget* window);
   bool exiting_ = false;
@@ -155,6 +186,10 @@ class TF_ZTMAN final : public fw::TForm {
   int storedSel_ = -1;  // the selection's list index from the settings
   zt::app::StartRequest start_;  // the command line's ROM folder and archive
   std::string storedRomDir_;     // the stored ROM folder, kept while start_'s is shown
+  std::string storedGame_;  // the selected game's archive name from the settings
+  bool shelfStored_ = false;  // the settings hold the view and the game already
+  std::unique_ptr<GameShelf> shelf_;
+  QTimer* detailsTimer_ = nullptr;
   std::unique_ptr<zt::gamepad::GamePads> pads_;
   bool painted_ = false;
   std::future<void> archiveLibrary_;  // loaded ahead of the first launch

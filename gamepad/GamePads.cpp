@@ -215,6 +215,8 @@ void GamePads::HandleEvents(Repeat& state) {
           case SDL_CONTROLLER_BUTTON_A: if (down) emit Pressed(Action::Launch); break;
           case SDL_CONTROLLER_BUTTON_B: if (down) emit Pressed(Action::Back); break;
           case SDL_CONTROLLER_BUTTON_START: if (down) emit Pressed(Action::Menu); break;
+          case SDL_CONTROLLER_BUTTON_Y: if (down) emit Pressed(Action::Favourite); break;
+          case SDL_CONTROLLER_BUTTON_BACK: if (down) emit Pressed(Action::NextView); break;
           case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: if (down) emit Pressed(Action::PageUp); break;
           case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: if (down) emit Pressed(Action::PageDown); break;
           default: break;

@@ -31,7 +31,7 @@ class GamePads final : public QObject {
   Q_OBJECT
  public:
   /// What a pad asks for.
-  enum class Action { Up, Down, PageUp, PageDown, Launch, Menu, Back };
+  enum class Action { Up, Down, PageUp, PageDown, Launch, Menu, Back, Favourite, NextView };
   Q_ENUM(Action)
 
   /// When the worker loads SDL: when the event loop is first idle, or only

@@ -120,6 +120,7 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
       }
       pf::DeleteFileNormal(shot);
       ++result.moved;
+      result.stored.push_back(SnapshotName(snapShotDir, next - 1));  // the number NameCopy took
     }
     if (failure.empty() && !folder.Sync())
       failure = "The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": " + folder.why();

@@ -2,6 +2,7 @@
 // The screenshot harvest: the emulator's screenshots move from the work
 // folder's "Shots" into the snapshot folder under numbered names.
 #include <string>
+#include <vector>
 
 #include "launch/SnapshotNumbers.h"
 #include "platform/FolderBatch.h"
@@ -11,6 +12,7 @@ std::string SnapshotName(const std::string& snapShotDir, int n);
 
 struct HarvestResult {
   int moved = 0;         // screenshots stored and removed from `shotsDir`
+  std::vector<std::string> stored;  // the paths they were stored under, in order
   bool stopped = false;  // the harvest stopped early; `message` says why
   std::string message;
 };

@@ -1,6 +1,7 @@
 #include "launch/Pipeline.h"
 
 #include <future>
+#include <chrono>
 
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
@@ -122,6 +123,7 @@ class Launch final {
   // The harvest and the game folder's sweep; the harvest's message, if any.
   std::string HarvestAndStop();
 
+  EmulatorRun run_;
   LaunchHost& host_;
   const std::string& romPath_;
   const std::string& title_;
@@ -146,11 +148,13 @@ void Launch::Run() {
     if (!pf::DirExists(SnapShotDir)) {
       initData.Finish();
       fw::ShowMessage(" SnapShot Folder Not Found! ");
+      fw::Guarded([this] { host_.EmulatorRan(run_); });
       return;
     }
     const std::string harvestMessage = HarvestAndStop();
     initData.Finish();
     if (!harvestMessage.empty()) fw::ShowMessage(harvestMessage);
+    fw::Guarded([this] { host_.EmulatorRan(run_); });
   }
   host_.RepaintMeter();
   host_.AfterRun();
@@ -197,7 +201,11 @@ bool Launch::ExtractAndRun() {
   Step(std::string("Running \"") + kCommand + "\" in " + WorkDir + " failed", [&] {
     exec.SetExeName(kCommand);
     exec.SetExePath(WorkDir);
+    run_.started = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto began = std::chrono::steady_clock::now();
     exec.RunExe();
+    run_.seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began).count();
     ThrowCommandFailure(reasonFile);
   });
   // The emulator got the work folder at its spawn; the program's own current
@@ -211,7 +219,8 @@ std::string Launch::HarvestAndStop() {
   const std::string shots = WorkDir + "/Shots/";
   // A folder that cannot be made leaves nothing to harvest.
   if (!pf::DirExists(shots)) pf::EnsurePrivateDir(WorkDir + "/ShOts");
-  const HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir, host_.State().snapshots);
+  HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir, host_.State().snapshots);
+  run_.shots = std::move(harvest.stored);
   CancelExtraction(&host_.Unzip());
   host_.State().gameFolder.Start(WorkDir);
   return harvest.stopped ? harvest.message : std::string();

@@ -1,6 +1,8 @@
 #pragma once
 // The launch of a game: from a click on a title to the end of the emulator's run.
+#include <cstdint>
 #include <string>
+#include <vector>
 #include "launch/GameFolderSweep.h"
 #include "launch/Options.h"
 #include "launch/SnapshotNumbers.h"
@@ -14,6 +16,13 @@ class TVCLUnZip;
 struct LaunchState {
   GameFolderSweep gameFolder;
   SnapshotNumbers snapshots;
+};
+
+/// A run of the emulator as the launch saw it.
+struct EmulatorRun {
+  std::int64_t started = 0;         // wall clock, seconds since the epoch
+  std::int64_t seconds = 0;         // how long the emulator ran
+  std::vector<std::string> shots;   // the screenshots it left, as stored
 };
 
 /// What the launch needs of the window it starts from.
@@ -40,6 +49,8 @@ class LaunchHost {
   virtual void AfterRun() = 0;
   /// What the launches of this window keep from one to the next.
   virtual LaunchState& State() = 0;
+  /// The emulator ran (its screenshots filed): for the play record.
+  virtual void EmulatorRan(const EmulatorRun& run) { (void)run; }
 };
 
 /// Launches the game of archive `romPath` under `title`: the archives are

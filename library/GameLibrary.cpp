@@ -3,17 +3,13 @@
 #include <numeric>
 
 #include "library/MetadataRead.h"
+#include "library/SetCheck.h"
 #include "library/TitleOrder.h"
 #include "platform/FileNames.h"
 #include "support/GameTitle.h"
 
 namespace zt::library {
 namespace {
-
-std::string Joined(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
-}
 
 // Fills what `into` leaves empty from `from`.
 void FillIn(GameFacts& into, GameFacts&& from) {
@@ -33,13 +29,13 @@ MetadataFiles FindMetadataFiles(const std::string& romDir, const std::string& da
   MetadataFiles files;
   const std::string dir = romDir.empty() ? std::string(".") : romDir;
   for (const std::string& name : platform::FindPlainFileNames(dir, "gamelist.xml")) {
-    files.gameList = Joined(romDir, name);
+    files.gameList = InFolder(romDir, name);
     break;
   }
   if (!datSetting.empty()) {
     files.dat = datSetting;
   } else if (const std::vector<std::string> dats = platform::FindPlainFileNames(dir, "*.dat"); dats.size() == 1) {
-    files.dat = Joined(romDir, dats[0]);
+    files.dat = InFolder(romDir, dats[0]);
   }
   return files;
 }

@@ -6,7 +6,7 @@
 #include "library/SetCheck.h"
 #include "listing/FolderListing.h"
 #include "platform/FileNames.h"
-#include "support/Kvbdelv1.h"
+#include "support/SettingsKeys.h"
 
 namespace zt::library {
 namespace {
@@ -20,11 +20,6 @@ std::string Field(std::string text) {
 std::string DateTimeText(std::int64_t seconds) {
   if (seconds <= 0) return {};
   return QDateTime::fromSecsSinceEpoch(seconds).toString("yyyy-MM-dd HH:mm").toStdString();
-}
-
-std::string Joined(const std::string& dir, const std::string& name) {
-  if (dir.empty()) return name;
-  return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 } // namespace
@@ -63,9 +58,9 @@ std::vector<std::string> ListArchives(const std::string& romDir) {
 }
 
 int ListLibrary(std::ostream& out, std::ostream& err) {
-  const std::string romDir = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "RomDir", "");
-  const std::string biosZip = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "BiosZip", "");
-  const std::string datSetting = RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DatFile", "");
+  const std::string romDir = ReadSetting(keys::RomDir);
+  const std::string biosZip = ReadSetting(keys::BiosZip);
+  const std::string datSetting = ReadSetting(keys::DatFile);
   if (!platform::DirExists(romDir.empty() ? "." : romDir)) {
     err << "zentrox-manager: the ROM folder " << (romDir.empty() ? "." : romDir) << " does not exist\n";
     return 1;
@@ -80,17 +75,8 @@ int ListLibrary(std::ostream& out, std::ostream& err) {
   const auto favourites = record.Favourites();
   if (const auto problem = record.TakeProblem()) err << "zentrox-manager: " << *problem << "\n";
 
-  SetChecker checker(
-      [&](const std::string& datName, const GameFacts** facts) {
-        const std::optional<std::size_t> i = library.Find(datName + ".zip");
-        *facts = i ? library.Facts(*i) : nullptr;
-        return i ? Joined(romDir, library.Archive(*i)) : std::string();
-      },
-      platform::FileExists(biosZip) ? std::vector<std::string>{biosZip} : std::vector<std::string>{});
-  WriteLibraryList(out, library, stats, favourites, [&](std::size_t i) {
-    const GameFacts* facts = library.Facts(i);
-    return facts ? checker.Check(Joined(romDir, library.Archive(i)), *facts).Summary() : std::string();
-  });
+  LibrarySetCheck check(library, romDir, biosZip);
+  WriteLibraryList(out, library, stats, favourites, [&](std::size_t i) { return check.Summary(i); });
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "components/unzip/ZipDirectory.h"
 #include "platform/AsciiCase.h"
+#include "platform/FileNames.h"
 
 namespace zt::library {
 namespace {
@@ -110,6 +111,27 @@ SetCheck SetChecker::Check(const std::string& path, const GameFacts& facts) {
   for (const auto& [key, member] : *own)
     if (!used.count(key)) check.extra.push_back(member.name);
   return check;
+}
+
+std::string InFolder(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+LibrarySetCheck::LibrarySetCheck(const GameLibrary& library, std::string romDir, const std::string& biosZip)
+    : library_(library),
+      romDir_(std::move(romDir)),
+      checker_(
+          [this](const std::string& datName, const GameFacts** facts) {
+            const std::optional<std::size_t> i = library_.Find(datName + ".zip");
+            *facts = i ? library_.Facts(*i) : nullptr;
+            return i ? InFolder(romDir_, library_.Archive(*i)) : std::string();
+          },
+          platform::FileExists(biosZip) ? std::vector<std::string>{biosZip} : std::vector<std::string>{}) {}
+
+std::string LibrarySetCheck::Summary(std::size_t game) {
+  const GameFacts* facts = library_.Facts(game);
+  return facts ? checker_.Check(InFolder(romDir_, library_.Archive(game)), *facts).Summary() : std::string();
 }
 
 } // namespace zt::library

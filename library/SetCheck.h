@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "library/GameFacts.h"
+#include "library/GameLibrary.h"
 
 namespace zt::library {
 
@@ -54,5 +55,22 @@ class SetChecker final {
   std::map<std::string, Members> read_;
   std::map<std::string, std::string> unreadable_;
 };
+
+/// The set checks of a library's games in the ROM folder `romDir`, the BIOS
+/// archive `biosZip` (when it is a file) looked in last; archives read once.
+class LibrarySetCheck final {
+ public:
+  LibrarySetCheck(const GameLibrary& library, std::string romDir, const std::string& biosZip);
+  /// The summary of the game's check ("" when its DAT lists no files).
+  std::string Summary(std::size_t game);
+
+ private:
+  const GameLibrary& library_;
+  std::string romDir_;
+  SetChecker checker_;
+};
+
+/// `dir` + "/" + `name` ("dir/" + name when `dir` ends in '/', `name` when `dir` is empty).
+std::string InFolder(const std::string& dir, const std::string& name);
 
 } // namespace zt::library

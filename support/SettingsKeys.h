@@ -37,6 +37,12 @@ inline constexpr Key<int32_t> FrameSkipVal{"FrameSkipVal", 0};
 inline constexpr Key<int32_t> ScanlinesVal{"ScanlinesVal", 0};
 inline constexpr Key<bool> MO_VGA{"MO_VGA", false};
 
+// The game library's, written only once it is in use (full names, a
+// favourite, a view other than all games), so a plain list's file stays as it was.
+inline constexpr TextKey View{"View", "All"};     // the view the title column shows
+inline constexpr TextKey SelGame{"SelGame", ""};  // the selected game's archive name
+inline constexpr TextKey DatFile{"DatFile", ""};  // a DAT file the user named (else the ROM folder's one)
+
 // The skin window: its two check boxes are stored under their control names.
 inline constexpr Key<bool> CB_ROP{"CB_ROP", false};  // a random skin after each game
 inline constexpr Key<bool> CB_ROS{"CB_ROS", false};  // a random skin at start

@@ -221,6 +221,8 @@ TEST_F(MainWindow, MenusHoldTheirItemsInOrder) {
   };
   EXPECT_EQ(names(F_ZTMAN->PM_Setup),
             (std::vector<std::string>{"M_S|&Setup ...|F10", "M_SSV|SnapShot &Viewer ...|F8", "M_SS|Select S&kin ...|Alt+S",
+                                      "M_NLib||", "M_Fav|&Favourite|Ctrl+D", "M_View0|All games|",
+                                      "M_View1|Favourites|", "M_View2|Recently played|", "M_View3|Most played|",
                                       "m_N4||", "M_About_2|About|", "M_N3||", "M_Exit_2|E&xit|Alt+F4"}));
   EXPECT_EQ(names(F_ZTMAN->Pop_Info), (std::vector<std::string>{"M_About|About|", "M_N1||", "M_Exit|E&xit|"}));
   EXPECT_EQ(names(F_ZTMAN->PopMain),

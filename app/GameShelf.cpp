@@ -1,0 +1,72 @@
+#include "app/GameShelf.h"
+
+#include "framework/Dialogs.h"
+#include "support/VarConst.h"
+
+namespace lib = zt::library;
+
+GameShelf::GameShelf(std::string recordPath) : record_(std::move(recordPath)) {}
+
+void GameShelf::ReportOnce(const std::string& text) {
+  if (reported_.insert(text).second) fw::ShowMessage(text);
+}
+
+void GameShelf::ReportRecord() {
+  if (const std::optional<std::string> problem = record_.TakeProblem()) ReportOnce(*problem);
+}
+
+void GameShelf::Read(const std::vector<std::string>& archives, const std::string& romDir, const std::string& datFile) {
+  romDir_ = romDir;
+  biosZip_ = BiosZip;
+  const lib::ArchiveIndex present(archives);
+  lib::GameLibrary library(archives, lib::ReadMetadata(lib::FindMetadataFiles(romDir, datFile), romDir, present));
+  for (const lib::ReadProblem& p : library.Problems())
+    ReportOnce("The game list " + p.Text() + "\nThe games are listed by their archive names.");
+  auto favourites = record_.Favourites();
+  auto stats = record_.Stats();
+  ReportRecord();
+  shelf_ = lib::Shelf(std::move(library), std::move(favourites), std::move(stats));
+}
+
+bool GameShelf::InUse() const {
+  return view_ != lib::View::All || shelf_.InUse();
+}
+
+std::optional<GameColumn::Rows> GameShelf::Rows() const {
+  if (!InUse()) return std::nullopt;
+  GameColumn::Rows rows;
+  for (std::size_t g : shelf_.Rows(view_)) rows.games.push_back(int(g));
+  rows.caption = [this](int game) { return shelf_.Caption(std::size_t(game)); };
+  rows.title = [this](int game) { return shelf_.Library().Title(std::size_t(game)); };
+  rows.elide = true;
+  rows.emptyText = lib::EmptyViewText(view_);
+  return rows;
+}
+
+int GameShelf::Find(const std::string& archive) const {
+  const std::optional<std::size_t> i = shelf_.Library().Find(archive);
+  return i ? int(*i) : -1;
+}
+
+void GameShelf::ToggleFavourite(int game) {
+  if (game < 0 || game >= Size()) return;
+  const bool on = !shelf_.IsFavourite(std::size_t(game));
+  shelf_.SetFavourite(std::size_t(game), on);
+  record_.SetFavourite(Archive(game), on);
+  ReportRecord();
+}
+
+void GameShelf::RecordLaunch(const std::string& archive, const EmulatorRun& run) {
+  record_.RecordLaunch({archive, run.started, run.seconds, run.shots});
+  ReportRecord();
+  if (const int game = Find(archive); game >= 0) shelf_.AddPlay(std::size_t(game), run.started, run.seconds);
+}
+
+std::string GameShelf::DetailsText(int game) {
+  if (game < 0 || game >= Size()) return {};
+  lib::LibrarySetCheck check(shelf_.Library(), romDir_, biosZip_);
+  const std::string summary = check.Summary(std::size_t(game));
+  std::string text;
+  for (const std::string& line : shelf_.Details(std::size_t(game), summary)) text += (text.empty() ? "" : "\n") + line;
+  return text;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The main window's game library: the full names and facts of the ROM
+// folder's games, the favourites, the play record and the view the column
+// shows. Games are numbered as the window's archive list (FLB) numbers them.
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameColumn.h"
+#include "launch/Pipeline.h"
+#include "library/LibraryView.h"
+#include "library/PlayRecord.h"
+#include "library/SetCheck.h"
+
+class GameShelf final {
+ public:
+  /// The play record at `recordPath` (opened when first needed).
+  explicit GameShelf(std::string recordPath);
+
+  /// Reads the metadata files of `romDir` for `archives` (the list's names in
+  /// its order) and the record; each problem is shown once a session.
+  void Read(const std::vector<std::string>& archives, const std::string& romDir, const std::string& datFile);
+
+  zt::library::View View() const { return view_; }
+  void SetView(zt::library::View view) { view_ = view; }
+
+  /// True when the column shows more than the archives' names: full names,
+  /// a favourite, or a view other than all games.
+  bool InUse() const;
+
+  /// The rows for the column, or nothing for the plain list.
+  std::optional<GameColumn::Rows> Rows() const;
+  /// The count label for `n` rows.
+  std::string CountCaption(int n) const { return zt::library::CountCaption(view_, std::size_t(n)); }
+
+  /// The list's game of that archive name (exactly, else without regard to case); -1 when none.
+  int Find(const std::string& archive) const;
+  /// The archive name of a game.
+  const std::string& Archive(int game) const { return shelf_.Library().Archive(std::size_t(game)); }
+  /// The title shown for a game (its full name, else the archive's title).
+  const std::string& Title(int game) const { return shelf_.Library().Title(std::size_t(game)); }
+  int Size() const { return int(shelf_.Library().size()); }
+
+  /// Marks or unmarks a favourite, in the record too.
+  void ToggleFavourite(int game);
+  bool IsFavourite(int game) const { return game >= 0 && game < Size() && shelf_.IsFavourite(std::size_t(game)); }
+  /// Records a launch of the game with archive name `archive`.
+  void RecordLaunch(const std::string& archive, const EmulatorRun& run);
+
+  /// The details panel's text of a game.
+  std::string DetailsText(int game);
+
+ private:
+  /// Shows `text` when this session has not shown it yet.
+  void ReportOnce(const std::string& text);
+  /// Shows the record's problem, if it has one to tell.
+  void ReportRecord();
+
+  zt::library::PlayRecord record_;
+  zt::library::Shelf shelf_;
+  zt::library::View view_ = zt::library::View::All;
+  std::string romDir_;
+  std::string biosZip_;
+  std::set<std::string> reported_;
+};

@@ -1,0 +1,242 @@
+// The game library in the main window: full names as captions (elided to
+// their slots), the title order, type-ahead on titles, the selection kept by
+// archive name, favourites by key, pad and menu, the four views with their
+// count labels, the details panel, and a plain ROM folder left as it was.
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cstdio>
+#include "gamepad/VirtualPad.h"
+#include "library/PlayRecord.h"
+#include "platform/ExactFiles.h"
+#include "platform/FileNames.h"
+#include "platform/SettingsHive.h"
+#include "support/C_ActLab.h"
+#include "tests/gui/app/RomFolderFixture.h"
+
+using namespace zt::test;
+using zt::gamepad::GamePads;
+
+namespace {
+
+const char* const kGameList = R"(<?xml version="1.0"?>
+<gameList>
+  <game><path>./mslug.zip</path><name>Metal Slug</name><releasedate>19960524T000000</releasedate>
+    <developer>Nazca</developer></game>
+  <game><path>./aof.zip</path><name>Art of Fighting</name></game>
+  <game><path>./kof98.zip</path><name>The King of Fighters '98 - The Slugfest / King of Fighters '98 - dream match never ends</name></game>
+  <game><path>./zupapa.zip</path><name>Zupapa!</name><favorite>true</favorite></game>
+</gameList>
+)";
+
+class Library : public RomFolderTest {
+ protected:
+  void SetUp() override {
+    RomFolderTest::SetUp();
+    QCursor::setPos(0, 0);
+    std::remove(zt::library::PlayRecordPath().c_str());
+    for (const char* name : {"aof.zip", "blazstar.zip", "kof98.zip", "mslug.zip", "zupapa.zip"}) AddRom(name);
+  }
+  void WriteGameList() {
+    zt::platform::Error error;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(romDir + "/gamelist.xml", kGameList, &error)) << error.message;
+  }
+  static std::vector<std::string> Captions() {
+    std::vector<std::string> out;
+    for (TKvbActiveLabel* slot : TitleLabels)
+      if (!slot->Caption().empty()) out.push_back(slot->Caption());
+    return out;
+  }
+  static std::string SelectedArchive() {
+    const int game = F_ZTMAN->SelectedGame();
+    return game >= 0 ? F_ZTMAN->Column().FLB->Name(game) : std::string();
+  }
+  static void Select(const std::string& archive) {
+    const int row = F_ZTMAN->Column().RowOf(F_ZTMAN->Shelf().Find(archive));
+    ASSERT_GE(row, 0) << archive;
+    F_ZTMAN->Column().SelectIndex(row);
+  }
+  static void ShowActive() {
+    F_ZTMAN->show();
+    F_ZTMAN->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
+  }
+  static std::string Count() { return F_ZTMAN->L_T->text().toStdString(); }
+};
+
+TEST_F(Library, APlainFolderLooksAndStoresAsBefore) {
+  const std::string hive = zt::platform::HivePath();
+  {
+    ProgramWindows windows;
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"aof", "blazstar", "kof98", "mslug", "zupapa"}));
+    EXPECT_EQ(Count(), "5 Roms");
+    F_ZTMAN->Column().SelectIndex(2);
+    QTest::qWait(1200);
+    EXPECT_FALSE(F_ZTMAN->L_Details->isVisible()) << "the details came up without the library in use";
+    EXPECT_EQ(F_ZTMAN->findChild<QLabel*>("EmptyView"), nullptr);
+  }
+  for (const char* name : {"View", "SelGame"})
+    EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, name, "<missing>"), "<missing>") << name;
+  EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "SelRom", ""), "2");
+  EXPECT_FALSE(zt::platform::ExactEntry(zt::library::PlayRecordPath()).exists) << "a play record was made";
+}
+
+TEST_F(Library, FullNamesAreTheCaptionsInTitleOrderElidedToTheirSlots) {
+  WriteGameList();
+  ProgramWindows windows;
+  const std::vector<std::string> captions = Captions();
+  ASSERT_EQ(captions.size(), 5u);
+  EXPECT_EQ(captions[0], "Art of Fighting");
+  EXPECT_EQ(captions[1], "blazstar");
+  EXPECT_EQ(captions[2], "Metal Slug");
+  EXPECT_EQ(captions[3].rfind("The King of Fighters", 0), 0u) << captions[3];
+  EXPECT_EQ(captions[3].substr(captions[3].size() - 3), "\u2026") << "a long name is elided";
+  EXPECT_EQ(captions[4], "\u2605 Zupapa!");  // a favourite of the game list
+  for (int k = 0; k < 5; ++k) {
+    TKvbActiveLabel* slot = TitleLabels[k];
+    EXPECT_LE(slot->x() + slot->width(), F_ZTMAN->width()) << "slot " << k << " runs past the window";
+    EXPECT_LE(slot->width(), 200 - 3 * k + 4) << "slot " << k;
+  }
+  // The hint still names the archive, and the launch its title.
+  EXPECT_EQ(TitleLabels[2]->Hint(), romDir + "/mslug.zip");
+  EXPECT_EQ(Count(), "5 Roms");
+}
+
+TEST_F(Library, TypeAheadMatchesTitles) {
+  WriteGameList();
+  ProgramWindows windows;
+  ShowActive();
+  QTest::keyClick(F_ZTMAN, Qt::Key_M);
+  EXPECT_EQ(SelectedArchive(), "mslug.zip");
+  QTest::qWait(1100);
+  QTest::keyClicks(F_ZTMAN, "the");
+  EXPECT_EQ(SelectedArchive(), "kof98.zip");
+  F_ZTMAN->hide();
+}
+
+TEST_F(Library, TheSelectionIsKeptByArchiveName) {
+  WriteGameList();
+  {
+    ProgramWindows windows;
+    Select("mslug.zip");
+  }
+  EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "SelGame", ""), "mslug.zip");
+  // Archives that come before it move its place in the list, not the selection.
+  for (const char* name : {"a1.zip", "a2.zip", "a3.zip"}) AddRom(name);
+  ProgramWindows again;
+  EXPECT_EQ(SelectedArchive(), "mslug.zip");
+  EXPECT_EQ(TitleLabels[F_ZTMAN->Column().SelectedSlot()]->Caption(), "Metal Slug");
+}
+
+TEST_F(Library, FavouritesByKeyMenuAndPad) {
+  ProgramWindows windows;
+  ShowActive();
+  Select("kof98.zip");
+  QTest::keyClick(F_ZTMAN, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(TitleLabels[F_ZTMAN->Column().SelectedSlot()]->Caption(), "\u2605 kof98");
+  EXPECT_EQ(SelectedArchive(), "kof98.zip");
+  EXPECT_TRUE(F_ZTMAN->M_Fav->Checked());
+  // The mark is in the record: a new start shows it.
+  F_ZTMAN->M_Fav->trigger();
+  EXPECT_EQ(TitleLabels[F_ZTMAN->Column().SelectedSlot()]->Caption(), "kof98");
+  F_ZTMAN->M_Fav->trigger();
+
+  ASSERT_NE(F_ZTMAN->Pads(), nullptr);
+  zt::gamepad::VirtualPad pad(*F_ZTMAN->Pads());
+  ASSERT_TRUE(pad.Attached());
+  ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->Pads()->Connected() == 1; }, 5000));
+  Select("aof.zip");
+  int seen = 0;
+  QObject here;
+  QObject::connect(F_ZTMAN->Pads(), &GamePads::Pressed, &here, [&seen] { ++seen; });
+  pad.Button(SDL_CONTROLLER_BUTTON_Y, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen > 0; }, 5000));
+  pad.Button(SDL_CONTROLLER_BUTTON_Y, false);
+  EXPECT_EQ(TitleLabels[0]->Caption(), "\u2605 aof");
+  F_ZTMAN->hide();
+
+  zt::library::PlayRecord record(zt::library::PlayRecordPath());
+  EXPECT_EQ(record.Favourites(), (std::set<std::string>{"aof.zip", "kof98.zip"}));
+}
+
+TEST_F(Library, TheFourViewsTheirOrderAndCountLabels) {
+  {
+    zt::library::PlayRecord record(zt::library::PlayRecordPath());
+    ASSERT_TRUE(record.RecordLaunch({"mslug.zip", 1800000000, 3000, {}}));
+    ASSERT_TRUE(record.RecordLaunch({"mslug.zip", 1800001000, 600, {}}));
+    ASSERT_TRUE(record.RecordLaunch({"aof.zip", 1800005000, 60, {}}));
+    ASSERT_TRUE(record.SetFavourite("zupapa.zip", true));
+  }
+  {
+    ProgramWindows windows;
+    ShowActive();
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"aof", "blazstar", "kof98", "mslug", "\u2605 zupapa"}));
+    EXPECT_EQ(Count(), "5 Roms");
+    struct Step {
+      Qt::Key key;
+      std::vector<std::string> captions;
+      std::string count;
+      int marked;  // the view item marked in the setup menu
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, {"\u2605 zupapa"}, "1 Favourites", 1},
+        {Qt::Key_Tab, {"aof", "mslug"}, "2 Recent", 2},
+        {Qt::Key_Tab, {"mslug", "aof"}, "2 Played", 3},
+        {Qt::Key_Tab, {"aof", "blazstar", "kof98", "mslug", "\u2605 zupapa"}, "5 Roms", 0},
+        {Qt::Key_Backtab, {"mslug", "aof"}, "2 Played", 3},
+    };
+    for (const Step& s : steps) {
+      QTest::keyClick(F_ZTMAN, s.key, s.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+      EXPECT_EQ(Captions(), s.captions) << s.count;
+      EXPECT_EQ(Count(), s.count);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(F_ZTMAN->M_Views[i]->Checked(), i == s.marked) << s.count << " " << i;
+    }
+    // The menu's radio items choose a view too; an empty one says so.
+    F_ZTMAN->M_Views[1]->trigger();
+    EXPECT_EQ(Count(), "1 Favourites");
+    Select("zupapa.zip");
+    QTest::keyClick(F_ZTMAN, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(Count(), "0 Favourites");
+    EXPECT_TRUE(Captions().empty());
+    auto* empty = F_ZTMAN->findChild<QLabel*>("EmptyView");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_EQ(empty->text().toStdString(), "No favourites yet: Ctrl+D marks the selected game");
+    F_ZTMAN->M_Views[2]->trigger();
+    EXPECT_FALSE(empty->isVisible());
+    F_ZTMAN->hide();
+  }
+  // The view is stored at exit and comes back.
+  EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "View", ""), "Recent");
+  ProgramWindows again;
+  EXPECT_EQ(Count(), "2 Recent");
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"aof", "mslug"}));
+}
+
+TEST_F(Library, TheDetailsPanelAfterASecondOrAtOnceOnF1) {
+  WriteGameList();
+  {
+    zt::library::PlayRecord record(zt::library::PlayRecordPath());
+    ASSERT_TRUE(record.RecordLaunch({"mslug.zip", 1798963200, 4 * 3600 + 10 * 60, {}}));
+  }
+  ProgramWindows windows;
+  ShowActive();
+  Select("mslug.zip");
+  EXPECT_FALSE(F_ZTMAN->L_Details->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->L_Details->isVisible(); }, 3000));
+  const std::string text = F_ZTMAN->L_Details->text().toStdString();
+  EXPECT_EQ(text.rfind("Metal Slug\n1996, Nazca\nPlayed 1 time, last on 2027-01-0", 0), 0u) << text;
+  EXPECT_NE(text.find("4 h 10 min in all"), std::string::npos) << text;
+  // Over the thumbnail's corner, never over the title column.
+  const QRect panel = F_ZTMAN->L_Details->geometry();
+  for (TKvbActiveLabel* slot : TitleLabels) EXPECT_FALSE(panel.intersects(slot->geometry())) << slot->Tag();
+  EXPECT_GE(panel.left(), 56);
+  // Another selection hides it; F1 brings it at once.
+  F_ZTMAN->Column().MoveSelection(-1);
+  EXPECT_FALSE(F_ZTMAN->L_Details->isVisible());
+  QTest::keyClick(F_ZTMAN, Qt::Key_F1);
+  EXPECT_TRUE(F_ZTMAN->L_Details->isVisible());
+  EXPECT_EQ(F_ZTMAN->L_Details->text().toStdString(), "blazstar\nNot played yet");
+  F_ZTMAN->hide();
+}
+
+} // namespace
