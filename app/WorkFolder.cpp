@@ -39,15 +39,10 @@ std::string Printable(const std::string& path) {
 
 // The folder and its game folder exist and are private; a path that the
 // batch file's command line could not carry is refused before anything is made.
-bool PrivateWithGameFolder(const std::string& path, std::string& why) {
-  if (HasControlCharacter(path)) {
-    why = "Folder " + Printable(path) + " holds a control character, which no command line can carry";
-    return false;
-  }
-  pf::Error error;
-  if (pf::EnsurePrivateDir(path, &error) && pf::EnsurePrivateDir(path + "/Jashugan", &error)) return true;
-  why = error.message;
-  return false;
+bool PrivateWithGameFolder(const std::string& path, pf::Error* error) {
+  if (HasControlCharacter(path))
+    return pf::Fail(error, 0, "Folder ", Printable(path), " holds a control character, which no command line can carry");
+  return pf::EnsurePrivateDir(path, error) && pf::EnsurePrivateDir(path + "/Jashugan", error);
 }
 
 // Takes `base`, or the first free numbered folder after it; false with the
@@ -55,16 +50,18 @@ bool PrivateWithGameFolder(const std::string& path, std::string& why) {
 bool TakeFolder(const std::string& base, WorkFolder& work, std::string& why) {
   for (int n = 1; n <= kMaxCopies; ++n) {
     const std::string path = n == 1 ? base : base + "." + IntToText(n);
-    std::string reason;
+    // The name itself must be usable; a numbered one made by someone else is
+    // passed over, so only the name's own failure is told.
+    pf::Error error;
+    pf::Error* const told = n == 1 ? &error : nullptr;
     pf::FolderLock::Result result = pf::FolderLock::Result::Failed;
-    if (PrivateWithGameFolder(path, reason)) result = pf::FolderLock::TryHold(path, work.lock, reason);
+    if (PrivateWithGameFolder(path, told)) result = pf::FolderLock::TryHold(path, work.lock, told);
     if (result == pf::FolderLock::Result::Held) {
       work.path = path;
       return true;
     }
-    // The name itself must be usable; a numbered one made by someone else is passed over.
     if (n == 1 && result == pf::FolderLock::Result::Failed) {
-      why = reason;
+      why = error.message;
       return false;
     }
   }
@@ -122,7 +119,10 @@ bool CheckWorkFolder(const WorkFolder& work, std::string& why) {
     why = "Folder " + work.path + " is no longer the work folder this program made";
     return false;
   }
-  return PrivateWithGameFolder(work.path, why);
+  pf::Error error;
+  if (PrivateWithGameFolder(work.path, &error)) return true;
+  why = error.message;
+  return false;
 }
 
 void RemoveWorkFolder(const std::string& path) {

@@ -30,18 +30,20 @@ void FolderLock::Release() {
   fd_ = -1;
 }
 
-FolderLock::Result FolderLock::TryHold(const std::string& path, FolderLock& lock, std::string& why) {
+FolderLock::Result FolderLock::TryHold(const std::string& path, FolderLock& lock, Error* error) {
   lock.Release();
   const std::string dir = StripTrailingSlashes(path);
   // Close-on-exec: the programs a launch starts do not carry the lock on.
   UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd) {
-    why = "Cannot use folder " + dir + ": " + std::strerror(errno);
+    const int err = errno;
+    Fail(error, err, "Cannot use folder ", dir, ": ", std::strerror(err));
     return Result::Failed;
   }
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) return Result::HeldByAnother;
-    why = "Cannot lock folder " + dir + ": " + std::strerror(errno);
+    const int err = errno;
+    if (err == EWOULDBLOCK) return Result::HeldByAnother;
+    Fail(error, err, "Cannot lock folder ", dir, ": ", std::strerror(err));
     return Result::Failed;
   }
   lock.fd_ = fd.Release();

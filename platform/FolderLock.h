@@ -2,6 +2,7 @@
 // A lock on a folder that only one running program may hold at a time.
 #include <memory>
 #include <string>
+#include "platform/Error.h"
 
 namespace zt::platform {
 
@@ -20,9 +21,9 @@ class FolderLock final {
   enum class Result { Held, HeldByAnother, Failed };
 
   /// Locks the folder at exactly `path` (a link is refused). HeldByAnother
-  /// when another holder has it; Failed (with `why` naming the folder) when
-  /// it cannot be opened.
-  static Result TryHold(const std::string& path, FolderLock& lock, std::string& why);
+  /// when another holder has it; Failed (the error naming the folder) when
+  /// it cannot be opened or locked.
+  static Result TryHold(const std::string& path, FolderLock& lock, Error* error = nullptr);
 
   bool Holds() const { return fd_ >= 0; }
   /// True while `path` still leads to the very folder locked (not to one

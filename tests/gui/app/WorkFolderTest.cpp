@@ -38,9 +38,9 @@ void HeldByAnotherCopy(const std::string& path, std::vector<pf::FolderLock>& oth
   fs::create_directories(path + "/Jashugan");
   fs::permissions(path, fs::perms::owner_all);
   fs::permissions(path + "/Jashugan", fs::perms::owner_all);
-  std::string why;
+  pf::Error error;
   others.emplace_back();
-  ASSERT_EQ(pf::FolderLock::TryHold(path, others.back(), why), pf::FolderLock::Result::Held) << why;
+  ASSERT_EQ(pf::FolderLock::TryHold(path, others.back(), &error), pf::FolderLock::Result::Held) << error.message;
 }
 
 void OpenToAll(const std::string& path) {
@@ -69,7 +69,7 @@ TEST_P(WorkFolderChoice, IsPrivateAndHeld) {
   EXPECT_TRUE(CheckWorkFolder(work, why)) << why;
   // Held: a further copy goes elsewhere.
   pf::FolderLock again;
-  EXPECT_EQ(pf::FolderLock::TryHold(work.path, again, why), pf::FolderLock::Result::HeldByAnother);
+  EXPECT_EQ(pf::FolderLock::TryHold(work.path, again), pf::FolderLock::Result::HeldByAnother);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,8 +40,8 @@ TEST_F(WorkFolderLaunch, ASecondCopyUsesAFolderOfItsOwnAndRemovesOnlyThat) {
   PutFile(Usual() + "/Jashugan/other-game.p1", "the other copy's game");
   PutFile(Usual() + "/Shots/SHOT0001.BMP", "the other copy's screenshot");
   pf::FolderLock firstCopy;
-  std::string why;
-  ASSERT_EQ(pf::FolderLock::TryHold(Usual(), firstCopy, why), pf::FolderLock::Result::Held) << why;
+  pf::Error error;
+  ASSERT_EQ(pf::FolderLock::TryHold(Usual(), firstCopy, &error), pf::FolderLock::Result::Held) << error.message;
 
   StartWindows();
   EXPECT_EQ(Work(), Usual() + ".2");

@@ -9,6 +9,7 @@
 #include "unit/platform/ScratchDir.h"
 
 namespace fs = std::filesystem;
+using zt::platform::Error;
 using zt::platform::FolderLock;
 using zt::test::ScratchDir;
 
@@ -19,31 +20,30 @@ using Result = FolderLock::Result;
 TEST(FolderLock, OneHolderAtATimeUntilItGoes) {
   ScratchDir dir;
   FolderLock first, second;
-  std::string why;
-  ASSERT_EQ(FolderLock::TryHold(dir.path(), first, why), Result::Held) << why;
+  Error error;
+  ASSERT_EQ(FolderLock::TryHold(dir.path(), first, &error), Result::Held) << error.message;
   EXPECT_TRUE(first.Holds());
-  EXPECT_EQ(FolderLock::TryHold(dir.path() + "/", second, why), Result::HeldByAnother);
+  EXPECT_EQ(FolderLock::TryHold(dir.path() + "/", second, &error), Result::HeldByAnother);
   EXPECT_FALSE(second.Holds());
   {
     FolderLock moved = std::move(first);  // the lock goes with the object
-    EXPECT_EQ(FolderLock::TryHold(dir.path(), second, why), Result::HeldByAnother);
+    EXPECT_EQ(FolderLock::TryHold(dir.path(), second, &error), Result::HeldByAnother);
   }
-  EXPECT_EQ(FolderLock::TryHold(dir.path(), second, why), Result::Held) << why;
+  EXPECT_EQ(FolderLock::TryHold(dir.path(), second, &error), Result::Held) << error.message;
   second.Release();
-  EXPECT_EQ(FolderLock::TryHold(dir.path(), first, why), Result::Held) << why;
+  EXPECT_EQ(FolderLock::TryHold(dir.path(), first, &error), Result::Held) << error.message;
 }
 
 TEST(FolderLock, AnotherProcessSeesItHeldAndTheProgramsItStartsDoNotKeepIt) {
   ScratchDir dir;
   FolderLock lock;
-  std::string why;
-  ASSERT_EQ(FolderLock::TryHold(dir.path(), lock, why), Result::Held) << why;
+  Error error;
+  ASSERT_EQ(FolderLock::TryHold(dir.path(), lock, &error), Result::Held) << error.message;
   auto childResult = [&dir] {
     const pid_t pid = ::fork();
     if (pid == 0) {
       FolderLock mine;
-      std::string reason;
-      ::_exit(static_cast<int>(FolderLock::TryHold(dir.path(), mine, reason)));
+      ::_exit(static_cast<int>(FolderLock::TryHold(dir.path(), mine)));
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -59,11 +59,11 @@ TEST(FolderLock, RefusesALinkAndAMissingFolderAndNamesThem) {
   fs::create_directory(dir / "real");
   fs::create_directory_symlink(dir / "real", dir / "alias");
   FolderLock lock;
-  std::string why;
-  EXPECT_EQ(FolderLock::TryHold(dir / "alias", lock, why), Result::Failed);
-  EXPECT_NE(why.find(dir / "alias"), std::string::npos) << why;
-  EXPECT_EQ(FolderLock::TryHold(dir / "missing", lock, why), Result::Failed);
-  EXPECT_NE(why.find(dir / "missing"), std::string::npos) << why;
+  Error error;
+  EXPECT_EQ(FolderLock::TryHold(dir / "alias", lock, &error), Result::Failed);
+  EXPECT_NE(error.message.find(dir / "alias"), std::string::npos) << error.message;
+  EXPECT_EQ(FolderLock::TryHold(dir / "missing", lock, &error), Result::Failed);
+  EXPECT_NE(error.message.find(dir / "missing"), std::string::npos) << error.message;
 }
 
 TEST(FolderLock, KnowsWhenTheFolderIsNoLongerTheOneLocked) {
@@ -71,8 +71,8 @@ TEST(FolderLock, KnowsWhenTheFolderIsNoLongerTheOneLocked) {
   const std::string work = dir / "work";
   fs::create_directory(work);
   FolderLock lock;
-  std::string why;
-  ASSERT_EQ(FolderLock::TryHold(work, lock, why), Result::Held) << why;
+  Error error;
+  ASSERT_EQ(FolderLock::TryHold(work, lock, &error), Result::Held) << error.message;
   EXPECT_TRUE(lock.IsFolder(work));
   fs::rename(work, dir / "moved");
   fs::create_directory(work);  // another folder under the same name
