@@ -343,8 +343,9 @@ std::FILE* ExtractJob::ArchiveFile(std::vector<File>& files, const Task& task) {
 }
 
 // One member of an archive with a central directory: a small deflated one is
-// inflated whole, a larger one streamed through bounded blocks; else (or when
-// that fails) libarchive reads it from its local header on and inflates it; the bytes are checked against the CRC
+// inflated whole, a larger one too while the pool's budget has room, else
+// streamed through bounded blocks; else (or when that fails) libarchive reads
+// it from its local header on and inflates it; the bytes are checked against the CRC
 // and the size the directory declares, which also bounds what is written.
 bool ExtractJob::ExtractIndexed(std::FILE* archive, WorkerScratch& scratch, const Task& task) {
   zt::platform::PageBuffer& buffer = scratch.buffer;
@@ -357,8 +358,37 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, WorkerScratch& scratch, cons
   if (task.flags & kFlagEncrypted) return fail("the member is encrypted");
   std::string why;
   const WholeMember member{task.offset, task.compressedSize, task.size, task.crc32};
-  if (!WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
-      StreamInflater::Takes(task.method, task.flags)) {
+  const bool small = WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size);
+  const bool deflated = StreamInflater::Takes(task.method, task.flags);
+  // A larger member is inflated whole too while the pool's budget has room:
+  // its buffers' pages go back, and the budget with them, once it is written.
+  struct Lease {
+    WorkerScratch& scratch;
+    std::uint64_t bytes = 0;
+    ~Lease() {
+      if (bytes == 0) return;
+      scratch.inflater.DropPages();
+      scratch.budget->Give(bytes);
+    }
+  } lease{scratch};
+  if (!small && deflated && scratch.budget) {
+    const std::uint64_t cost = WholeCost(task.compressedSize, task.size);
+    if (scratch.budget->Take(cost)) lease.bytes = cost;
+  }
+  if ((small || lease.bytes > 0) && inflater.Inflate(archive, member)) {
+    TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
+    if (!out.ok()) return fail(ErrnoText());
+    // Written in pieces, so that progress moves and a stop is heard within a member.
+    for (std::uint64_t done = 0; done < task.size;) {
+      if (stop_) return false;
+      const std::size_t n = std::size_t(std::min<std::uint64_t>(kWriteBlock, task.size - done));
+      if (!out.Write(inflater.data() + done, n)) return fail(ErrnoText());
+      done += n;
+      AddProgress(task.archive, n);
+    }
+    return StoreMember(task, out);
+  }
+  if (!small && deflated) {
     TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
     if (!out.ok()) return fail(ErrnoText());
     std::uint64_t counted = 0;
@@ -377,19 +407,6 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, WorkerScratch& scratch, cons
         done_[task.archive].fetch_sub(counted, std::memory_order_relaxed);
         break;
     }
-  } else if (WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size) &&
-             inflater.Inflate(archive, member)) {
-    TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
-    if (!out.ok()) return fail(ErrnoText());
-    // Written in pieces, so that progress moves and a stop is heard within a member.
-    for (std::uint64_t done = 0; done < task.size;) {
-      if (stop_) return false;
-      const std::size_t n = std::size_t(std::min<std::uint64_t>(kWriteBlock, task.size - done));
-      if (!out.Write(inflater.data() + done, n)) return fail(ErrnoText());
-      done += n;
-      AddProgress(task.archive, n);
-    }
-    return StoreMember(task, out);
   }
   if (std::fseek(archive, long(task.offset), SEEK_SET) != 0) return fail(std::strerror(errno));
 

@@ -54,7 +54,7 @@ int WorkerCount(int setting) {
 
 } // namespace
 
-TVCLUnZip::TVCLUnZip(QObject* parent) : QObject(parent) {}
+TVCLUnZip::TVCLUnZip(QObject* parent) : QObject(parent), wholeMemory_(zt::unzip::kWholeBudget) {}
 
 TVCLUnZip::~TVCLUnZip() { DropAhead(); }
 
@@ -141,7 +141,7 @@ void TVCLUnZip::UnZipAhead(const std::vector<TUnZipTarget>& archives) {
   }
   if (indexed.empty()) return;
   try {
-    if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>();
+    if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>(wholeMemory_);
     auto job = std::make_shared<ExtractJob>(indexed, WorkerCount(threads_));
     job->Start(*pool_);
     aheadJob_ = std::move(job);
@@ -240,7 +240,7 @@ int TVCLUnZip::Extract(const std::vector<TUnZipTarget>& targets) {
 }
 
 int TVCLUnZip::Drain(const std::shared_ptr<ExtractJob>& job, const std::vector<TUnZipTarget>& parts) {
-  if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>();
+  if (!pool_) pool_ = std::make_unique<zt::unzip::WorkerPool>(wholeMemory_);
   job->Start(*pool_);
   return Collect(job, parts, 0, parts.size());
 }

@@ -7,6 +7,7 @@
 // dispatch of pending messages) and watches for a cancel.
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,6 +94,12 @@ class TVCLUnZip final : public QObject {
   void setDoProcessMessages(bool on) { doProcessMessages_ = on; }
   bool DoProcessMessages() const { return doProcessMessages_; }
 
+  /// What the workers may hold at once in members too large to be always
+  /// inflated whole, which are else streamed through small blocks; set
+  /// before the first extraction. The default keeps a launch well within
+  /// 32 MiB over the program's memory at rest.
+  void setWholeMemory(std::uint64_t bytes) { wholeMemory_ = bytes; }
+
   /// Worker threads for decompression; 0 (the default) means one per core
   /// this process may run on.
   void setThreads(int count) { threads_ = count < 0 ? 0 : count; }
@@ -175,6 +182,7 @@ class TVCLUnZip final : public QObject {
   bool doProcessMessages_ = true;
   DispatchStep dispatch_;
   int threads_ = 0;
+  std::uint64_t wholeMemory_;
   bool busy_ = false;
   std::atomic<bool> cancel_{false};
   // Started at the first extraction and kept for the next ones.

@@ -4,6 +4,7 @@
 // than a streaming inflate. Anything out of the ordinary (a damaged header,
 // data that does not decode to the declared size) is left to the streaming
 // reader, which knows the odd cases and says what is wrong.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,36 @@ namespace zt::unzip {
 /// Members larger than this (packed or not) are streamed instead, so that a
 /// worker's memory stays bounded whatever the archive declares.
 inline constexpr std::uint64_t kWholeInflateLimit = 512u << 10;
+
+/// What the workers of one pool may hold at once in larger members inflated
+/// whole, over the small ones, which each worker may always inflate whole:
+/// well under what a launch may add to the program's memory.
+inline constexpr std::uint64_t kWholeBudget = 24u << 20;
+
+/// The memory a larger member inflated whole takes from the budget: its
+/// packed and its inflated bytes, and a huge page more for each.
+inline std::uint64_t WholeCost(std::uint64_t compressedSize, std::uint64_t size) {
+  return compressedSize + size + (4u << 20);
+}
+
+/// The budget of kWholeBudget that one pool's workers share: a larger member
+/// is inflated whole while it has room, else streamed.
+class WholeBudget final {
+ public:
+  explicit WholeBudget(std::uint64_t bytes) : left_(bytes) {}
+  /// Takes `bytes` when that many are left; true when they were.
+  bool Take(std::uint64_t bytes) {
+    std::uint64_t left = left_.load();
+    while (left >= bytes)
+      if (left_.compare_exchange_weak(left, left - bytes)) return true;
+    return false;
+  }
+  /// Gives back what Take() took.
+  void Give(std::uint64_t bytes) { left_.fetch_add(bytes); }
+
+ private:
+  std::atomic<std::uint64_t> left_;
+};
 
 /// What the central directory says of a member.
 struct WholeMember {
@@ -38,7 +69,8 @@ class WholeInflater final {
   WholeInflater(const WholeInflater&) = delete;
   WholeInflater& operator=(const WholeInflater&) = delete;
 
-  /// True for a member this class can take (deflated, within the limit).
+  /// True for a member this class always takes (deflated, within the limit
+  /// of the small ones).
   static bool Takes(std::uint16_t method, std::uint16_t flags, std::uint64_t compressedSize, std::uint64_t size);
 
   /// Inflates the member from `archive`; true when its bytes (at data(),

@@ -36,6 +36,7 @@ int WorkerPool::Waiting() {
 
 void WorkerPool::Loop() {
   WorkerScratch scratch;
+  scratch.budget = &budget_;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return quit_ || !queue_.empty(); });

@@ -10,13 +10,17 @@
 #include <thread>
 #include <vector>
 
+#include "components/unzip/WholeInflate.h"
+
 namespace zt::unzip {
 
 struct WorkerScratch;
 
 class WorkerPool final {
  public:
-  WorkerPool() = default;
+  /// `wholeBytes`: what the threads may hold at once in larger members
+  /// inflated whole.
+  explicit WorkerPool(std::uint64_t wholeBytes = kWholeBudget) : budget_(wholeBytes) {}
   /// Lets the threads finish what they run and joins them.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -26,6 +30,9 @@ class WorkerPool final {
   /// handing it that thread's own scratch; returns at once. Throws
   /// std::system_error when no thread can be had (`work` is then not run).
   void Submit(std::function<void(WorkerScratch&)> work);
+
+  /// What the threads may hold at once in larger members inflated whole.
+  WholeBudget& Budget() { return budget_; }
 
   /// Threads started so far, and those of them waiting for work.
   int Threads();
@@ -39,6 +46,7 @@ class WorkerPool final {
   std::deque<std::function<void(WorkerScratch&)>> queue_;
   int waiting_ = 0; // threads waiting for work
   bool quit_ = false;
+  WholeBudget budget_;
   std::vector<std::thread> threads_;
 };
 

@@ -11,8 +11,9 @@
 namespace zt::unzip {
 
 struct WorkerScratch final {
-  WholeInflater inflater;        // small members
+  WholeInflater inflater;        // small members, and larger ones within the budget
   StreamInflater streamer;      // the others
+  WholeBudget* budget = nullptr; // the pool's, for the larger members
   platform::PageBuffer buffer;  // reads for the members left to libarchive
 
   /// Gives the buffers' pages back; their address ranges stay for the next job.

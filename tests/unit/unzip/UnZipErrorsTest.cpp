@@ -17,14 +17,14 @@ struct ErrorCase {
   const char* reason; // a part of the message's reason ("" for any)
 };
 
-class ErrorsTest : public ::testing::TestWithParam<std::tuple<ErrorCase, int>> {};
+class ErrorsTest : public ::testing::TestWithParam<std::tuple<ErrorCase, int, std::uint64_t>> {};
 
 TEST_P(ErrorsTest, RaisesTheComponentsErrorAndLeavesNoHalfFile) {
-  const auto [c, threads] = GetParam();
+  const auto [c, threads, budget] = GetParam();
   const fs::path dest = NewFolder("errors");
   const std::string zip = std::string(c.zip) == "missing.zip" ? (FixtureDir() / "missing.zip").string()
                                                                : Fixture(c.zip);
-  const Recorded r = Extract(zip, dest, threads);
+  const Recorded r = Extract(zip, dest, threads, [&](TVCLUnZip& u) { u.setWholeMemory(budget); });
   EXPECT_TRUE(r.errorIsComponents) << r.error;
   EXPECT_EQ(r.count, -1);
   EXPECT_NE(r.error.find(zip), std::string::npos) << r.error;
@@ -50,11 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          ErrorCase{"liar_less.zip", "big.bin", ""},
                                          ErrorCase{"notzip.zip", "", ""}, ErrorCase{"zerobytes.zip", "", ""},
                                          ErrorCase{"missing.zip", "", "no such file"}),
-                       ::testing::Values(1, 4)),
+                       ::testing::Values(1, 4),
+                       // larger members streamed, or inflated whole
+                       ::testing::Values(std::uint64_t(0), std::uint64_t(64) << 20)),
     [](const auto& info) {
       std::string name = std::get<0>(info.param).zip;
       name = name.substr(0, name.find('.'));
-      return name + "_t" + std::to_string(std::get<1>(info.param));
+      return name + "_t" + std::to_string(std::get<1>(info.param)) + (std::get<2>(info.param) ? "_whole" : "_streamed");
     });
 
 TEST(UnZipErrors, TheDestinationMustExist) {

@@ -90,18 +90,21 @@ TEST(UnZip, Zip64FromAPipeAndBzip2) {
   EXPECT_EQ(ReadBytes(dest2 / "p1.bin"), SourceBytes("p1.bin"));
 }
 
-// Members larger than the whole inflate takes go through bounded blocks:
-// every byte as it was, whatever the thread count.
-TEST(UnZip, LargeMembersAreStreamedWhole) {
-  for (int threads : {1, 4}) {
-    const fs::path dest = NewFolder("large");
-    const Recorded r = Extract(Fixture("large.zip"), dest, threads);
-    ASSERT_EQ(r.error, "") << threads;
-    EXPECT_EQ(r.count, 3);
-    EXPECT_EQ(ReadBytes(dest / "big.bin"), SourceBytes("big.bin"));
-    EXPECT_EQ(ReadBytes(dest / "zeros.bin"), std::string(8 << 20, '\0'));
-    EXPECT_EQ(ReadBytes(dest / "small.bin").size(), 600u);
-    ExpectSoundEvents(r, dest);
+// Members larger than the small ones are inflated whole while the workers'
+// budget has room and streamed through bounded blocks when it has none:
+// every byte as it was either way, whatever the thread count.
+TEST(UnZip, LargeMembersAreWholeStreamedOrInflatedWhole) {
+  for (const std::uint64_t budget : {std::uint64_t(0), std::uint64_t(64) << 20}) {
+    for (int threads : {1, 4}) {
+      const fs::path dest = NewFolder("large");
+      const Recorded r = Extract(Fixture("large.zip"), dest, threads, [&](TVCLUnZip& u) { u.setWholeMemory(budget); });
+      ASSERT_EQ(r.error, "") << threads;
+      EXPECT_EQ(r.count, 3);
+      EXPECT_EQ(ReadBytes(dest / "big.bin"), SourceBytes("big.bin")) << budget << " " << threads;
+      EXPECT_EQ(ReadBytes(dest / "zeros.bin"), std::string(8 << 20, '\0'));
+      EXPECT_EQ(ReadBytes(dest / "small.bin").size(), 600u);
+      ExpectSoundEvents(r, dest);
+    }
   }
 }
 
