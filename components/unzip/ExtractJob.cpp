@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -15,6 +16,9 @@
 #include "components/unzip/MemberNames.h"
 #include "components/unzip/WorkerPool.h"
 #include "components/unzip/WorkerScratch.h"
+#include "platform/AsciiCase.h"
+#include "platform/CaseIndex.h"
+#include "platform/FileNames.h"
 #include "platform/PosixFiles.h"
 
 namespace zt::unzip {
@@ -133,6 +137,11 @@ ExtractJob::ExtractJob(const std::vector<IndexedArchive>& archives, int threads)
     part.endSlot = slots_.size();
   }
   done_ = std::make_unique<std::atomic<std::uint64_t>[]>(parts_.size());
+  // Members that end up under one name (in one folder, without regard to
+  // case) are put in place one after the other, in order: the last one wins.
+  std::map<std::pair<std::string, std::string>, int> names;
+  for (const Task& t : tasks_) ++names[{parts_[t.archive].destDir, zt::platform::LowerAscii(t.flatName)}];
+  for (Task& t : tasks_) t.shared = names[{parts_[t.archive].destDir, zt::platform::LowerAscii(t.flatName)}] > 1;
   // Largest members first: the longest jobs start early and the small ones
   // fill the gaps at the end.
   order_.resize(tasks_.size());
@@ -154,15 +163,22 @@ ExtractJob::ExtractJob(std::string zipPath, std::string destDir) : sequential_(t
 
 ExtractJob::~ExtractJob() {
   // Every worker has left: each holds the job while it runs.
+  RemoveUnannounced();
+}
+
+void ExtractJob::RemoveUnannounced() {
   for (const std::string& path : temps_) RemoveFile(path);
+  temps_.clear();
+  // Put in place by their workers, never handed to the calling thread.
+  for (std::size_t s = nextTaken_; s < slots_.size(); ++s)
+    if (!slots_[s].member.placed.empty()) RemoveFile(slots_[s].member.placed);
 }
 
 void ExtractJob::Abandon() {
   stop_ = true;
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return running_ == 0; });
-  for (const std::string& path : temps_) RemoveFile(path);
-  temps_.clear();
+  RemoveUnannounced();
 }
 
 void ExtractJob::Start(WorkerPool& pool) {
@@ -244,6 +260,54 @@ std::string ExtractJob::Error(std::size_t end) {
   for (std::size_t a = 0; a < std::min(end, parts_.size()); ++a)
     if (!parts_[a].error.empty()) return parts_[a].error;
   return {};
+}
+
+void ExtractJob::Open(std::size_t first, std::size_t end, bool byWorkers) {
+  end = std::min(end, parts_.size());
+  std::map<std::string, std::shared_ptr<zt::platform::CaseIndex>> listed;
+  for (std::size_t a = first; a < end; ++a) {
+    auto& names = listed[parts_[a].destDir];
+    if (!names) names = std::make_shared<zt::platform::CaseIndex>(parts_[a].destDir);
+  }
+  std::lock_guard lock(mutex_);
+  for (std::size_t a = first; a < end; ++a) {
+    parts_[a].names = listed[parts_[a].destDir];
+    parts_[a].byWorkers = byWorkers;
+    parts_[a].open = true;
+  }
+}
+
+bool ExtractJob::Rename(std::size_t archive, const std::string& flatName, const std::string& tempPath,
+                        bool keepExisting, std::string& target, std::string& why) {
+  const std::string& dest = parts_[archive].destDir;
+  std::shared_ptr<zt::platform::CaseIndex> names;
+  {
+    std::lock_guard lock(mutex_);
+    names = parts_[archive].names;
+    // An existing entry matching without regard to case is the one replaced;
+    // a folder that cannot be listed is asked name by name.
+    target = names && names->ok() ? dest + "/" + names->Resolve(flatName)
+                                  : zt::platform::ResolveCase(dest + "/" + flatName);
+  }
+  if (keepExisting && zt::platform::EntryExists(target)) {
+    RemoveFile(tempPath);
+    target.clear();
+    return true;
+  }
+  // An existing file or link is replaced as itself, never written through.
+  if (!zt::platform::RenameReplacing(tempPath, target)) {
+    why = std::strerror(errno);
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  if (names) names->Add(target.substr(dest.size() + 1));
+  return true;
+}
+
+bool ExtractJob::Place(const FinishedMember& member, bool keepExisting, std::string& target, std::string& why) {
+  const bool done = Rename(member.archive, member.flatName, member.tempPath, keepExisting, target, why);
+  if (done) Claim(member.tempPath);
+  return done;
 }
 
 void ExtractJob::Claim(const std::string& tempPath) {
@@ -458,7 +522,29 @@ bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
     Fail(task.archive, MemberError(task.archive, task.storedName, ErrnoText()));
     return false;
   }
-  FinishedMember member{task.archive, task.index, task.storedName, task.flatName, out.Release()};
+  FinishedMember member{task.archive, task.index, task.storedName, task.flatName, out.Release(), {}};
+  // Its archive's turn has come and its name is new to its folder: in place
+  // at once, not in turn on the calling thread. A member that would replace
+  // an entry waits for its turn there, so that an extraction stopped early
+  // has replaced nothing it did not announce.
+  std::shared_ptr<zt::platform::CaseIndex> names;
+  {
+    std::lock_guard lock(mutex_);
+    const Part& part = parts_[task.archive];
+    if (!task.shared && part.open && part.byWorkers && part.names && part.names->ok() &&
+        !part.names->Has(task.flatName)) {
+      names = part.names;
+      names->Add(task.flatName);
+    }
+  }
+  if (names) {
+    const std::string target = parts_[task.archive].destDir + "/" + task.flatName;
+    if (zt::platform::RenameNoReplace(member.tempPath, target)) {
+      member.placed = target;
+      member.tempPath.clear();
+    }
+    // Else (an entry came meanwhile, or the rename failed) it waits its turn too.
+  }
   Publish(task.slot, std::move(member));
   return true;
 }
@@ -509,7 +595,7 @@ void ExtractJob::RunSequential(WorkerScratch& scratch) {
     const std::string stored = raw ? raw : "";
     previous = stored;
     const std::string flat = FlatName(stored);
-    FinishedMember member{0, index, stored, flat, {}};
+    FinishedMember member{0, index, stored, flat, {}, {}};
     if (flat.empty() || EndsWithSeparator(stored) || lib.entry_filetype(entry) == AE_IFDIR) {
       member.flatName.clear();
       Publish(std::size_t(index), std::move(member));

@@ -24,6 +24,7 @@
 #include "components/unzip/ZipDirectory.h"
 
 namespace zt::platform {
+class CaseIndex;
 class TempFile;
 }
 
@@ -46,6 +47,7 @@ struct FinishedMember {
   std::string storedName;   // name as stored
   std::string flatName;     // name to write under (empty: nothing written)
   std::string tempPath;     // the member's bytes, whole and checked
+  std::string placed;       // where its worker put it in place already (tempPath then empty)
 };
 
 // Made with std::make_shared: each worker holds the job while it runs, so
@@ -95,8 +97,23 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   /// The number of archives in the job.
   std::size_t Archives() const { return parts_.size(); }
 
+  /// Opens archives [first, end) for their members to be put in place, each
+  /// of their destination folders listed once. With `byWorkers`, a member
+  /// whose name no other member of the job shares in its folder (without
+  /// regard to case) and no entry of the folder has is put in place by its
+  /// worker as soon as it is written; the others wait for Place(), in order.
+  /// What was put in place but never taken goes when the job is abandoned.
+  void Open(std::size_t first, std::size_t end, bool byWorkers);
+
+  /// Puts a finished member of an open archive in place: renamed over the
+  /// entry of its name in its folder in any case (or its own name), which
+  /// is then dropped instead when `keepExisting`. `target` is the path, or
+  /// empty when dropped; false with `why` when the rename failed.
+  bool Place(const FinishedMember& member, bool keepExisting, std::string& target, std::string& why);
+
   /// The temporary file has been renamed to its real name.
   void Claim(const std::string& tempPath);
+
 
   /// The temporary file is not wanted: removed.
   void Discard(const std::string& tempPath);
@@ -112,6 +129,9 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
     std::size_t endSlot = 0;  // one past its last slot
     std::uint64_t total = 0;  // progress denominator
     std::string error;        // guarded by mutex_
+    bool open = false;        // its members may be put in place (mutex_)
+    bool byWorkers = false;   // and its workers put the unshared ones there (mutex_)
+    std::shared_ptr<platform::CaseIndex> names; // its folder's entries (mutex_)
   };
   struct Task {
     std::size_t slot = 0;    // in slots_
@@ -126,6 +146,7 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
     std::uint16_t method = 0;
     std::uint32_t crc32 = 0;
     unsigned mode = 0;
+    bool shared = false;      // another member of the job has its name in its folder
   };
   enum class SlotState { Pending, Ready };
   struct Slot {
@@ -140,6 +161,12 @@ class ExtractJob final : public std::enable_shared_from_this<ExtractJob> {
   /// The worker's handle on a task's archive, opened at its first member; null on failure.
   std::FILE* ArchiveFile(std::vector<File>& files, const Task& task);
   bool StoreMember(const Task& task, platform::TempFile& out);
+  /// Removes the temporary files not claimed and the members put in place
+  /// but never taken; the workers have left (mutex_ held or no one else left).
+  void RemoveUnannounced();
+  /// Renames `tempPath` to `flatName`'s entry in the archive's folder.
+  bool Rename(std::size_t archive, const std::string& flatName, const std::string& tempPath, bool keepExisting,
+              std::string& target, std::string& why);
   void Publish(std::size_t slot, FinishedMember member);
   /// Records the archive's first error; its members left are not started.
   void Fail(std::size_t archive, const std::string& message);

@@ -4,14 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "components/unzip/ArchiveLib.h"
 #include "components/unzip/ExtractJob.h"
 #include "components/unzip/WorkerPool.h"
 #include "components/unzip/ZipDirectory.h"
-#include "platform/CaseIndex.h"
 #include "platform/Cores.h"
 #include "platform/FileNames.h"
 
@@ -263,10 +261,10 @@ int TVCLUnZip::Collect(const std::shared_ptr<ExtractJob>& job, const std::vector
   } abandon(*job);
   int written = 0;
   int lastPercent = -1;
-  // Each destination folder listed once, at its first member: the case of
-  // every later name is resolved against it, and what is put in place is
-  // added to it.
-  std::map<std::string, zt::platform::CaseIndex> indexes;
+  // Each destination folder listed once: the case of every name is resolved
+  // against it, and what is put in place is added to it. Members the launch
+  // replaces whatever stands there go in place as their workers finish them.
+  job->Open(first, end, overwriteMode_ == TUZOverwriteMode::Always);
   // Each round: events for what the workers have done, one dispatch of
   // pending messages, then the cancel check.
   for (;;) {
@@ -290,12 +288,15 @@ int TVCLUnZip::Collect(const std::shared_ptr<ExtractJob>& job, const std::vector
       emit OnTotalPercentDone(this, percent);
     }
     for (const FinishedMember& m : finished) {
-      const TUnZipTarget& part = parts[m.archive];
-      if (m.tempPath.empty()) continue;  // a folder entry or a name not to be written
-      auto index = indexes.find(part.destDir);
-      if (index == indexes.end()) index = indexes.emplace(part.destDir, zt::platform::CaseIndex(part.destDir)).first;
-      const std::string target = PutInPlace(*job, m, part.zipName, part.destDir, index->second);
-      if (target.empty()) continue;
+      std::string target = m.placed;
+      if (target.empty()) {
+        if (m.tempPath.empty()) continue;  // a folder entry or a name not to be written
+        std::string why;
+        if (!job->Place(m, overwriteMode_ == TUZOverwriteMode::Never, target, why))
+          throw EVCLUnZip("Cannot extract \"" + m.storedName + "\" from \"" + parts[m.archive].zipName +
+                          "\": cannot write \"" + target + "\": " + why);
+        if (target.empty()) continue;  // kept what was there
+      }
       ++written;
       emit OnEndUnZip(this, m.index, target);
     }
@@ -308,23 +309,4 @@ int TVCLUnZip::Collect(const std::shared_ptr<ExtractJob>& job, const std::vector
     }
   }
   return written;
-}
-
-std::string TVCLUnZip::PutInPlace(ExtractJob& job, const FinishedMember& m, const std::string& zip,
-                                  const std::string& dest, zt::platform::CaseIndex& names) const {
-  // An existing entry matching without regard to case is the one replaced.
-  // A folder that cannot be listed is asked name by name.
-  const std::string target =
-      names.ok() ? dest + "/" + names.Resolve(m.flatName) : zt::platform::ResolveCase(dest + "/" + m.flatName);
-  if (overwriteMode_ == TUZOverwriteMode::Never && zt::platform::EntryExists(target)) {
-    job.Discard(m.tempPath);
-    return {};
-  }
-  // An existing file or link is replaced as itself, never written through.
-  if (!zt::platform::RenameReplacing(m.tempPath, target))
-    throw EVCLUnZip("Cannot extract \"" + m.storedName + "\" from \"" + zip + "\": cannot write \"" + target +
-                    "\": " + std::strerror(errno));
-  job.Claim(m.tempPath);
-  names.Add(target.substr(dest.size() + 1));
-  return target;
 }

@@ -16,9 +16,6 @@
 #include "framework/Exceptions.h"
 #include "platform/ExactFiles.h"
 
-namespace zt::platform {
-class CaseIndex;
-}
 namespace zt::unzip {
 class ExtractJob;
 struct FinishedMember;
@@ -168,10 +165,6 @@ class TVCLUnZip final : public QObject {
   /// otherwise. Asking out of order, or for a changed archive, drops what was
   /// started ahead.
   std::size_t TakeAhead(const std::string& zip, const std::string& dest);
-  /// Renames a finished member's file to its name in `dest`, whose entries
-  /// `names` holds (and is told of the new one); empty when it was not wanted.
-  std::string PutInPlace(zt::unzip::ExtractJob& job, const zt::unzip::FinishedMember& m, const std::string& zip,
-                         const std::string& dest, zt::platform::CaseIndex& names) const;
 
   std::string zipName_;
   std::string destDir_;

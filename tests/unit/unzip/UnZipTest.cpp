@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 
 #include "UnZipFixtures.h"
 
@@ -367,6 +369,33 @@ TEST(UnZip, TrailingSeparatorOfTheDestinationIsDropped) {
   const Recorded r = Extract(Fixture("python.zip"), dest.string() + "/", 2);
   ASSERT_EQ(r.error, "");
   for (const auto& e : r.ends) EXPECT_EQ(e.second.find("//"), std::string::npos) << e.second;
+}
+
+// A member whose name is new to its folder is put in place by its worker as
+// soon as it is written, not in turn by the calling thread: while that
+// thread is held in a handler, members appear under their names. The events
+// still come in member order, each for a whole file.
+TEST(UnZip, NewNamesGoInPlaceAsTheirWorkersFinish) {
+  const fs::path dest = NewFolder("byworkers");
+  bool appeared = false, announcedBefore = false;
+  int ends = 0;
+  const Recorded r = Extract(Fixture("many.zip"), dest, 4, [&](TVCLUnZip& u) {
+    QObject::connect(&u, &TVCLUnZip::OnEndUnZip, [&](QObject*, int, const std::string&) { ++ends; });
+    QObject::connect(&u, &TVCLUnZip::OnTotalPercentDone, [&](QObject*, int) {
+      if (appeared) return;
+      announcedBefore = ends > 0;
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!appeared && std::chrono::steady_clock::now() < until) {
+        for (const std::string& name : Entries(dest)) appeared = appeared || name.rfind(".zt-unzip.", 0) != 0;
+        if (!appeared) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  });
+  ASSERT_EQ(r.error, "");
+  EXPECT_TRUE(appeared) << "no member was put in place while the calling thread waited";
+  EXPECT_FALSE(announcedBefore);
+  EXPECT_EQ(r.count, 60);
+  ExpectSoundEvents(r, dest);
 }
 
 class CancelTest : public ::testing::TestWithParam<int> {};
