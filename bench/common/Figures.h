@@ -2,6 +2,7 @@
 // What the benchmarks print: min / median / max rows and this
 // process's resident memory.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -18,8 +19,19 @@ inline double StatusMiB(const std::string& key) {
   return 0;
 }
 
+/// Milliseconds from `from` to `to`.
+inline double Ms(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 /// Resident memory of this process, MiB.
 inline double RssMiB() { return StatusMiB("VmRSS:"); }
+
+/// The most resident memory this process has held since ResetPeak(), MiB.
+inline double PeakMiB() { return StatusMiB("VmHWM:"); }
+
+/// Starts the peak of PeakMiB() afresh from the memory held now.
+inline void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 inline double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());

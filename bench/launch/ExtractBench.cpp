@@ -4,16 +4,21 @@
 // inflating the same three archives with one thread per usable core (and,
 // to show what the component itself costs, an archive at a time). The
 // subjects alternate. Then the resident memory before and after the first
-// extraction (before the floor has ever run, whose threads keep their arenas).
-//   scripts/run-isolated build/bin/zt-bench-extract [repetitions]
+// extraction (before the floor has ever run, whose threads keep their arenas),
+// and the peak of each extraction over the memory held before it, against
+// the peak of `unzip -o -j` (a streaming extractor, a process of its own) on
+// the same ROM set (GNU time reads it). With "huge", the ROM set is about 500 MB zipped.
+//   taskset -c 0-7 scripts/run-isolated build/bin/zt-bench-extract [repetitions] [huge]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "bench/common/BareInflate.h"
 #include "bench/common/Figures.h"
+#include "bench/common/LaunchSettings.h"
 #include "bench/launch/LaunchArchives.h"
 #include "components/unzip/VCLUnZip.h"
 #include "platform/Cores.h"
@@ -23,34 +28,47 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double Ms(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using zt::bench::Ms;
 
 void Fresh(const std::string& dir) {
   fs::remove_all(dir);
   fs::create_directories(dir + "/Jashugan");
 }
 
+// The peak resident memory of `unzip -qq -o -j zip -d dest` (MiB), which
+// streams each member through small buffers; negative when it failed. GNU
+// time forks it and reads its peak: a child of this process would carry
+// this process's peak across its exec.
+double UnzipPeakMiB(const std::string& zip, const std::string& dest) {
+  const std::string out = dest + ".peak";
+  const std::string command = "/usr/bin/time -f %M -o '" + out + "' unzip -qq -o -j '" + zip + "' -d '" + dest + "'";
+  if (std::system(command.c_str()) != 0) return -1;
+  std::ifstream in(out);
+  double kib = -1;
+  in >> kib;
+  return kib < 0 ? -1 : kib / 1024.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::atoi(argv[1]) : 21;
+  const bool huge = argc > 2 && std::string(argv[2]) == "huge";
   const char* tmp = std::getenv("TMPDIR");
   const std::string root = std::string(tmp && *tmp ? tmp : "/tmp") + "/zt-bench-extract";
   fs::remove_all(root);
-  const zt::bench::LaunchArchives a = zt::bench::MakeLaunchArchives(root);
+  const zt::bench::LaunchArchives a = zt::bench::MakeLaunchArchives(root, huge);
   const int cores = zt::platform::UsableCores();
   zt::bench::PrintArchives(a, reps, cores);
 
   TVCLUnZip unzip;
-  unzip.setOverwriteMode(TUZOverwriteMode::Always);
-  unzip.setDoAll(true);
-  unzip.setIncompleteZipMode(TIncompleteZipMode::izAssumeBad);
+  zt::bench::LaunchSettings(unzip);
   const std::string ourDir = root + "/ours", floorDir = root + "/floor";
-  std::vector<double> emulator, bios, rom;
+  std::vector<double> emulator, bios, rom, peak;
   auto ours = [&] {
     Fresh(ourDir);
+    const double before = zt::bench::RssMiB();
+    zt::bench::ResetPeak();
     const Clock::time_point t0 = Clock::now();
     Clock::time_point t1, t2;
     try {
@@ -71,6 +89,7 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
     const Clock::time_point t3 = Clock::now();
+    peak.push_back(zt::bench::PeakMiB() - before);
     emulator.push_back(Ms(t0, t1));
     bios.push_back(Ms(t1, t2));
     rom.push_back(Ms(t2, t3));
@@ -137,6 +156,8 @@ int main(int argc, char** argv) {
   emulator.clear();
   bios.clear();
   rom.clear();
+  peak.clear();
+  std::vector<double> unzipPeak;
   std::vector<double> ourMs, floorMs, ratio, eachRatio, atOnce, atOnceRatio;
   for (int i = 0; i < reps; ++i) {
     double o = 0, f = 0, e = 0, b = 0;
@@ -151,6 +172,8 @@ int main(int argc, char** argv) {
       e = floorInTurn();
       f = floor();
     }
+    Fresh(floorDir);
+    unzipPeak.push_back(UnzipPeakMiB(a.rom, floorDir + "/Jashugan"));
     atOnce.push_back(b);
     atOnceRatio.push_back(b / f);
     floorEach.push_back(e);
@@ -173,6 +196,8 @@ int main(int argc, char** argv) {
   zt::bench::Row("of that: BIOS archive (ms)", floorBios);
   zt::bench::Row("of ours: ROM archive (ms)", rom);
   zt::bench::Row("of that: ROM archive (ms)", floorRom);
+  zt::bench::Row("peak memory of an extraction as the launch does, over the memory before it (MiB)", peak);
+  zt::bench::Row("peak memory of `unzip -o -j` on the ROM set, its whole process (MiB)", unzipPeak);
   std::printf("\nresident memory: %.1f MiB before the first extraction; %.1f MiB as it returns, %.1f MiB "
               "(%+.1f MiB) %.1f ms later; %.1f MiB after the second (%+.1f MiB)\n",
               idle, atReturn, afterFirst, afterFirst - idle, settleMs, afterSecond, afterSecond - idle);

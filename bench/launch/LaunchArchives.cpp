@@ -35,12 +35,13 @@ double Mb(const std::string& path) { return double(fs::file_size(path)) / 1e6; }
 
 } // namespace
 
-LaunchArchives MakeLaunchArchives(const std::string& root) {
+LaunchArchives MakeLaunchArchives(const std::string& root, bool huge) {
   LaunchArchives a{root + "/zentrox.zip", root + "/neogeo.zip", root + "/roms/Big_Game.zip"};
   const std::string stage = root + "/stage";
   fs::create_directories(stage + "/emu");
-  fs::copy_file(zt::platform::ExeDir() + "zt-stand-in-emulator", stage + "/emu/zenbeta.exe");
-  Zip(a.emulator, stage + "/emu", {"zenbeta.exe"});
+  fs::copy_file(zt::platform::ExeDir() + "zt-bench-trivial-emulator", stage + "/emu/zenbeta.exe");
+  fs::copy_file(zt::platform::ExeDir() + "zt-stand-in-emulator", stage + "/emu/zentrox.ovl");
+  Zip(a.emulator, stage + "/emu", {"zenbeta.exe", "zentrox.ovl"});
   std::mt19937 rng(1);
   std::string bios(128 * 1024, '\0');
   for (size_t i = 0; i < bios.size(); ++i) bios[i] = char(i % 7 == 0 ? rng() : i / 512);
@@ -48,7 +49,9 @@ LaunchArchives MakeLaunchArchives(const std::string& root) {
   Put(stage + "/bios/sfix.sfx", std::string(128 * 1024, 'f'));
   Zip(a.bios, stage + "/bios", {"neo-geo.rom", "sfix.sfx"});
   fs::create_directories(root + "/roms");
-  Run("python3 '" ZT_SOURCE_DIR "/bench/launch/make_launch_romset.py' '" + a.rom + "'", "the ROM set");
+  Run(std::string("python3 '" ZT_SOURCE_DIR "/bench/launch/make_launch_romset.py' ") + (huge ? "--huge '" : "'") +
+          a.rom + "'",
+      "the ROM set");
   fs::remove_all(stage);
   return a;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The three archives of a launch, made for the launch benchmarks: the
-// emulator (the stand-in, about 1.2 MB zipped), the BIOS and a ROM set of
-// about 60 MB zipped.
+// emulator (a trivial native program, beside the stand-in emulator's bytes
+// as a second member so that the archive weighs what it did: about 1.2 MB
+// zipped), the BIOS and a ROM set of about 60 MB zipped (or 500 MB).
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +15,9 @@ struct LaunchArchives {
   std::string rom;
 };
 
-/// Makes the archives under `root` (the ROM set in `root`/roms); exits the
-/// process with a message when a tool fails.
-LaunchArchives MakeLaunchArchives(const std::string& root);
+/// Makes the archives under `root` (the ROM set in `root`/roms, of about
+/// 500 MB with `huge`); exits the process with a message when a tool fails.
+LaunchArchives MakeLaunchArchives(const std::string& root, bool huge = false);
 
 /// One line with the archives' sizes.
 void PrintArchives(const LaunchArchives& a, int repetitions, int cores);

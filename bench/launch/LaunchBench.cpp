@@ -1,13 +1,16 @@
 // A launch in the program's own windows (offscreen), with the real
-// command.com and the stand-in emulator, from the click on a title to the
+// command.com and a trivial native emulator, from the click on a title to the
 // emulator's start, and from the emulator's end (20 screenshots) to the
-// window taking input again; the ROM set is about 60 MB zipped. The floor of the first leg, in the same run:
-// libdeflate inflating the same three archives with one thread per core,
-// then the emulator started straight away. The floor of the second: the
-// same screenshots copied into the snapshot folder, made durable with one
-// sync, and unlinked. Ours and the floors alternate. The snapshot folder
-// may hold snapshots already (up to 65,000).
-//   QT_QPA_PLATFORM=offscreen scripts/run-isolated build/bin/zt-bench-launch [repetitions] [snapshots there]
+// window taking input again; the ROM set is about 60 MB zipped (about 500 MB
+// with "huge"). The floor of the first leg, in the same run: libdeflate
+// inflating the same three archives with one thread per core, then the same
+// emulator started straight away. The floor of the second: the same
+// screenshots copied into the snapshot folder, made durable with one sync,
+// and unlinked. Ours and the floors alternate. The snapshot folder may hold
+// snapshots already (up to 65,000). Also the peak memory of each launch over
+// the memory held before it, and the first launch of the process against
+// the later ones.
+//   QT_QPA_PLATFORM=offscreen taskset -c 0-7 scripts/run-isolated build/bin/zt-bench-launch [repetitions] [snapshots there] [huge]
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -50,7 +53,7 @@ long long Ns(Clock::time_point t) {
 }
 
 struct Figures {
-  std::vector<double> ours, floor, ratio, after, afterFloor, afterRatio;
+  std::vector<double> ours, floor, ratio, after, afterFloor, afterRatio, peak;
 };
 
 // The harvest's floor on the screenshots `shots` (name, bytes), written
@@ -73,15 +76,23 @@ double HarvestFloor(const std::string& shotsDir, const std::string& snaps,
 int main(int argc, char** argv) {
   const int reps = argc > 1 ? std::atoi(argv[1]) : 15;
   const int existing = argc > 2 ? std::atoi(argv[2]) : 0;
+  const bool huge = argc > 3 && std::string(argv[3]) == "huge";
   zt::test::TestApp();
   const std::string root = zt::test::TempPath("zt-bench-launch");
   const std::string log = root + "/emulator.log", snaps = root + "/snaps/";
   fs::create_directories(snaps);
   for (int n = 1; n <= existing; ++n) std::ofstream(SnapshotName(snaps, n)) << "old";
-  const zt::bench::LaunchArchives archives = zt::bench::MakeLaunchArchives(root);
+  const zt::bench::LaunchArchives archives = zt::bench::MakeLaunchArchives(root, huge);
   const std::string& rom = archives.rom;
   zt::bench::PrintArchives(archives, reps, zt::platform::UsableCores());
   std::printf("%d snapshots in the snapshot folder before the first launch\n\n", existing);
+  // Written out and read once, so that the first launch finds the archives
+  // in the page cache as the later ones do: what it pays more is the process's.
+  if (std::system(("sync && cat '" + archives.emulator + "' '" + archives.bios + "' '" + rom + "' > /dev/null").c_str()) !=
+      0) {
+    std::fprintf(stderr, "the archives could not be read\n");
+    return 1;
+  }
 
   zt::test::PresetSetting("ZTzip", archives.emulator);
   zt::test::PresetSetting("BiosZip", archives.bios);
@@ -125,13 +136,17 @@ int main(int argc, char** argv) {
     }
     return double(started - Ns(t0)) / 1e6;
   };
+  double peak = 0;
   auto oursRun = [&](double& after) -> double {
     // The harvest's copies of the run before go; the snapshots there stay.
     for (int n = existing + 1; fs::remove(SnapshotName(snaps, n)); ++n) {
     }
+    const double before = zt::bench::RssMiB();
+    zt::bench::ResetPeak();
     const Clock::time_point t0 = Clock::now();
     F_ZTMAN->ExecuteRom(TitleLabels[0]);
     const Clock::time_point t1 = Clock::now();
+    peak = zt::bench::PeakMiB() - before;
     long long started = 0, ended = 0;
     if (!LastRun(log, started, ended) || !F_ZTMAN->isEnabled() || !windows.dialogs->Texts("error").empty()) {
       std::fprintf(stderr, "the launch failed\n");
@@ -149,7 +164,10 @@ int main(int argc, char** argv) {
   if (zt::gamepad::GamePads* pads = F_ZTMAN->Pads()) pads->WaitStarted();
   const double idle = zt::bench::RssMiB();
   const double idleAnon = zt::bench::StatusMiB("RssAnon:"), idleFile = zt::bench::StatusMiB("RssFile:");
-  oursRun(warmUp);  // the page cache, the first paint
+  // The first launch of the process: the page cache is warm (the archives
+  // were just written), the process is not.
+  const double first = oursRun(warmUp);
+  const double firstPeak = peak;
   QCoreApplication::processEvents();
   const double afterFirst = zt::bench::RssMiB();
   const double firstAnon = zt::bench::StatusMiB("RssAnon:") - idleAnon;
@@ -183,14 +201,18 @@ int main(int argc, char** argv) {
     f.after.push_back(after);
     f.afterFloor.push_back(afterFloor);
     f.afterRatio.push_back(after / afterFloor);
+    f.peak.push_back(peak);
   }
   std::printf("| figure | min | median | max |\n|---|---|---|---|\n");
   zt::bench::Row("click → emulator starts, ours (ms)", f.ours);
-  zt::bench::Row("libdeflate with threads, then exec (ms)", f.floor);
+  zt::bench::Row("libdeflate with threads, then exec of the same emulator (ms)", f.floor);
   zt::bench::Row("ratio ours / floor", f.ratio);
   zt::bench::Row("emulator ends → window enabled, ours (ms)", f.after);
   zt::bench::Row("copy + one sync + unlink of the screenshots (ms)", f.afterFloor);
   zt::bench::Row("ratio ours / floor", f.afterRatio);
+  zt::bench::Row("peak memory of a launch over the memory before it (MiB)", f.peak);
+  std::printf("\nfirst launch of the process: %.2f ms, %.2fx the later launches' median; its peak %+.1f MiB\n", first,
+              first / zt::bench::Median(f.ours), firstPeak);
   std::printf("\nresident memory: %.1f MiB before the first launch, %.1f MiB after it (%+.1f MiB), %.1f MiB after the second\n",
               idle, afterFirst, afterFirst - idle, afterSecond);
   std::printf("of the first launch's: %+.1f MiB anonymous (heap, stacks), %+.1f MiB of mapped files (code, fonts)\n",

@@ -3,8 +3,9 @@
 
 The member kinds of bench/unzip/make_romset.py, in the sizes of one of the
 system's largest games: two program ROMs, four sound-sample ROMs and eight
-sprite ROMs. Packed with Info-ZIP zip, deflated.
-usage: make_launch_romset.py <out.zip>
+sprite ROMs. Packed with Info-ZIP zip, deflated. With --huge, the same kinds
+eight times as large: about 500 MB zipped, members of 32 to 68 MB.
+usage: make_launch_romset.py [--huge] <out.zip>
 """
 import os
 import random
@@ -15,13 +16,18 @@ from make_romset import MB, program, samples, sprites, write_romset  # noqa: E40
 
 
 def main():
-    if len(sys.argv) != 2:
+    args = sys.argv[1:]
+    huge = args[:1] == ["--huge"]
+    if huge:
+        args = args[1:]
+    if len(args) != 1:
         sys.exit(__doc__)
-    members = [("271-p1.p1", program, 4 * MB), ("271-p2.sp2", program, 4 * MB),
+    scale = 8 if huge else 1
+    members = [("271-p1.p1", program, 4 * MB * scale), ("271-p2.sp2", program, 4 * MB * scale),
                ("271-s1.s1", program, MB // 8), ("271-m1.m1", program, MB // 8)]
-    members += [(f"271-v{i}.v{i}", samples, 8 * MB) for i in range(1, 5)]
-    members += [(f"271-c{i}.c{i}", sprites, 7 * MB) for i in range(1, 9)]
-    write_romset(sys.argv[1], random.Random(2026), members)
+    members += [(f"271-v{i}.v{i}", samples, (8 * MB + (MB // 2 if huge else 0)) * scale) for i in range(1, 5)]
+    members += [(f"271-c{i}.c{i}", sprites, 7 * MB * scale) for i in range(1, 9)]
+    write_romset(args[0], random.Random(2026), members)
 
 
 if __name__ == "__main__":

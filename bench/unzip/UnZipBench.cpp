@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/common/BareInflate.h"
+#include "bench/common/LaunchSettings.h"
 #include "components/unzip/VCLUnZip.h"
 #include "platform/Cores.h"
 
@@ -43,9 +44,7 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 int InProcess(const std::string& zip, const fs::path& dest, int threads) {
   TVCLUnZip unzip;
-  unzip.setOverwriteMode(TUZOverwriteMode::Always);
-  unzip.setDoAll(true);
-  unzip.setIncompleteZipMode(TIncompleteZipMode::izAssumeBad);
+  zt::bench::LaunchSettings(unzip);
   unzip.setThreads(threads);
   unzip.setZipName(zip);
   unzip.setDestDir(dest.string());
