@@ -44,6 +44,11 @@ def validate_metainfo(metainfo):
     return other, r.stdout
 
 
+def files_below(top):
+    """The files under `top`, by their paths relative to it."""
+    return {os.path.relpath(os.path.join(d, f), top) for d, _, names in os.walk(top) for f in names}
+
+
 def main():
     entry = os.path.join(PKG, f"{APP_ID}.desktop")
     metainfo = os.path.join(PKG, f"{APP_ID}.metainfo.xml")
@@ -107,6 +112,11 @@ def main():
         for part in ("archives/zentrox.zip", "archives/neogeo.zip", "roms", "thumbs", "snapshots", "dosbox.conf"):
             check(os.path.exists(os.path.join(data_dir, "demo", part)), f"demo set's {part} in share")
         check(not os.path.exists(os.path.join(data_dir, "demo", "config")), "the demo set carries no settings")
+        # A program run from the build tree copies the build's demo set: it
+        # must be the installed one, dosbox.conf in its place and no settings.
+        check(files_below(os.path.join(BUILD, "demo-set")) == files_below(os.path.join(data_dir, "demo")),
+              "the build tree's demo set holds what is installed "
+              f"{sorted(files_below(os.path.join(BUILD, 'demo-set')) ^ files_below(os.path.join(data_dir, 'demo')))}")
     finally:
         shutil.rmtree(prefix, ignore_errors=True)
     print(f"{failed} failed")
