@@ -8,6 +8,7 @@
 #include <iostream>
 #include <mutex>
 #include <string_view>
+#include <vector>
 #include "library/LibraryList.h"
 #include "platform/FileNames.h"
 #include "support/Product.h"
@@ -119,7 +120,7 @@ const char* ProgramVersion() {
 }
 
 std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err,
-                                     StartRequest* start) {
+                                     StartRequest* start, const std::vector<std::string>* bytes) {
   QCommandLineParser parser;
   parser.setApplicationDescription(
       "A skinned launcher for the Zentrox Neo Geo emulator. Settings are kept in\n"
@@ -150,7 +151,15 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
   const QStringList words = parser.positionalArguments();
   if (words.size() > 1) return UsageFailure(parser, err, "one ROM archive or folder at most");
   if (words.size() == 1) {
-    const std::string path = QFile::encodeName(words[0]).toStdString();
+    std::string path = QFile::encodeName(words[0]).toStdString();
+    // A name that is not text in the locale does not come back from its
+    // QString: take the bytes it was given as.
+    if (bytes)
+      for (size_t i = bytes->size(); i-- > 1;)
+        if (QString::fromLocal8Bit((*bytes)[i]) == words[0]) {
+          path = (*bytes)[i];
+          break;
+        }
     StartRequest asked;
     std::string why;
     if (!StartFromPath(path, asked, why)) return UsageFailure(parser, err, "'" + path + "': " + why);
@@ -161,9 +170,18 @@ std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream&
 
 std::optional<int> HandleCommandLine(int argc, char** argv, StartRequest& start) {
   if (argc <= 1) return std::nullopt;  // a plain start makes no extra object
+  // The parse needs an application object (for the help text).
   int consoleArgc = argc;
-  const QCoreApplication console(consoleArgc, argv);
-  const std::optional<int> code = HandleCommandLine(QCoreApplication::arguments(), std::cout, std::cerr, &start);
+  std::optional<QCoreApplication> console;
+  if (!QCoreApplication::instance()) console.emplace(consoleArgc, argv);
+  // The arguments as QCoreApplication::arguments() reads them, and as bytes.
+  QStringList arguments;
+  std::vector<std::string> bytes;
+  for (int i = 0; i < argc; ++i) {
+    arguments << QString::fromLocal8Bit(argv[i]);
+    bytes.emplace_back(argv[i]);
+  }
+  const std::optional<int> code = HandleCommandLine(arguments, std::cout, std::cerr, &start, &bytes);
   std::cout.flush();
   return code;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zt::app {
 
@@ -26,14 +27,17 @@ struct StartRequest {
 /// gives 2. Nothing when the program should start; `start` (when given) then
 /// takes the archive or folder named. Qt's own window-system options
 /// (-platform NAME, -display NAME, ...) are no errors: the GUI application
-/// object takes them. Needs an application object (for the help text).
+/// object takes them. `bytes` (when given) are the same arguments as the
+/// bytes they came as: a file name need not be text, and is opened by
+/// them. Needs an application object (for the help text).
 std::optional<int> HandleCommandLine(const QStringList& arguments, std::ostream& out, std::ostream& err,
-                                     StartRequest* start = nullptr);
+                                     StartRequest* start = nullptr,
+                                     const std::vector<std::string>* bytes = nullptr);
 
 /// HandleCommandLine on the program's own arguments, printing to the
 /// standard streams. Runs before the GUI application object: with arguments
 /// given it makes a console-only application object of its own for the
-/// parse, so --help and --version work without a display.
+/// parse (unless one stands), so --help and --version work without a display.
 std::optional<int> HandleCommandLine(int argc, char** argv, StartRequest& start);
 
 /// Until it goes, a failure of Qt to open a display ends the program with

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include "app/CommandLine.h"
 
@@ -117,6 +119,34 @@ TEST(CommandLine, ArchiveOrFolderTable) {
   QDir::setCurrent(here);
   EXPECT_EQ(start.romDir, QFile::encodeName(QDir(dir.path() + "/roms").canonicalPath()).toStdString() + "/");
   EXPECT_EQ(start.game, "Blue_Moon.zip");
+}
+
+// A folder or archive whose name is not UTF-8 opens by its bytes, as the
+// program's own arguments give it.
+TEST(CommandLine, NameThatIsNotTextOpensByItsBytes) {
+  App();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string folder = QFile::encodeName(dir.path()).toStdString() + "/r\xe9tro";
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  { std::ofstream(folder + "/Blue_Moon.zip") << "zip"; }
+  struct Row {
+    std::string arg;
+    std::string romDir, game;
+  };
+  const Row rows[] = {{folder, folder + "/", ""}, {folder + "/Blue_Moon.zip", folder + "/", "Blue_Moon.zip"}};
+  for (const Row& r : rows) {
+    std::string name = "zentrox-manager", arg = r.arg;
+    char* argv[] = {name.data(), arg.data(), nullptr};
+    zt::app::StartRequest start;
+    testing::internal::CaptureStderr();
+    const std::optional<int> code = zt::app::HandleCommandLine(2, argv, start);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, std::nullopt) << r.arg << ": " << err;
+    EXPECT_EQ(start.romDir, r.romDir) << r.arg;
+    EXPECT_EQ(start.game, r.game) << r.arg;
+  }
+  std::filesystem::remove_all(folder);  // QTemporaryDir cannot name it
 }
 
 TEST(CommandLine, VersionIsTheProjectVersion) {
