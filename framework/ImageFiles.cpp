@@ -14,18 +14,13 @@ QByteArray ReadPictureFile(const std::string& fileName) {
   return QByteArray(data.data(), qsizetype(data.size()));
 }
 
-bool SaveImageFile(const QImage& image, const std::string& path, const char* format, int quality, std::string& why) {
+bool SaveImageFile(const QImage& image, const std::string& path, const char* format, int quality,
+                   zt::platform::Error* error) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, format, quality)) {
-    why = "Cannot encode the picture for " + path;
-    return false;
-  }
-  zt::platform::Error error;
-  if (zt::platform::WriteWholeFile(path, std::string(bytes.constData(), size_t(bytes.size())), &error)) return true;
-  why = error.message;
-  return false;
+  if (!image.save(&buffer, format, quality)) return zt::platform::Fail(error, 0, "Cannot encode the picture for ", path);
+  return zt::platform::WriteWholeFile(path, std::string(bytes.constData(), size_t(bytes.size())), error);
 }
 
 } // namespace fw

@@ -1,6 +1,7 @@
 #pragma once
 // Reading picture files and writing a Qt image, each file named by its bytes.
 #include <string>
+#include "platform/Error.h"
 
 class QByteArray;
 class QImage;
@@ -12,8 +13,9 @@ namespace fw {
 QByteArray ReadPictureFile(const std::string& fileName);
 
 /// Encodes `image` in `format` ("BMP", "JPG", "PNG"; `quality` as Qt takes
-/// it, -1 for the default) and writes it to `path`; false and `why` set,
-/// naming the file, on failure.
-bool SaveImageFile(const QImage& image, const std::string& path, const char* format, int quality, std::string& why);
+/// it, -1 for the default) and writes it to `path`; false, the error naming
+/// the file, on failure.
+bool SaveImageFile(const QImage& image, const std::string& path, const char* format, int quality,
+                   zt::platform::Error* error = nullptr);
 
 } // namespace fw

@@ -305,7 +305,10 @@ void DrawAboutPicture(QPainter& p, const Scheme& s) {
 }
 
 bool SavePicture(const QImage& image, const std::string& path, bool jpeg, std::string& why) {
-  return fw::SaveImageFile(image, path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1, why);
+  zt::platform::Error error;
+  if (fw::SaveImageFile(image, path, jpeg ? "JPG" : "BMP", jpeg ? 92 : -1, &error)) return true;
+  why = error.message;
+  return false;
 }
 
 } // namespace

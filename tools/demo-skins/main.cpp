@@ -22,9 +22,10 @@ int main(int argc, char** argv) {
     }
     if (argc == 4) {
       const std::string base = std::string(argv[3]) + "/" + scheme.name;
-      if (!fw::SaveImageFile(zt::demoskins::NormalPicture(scheme), base + " main.png", "PNG", -1, why) ||
-          !fw::SaveImageFile(zt::demoskins::HighlightPicture(scheme), base + " main_on.png", "PNG", -1, why)) {
-        std::fprintf(stderr, "zt-demo-skins: %s\n", why.c_str());
+      zt::platform::Error error;
+      if (!fw::SaveImageFile(zt::demoskins::NormalPicture(scheme), base + " main.png", "PNG", -1, &error) ||
+          !fw::SaveImageFile(zt::demoskins::HighlightPicture(scheme), base + " main_on.png", "PNG", -1, &error)) {
+        std::fprintf(stderr, "zt-demo-skins: %s\n", error.message.c_str());
         return 1;
       }
     }

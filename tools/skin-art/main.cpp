@@ -66,13 +66,13 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     const std::string preview = argv[3];
     zt::platform::CreateDirs(preview);
-    std::string why;
+    zt::platform::Error error;
     const std::pair<QImage, const char*> pictures[] = {{normal, "/DEFMAIN.png"}, {lit, "/DEFMAINO.png"},
                                                        {mask, "/SnapMask.png"},
                                                        {skinart::PreviewWindow(normal), "/window.png"}};
     for (const auto& [picture, name] : pictures)
-      if (!fw::SaveImageFile(picture, preview + name, "PNG", -1, why)) {
-        std::fprintf(stderr, "zt_skin_art: %s\n", why.c_str());
+      if (!fw::SaveImageFile(picture, preview + name, "PNG", -1, &error)) {
+        std::fprintf(stderr, "zt_skin_art: %s\n", error.message.c_str());
         return 1;
       }
   }

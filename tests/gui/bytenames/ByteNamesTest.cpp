@@ -45,8 +45,8 @@ TEST(ByteNames, PicturesAreWrittenAndReadByTheirBytes) {
   for (const std::string& name : kNames) {
     const std::string dir = FreshFolder("pictures-" + std::to_string(name.back() & 0xFF), name);
     const std::string bmp = dir + name + ".bmp", jpg = dir + name + ".jpg", gif = dir + name + ".gif";
-    std::string why;
-    ASSERT_TRUE(fw::SaveImageFile(Picture(12, 10, qRgb(200, 0, 0)), bmp, "BMP", -1, why)) << why;
+    pf::Error error;
+    ASSERT_TRUE(fw::SaveImageFile(Picture(12, 10, qRgb(200, 0, 0)), bmp, "BMP", -1, &error)) << error.message;
     ASSERT_NO_THROW(SaveBitmapAsJpeg(jpg, fw::TBitmap(Picture(14, 10, qRgb(0, 200, 0))), 90));
     ASSERT_NO_THROW(SaveBitmapAsGif(fw::TBitmap(Picture(16, 10, qRgb(0, 0, 200))), gif, false, false, 0, "c"));
     struct Case { std::string path; int width; };

@@ -81,8 +81,8 @@ class SkinTest : public ::testing::Test {
   void AddPicture(const std::string& name, const std::string& file, const QImage& image) {
     const std::string folder = AddSkin(name);
     const bool jpeg = file.size() > 4 && (file.substr(file.size() - 4) == ".jpg" || file.substr(file.size() - 4) == ".JPG");
-    std::string why;
-    ASSERT_TRUE(fw::SaveImageFile(image, folder + file, jpeg ? "JPG" : "BMP", jpeg ? 95 : -1, why)) << why;
+    zt::platform::Error error;
+    ASSERT_TRUE(fw::SaveImageFile(image, folder + file, jpeg ? "JPG" : "BMP", jpeg ? 95 : -1, &error)) << error.message;
   }
   void AddDescription(const std::string& name, const std::string& text, const std::string& file = "ztman.txt") {
     WriteFile(AddSkin(name) + file, text);
