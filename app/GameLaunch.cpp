@@ -52,6 +52,8 @@ void TF_ZTMAN::ExecuteRom(QObject* sender) {
   // The batch file names the game by its archive, whatever the caption shows.
   const std::size_t slash = path.rfind('/');
   const std::string title = path.empty() ? std::string() : GameTitle(path.substr(slash == std::string::npos ? 0 : slash + 1));
+  // The meter shows where the details were.
+  L_Details->hide();
   MainWindowHost host(*this, path);
   RunLaunch(host, path, title);
   // The window was disabled while the emulator had the screen: keys come back here.

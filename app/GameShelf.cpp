@@ -1,6 +1,7 @@
 #include "app/GameShelf.h"
 
 #include "framework/Dialogs.h"
+#include "support/GameTitle.h"
 #include "support/VarConst.h"
 
 namespace lib = zt::library;
@@ -19,7 +20,11 @@ void GameShelf::Read(const std::vector<std::string>& archives, const std::string
   romDir_ = romDir;
   biosZip_ = BiosZip;
   const lib::ArchiveIndex present(archives);
-  lib::GameLibrary library(archives, lib::ReadMetadata(lib::FindMetadataFiles(romDir, datFile), romDir, present));
+  // At start-up the files were looked for, and the gamelist.xml read, while Qt started.
+  std::optional<lib::MetadataAhead> ahead = lib::TakeMetadataReadAhead(romDir, datFile);
+  const lib::MetadataFiles files = ahead ? ahead->files : lib::FindMetadataFiles(romDir, datFile);
+  lib::GameLibrary library(
+      archives, lib::ReadMetadata(files, romDir, present, ahead ? std::move(ahead->gameList) : std::nullopt));
   for (const lib::ReadProblem& p : library.Problems())
     ReportOnce("The game list " + p.Text() + "\nThe games are listed by their archive names.");
   auto favourites = record_.Favourites();
@@ -60,6 +65,17 @@ void GameShelf::RecordLaunch(const std::string& archive, const EmulatorRun& run)
   record_.RecordLaunch({archive, run.started, run.seconds, run.shots});
   ReportRecord();
   if (const int game = Find(archive); game >= 0) shelf_.AddPlay(std::size_t(game), run.started, run.seconds);
+}
+
+std::string GameShelf::ShownTitle(const std::string& archive) const {
+  const int game = Find(archive);
+  return game >= 0 ? Title(game) : GameTitle(archive);
+}
+
+std::string GameShelf::GameOfShot(const std::string& path) {
+  const std::optional<std::string> game = record_.GameOfShot(path);
+  ReportRecord();
+  return game.value_or(std::string());
 }
 
 std::string GameShelf::DetailsText(int game) {

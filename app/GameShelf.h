@@ -48,6 +48,11 @@ class GameShelf final {
   /// Records a launch of the game with archive name `archive`.
   void RecordLaunch(const std::string& archive, const EmulatorRun& run);
 
+  /// The title shown for the archive `archive`: its full name, else its GameTitle.
+  std::string ShownTitle(const std::string& archive) const;
+  /// The archive of the game whose launch left the screenshot at `path`, "" when not recorded.
+  std::string GameOfShot(const std::string& path);
+
   /// The details panel's text of a game.
   std::string DetailsText(int game);
 

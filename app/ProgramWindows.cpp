@@ -10,6 +10,7 @@
 #include "skins/Skin_U.h"
 #include "snapshots/SSSel_U.h"
 #include "snapshots/SShot_U.h"
+#include "support/VarConst.h"
 #include "support/SkinLook.h"
 
 namespace {
@@ -21,6 +22,11 @@ void WireSetup(TF_Setup& setup) {
 
 void WireThumbAssignment(TF_PIC_SEL& select) {
   select.SetGameNames([] { return F_ZTMAN->Column().FLB->Names(); });
+  select.SetShownTitle([](const std::string& archive) { return F_ZTMAN->Shelf().ShownTitle(archive); });
+  select.SetShotGame([] {
+    const std::string& shot = F_PIC->ShownName();
+    return shot.empty() ? std::string() : F_ZTMAN->Shelf().GameOfShot(SnapShotDir + shot);
+  });
   QObject::connect(F_PIC, &TF_PIC::BackgroundLaid, &select,
                    [&select](const fw::TBitmap& background) { select.ShowSkinBackground(background, F_About->Color()); });
   // Made after the skin was applied, it takes the background laid then.

@@ -1,6 +1,7 @@
 #include "app/ReadAhead.h"
 
 #include <fontconfig/fontconfig.h>
+#include "library/GameLibrary.h"
 #include "listing/FolderListing.h"
 #include "support/SettingsKeys.h"
 
@@ -13,6 +14,9 @@ std::future<void> StartFontReadAhead() {
 
 void StartFolderReadAhead() {
   // A large ROM folder is read while Qt starts and the windows are being made.
-  if (const std::string romDir = ReadSetting(keys::RomDir); !romDir.empty())
+  if (const std::string romDir = ReadSetting(keys::RomDir); !romDir.empty()) {
     zt::listing::StartReadAhead(romDir, "*.zip");
+    // Its metadata files looked for, and its gamelist.xml read, with it.
+    zt::library::StartMetadataReadAhead(romDir, ReadSetting(keys::DatFile));
+  }
 }

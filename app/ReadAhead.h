@@ -8,7 +8,8 @@
 /// application object. The returned future ends with the loading.
 [[nodiscard]] std::future<void> StartFontReadAhead();
 
-/// Starts reading the stored ROM folder's listing, when there is one. Plain
+/// Starts reading the stored ROM folder's listing, and its gamelist.xml,
+/// when there is one. Plain
 /// file work that touches no Qt, so it may start before the application
 /// object, and does in the program: the read then overlaps Qt's own start.
 void StartFolderReadAhead();

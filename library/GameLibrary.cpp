@@ -1,10 +1,13 @@
 #include "library/GameLibrary.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "library/MetadataRead.h"
 #include "library/SetCheck.h"
 #include "library/TitleOrder.h"
+#include "platform/AsciiCase.h"
+#include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
 #include "support/GameTitle.h"
 
@@ -28,22 +31,26 @@ void FillIn(GameFacts& into, GameFacts&& from) {
 MetadataFiles FindMetadataFiles(const std::string& romDir, const std::string& datSetting) {
   MetadataFiles files;
   const std::string dir = romDir.empty() ? std::string(".") : romDir;
-  for (const std::string& name : platform::FindPlainFileNames(dir, "gamelist.xml")) {
-    files.gameList = InFolder(romDir, name);
-    break;
-  }
-  if (!datSetting.empty()) {
-    files.dat = datSetting;
-  } else if (const std::vector<std::string> dats = platform::FindPlainFileNames(dir, "*.dat"); dats.size() == 1) {
-    files.dat = InFolder(romDir, dats[0]);
-  }
+  // The usual spelling needs no look through a folder of thousands of names.
+  const platform::EntryInfo usual = platform::ExactEntry(InFolder(dir, "gamelist.xml"));
+  if (usual.isFile) files.gameList = InFolder(romDir, "gamelist.xml");
+  if (!datSetting.empty()) files.dat = datSetting;
+  if (!files.gameList.empty() && !files.dat.empty()) return files;
+  // One read of the folder for both.
+  std::vector<std::string> lists, dats;
+  platform::VisitPlainFileNames(dir, {"gamelist.xml", "*.dat"}, [&](std::string_view name) {
+    (platform::MatchMask(name, "gamelist.xml") ? lists : dats).emplace_back(name);
+  });
+  if (files.gameList.empty() && !lists.empty()) files.gameList = InFolder(romDir, lists.front());
+  if (files.dat.empty() && dats.size() == 1) files.dat = InFolder(romDir, dats.front());
   return files;
 }
 
-Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present) {
+Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present,
+                      std::optional<MetadataRead> gameList) {
   Metadata meta;
   if (!files.gameList.empty()) {
-    MetadataRead read = ReadGameList(files.gameList, romDir, present);
+    MetadataRead read = gameList ? KeptFor(std::move(*gameList), present) : ReadGameList(files.gameList, romDir, &present);
     if (read.problem) meta.problems.push_back(std::move(*read.problem));
     meta.games = std::move(read.games);
   }
@@ -56,13 +63,9 @@ Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, con
 }
 
 GameLibrary::GameLibrary(std::vector<std::string> archives, Metadata metadata)
-    : archives_(std::move(archives)),
-      games_(std::move(metadata.games)),
-      folded_(archives_),
-      problems_(std::move(metadata.problems)) {
+    : archives_(std::move(archives)), games_(std::move(metadata.games)), problems_(std::move(metadata.problems)) {
   titles_.reserve(archives_.size());
   facts_.reserve(archives_.size());
-  exact_.reserve(archives_.size());
   for (std::size_t i = 0; i < archives_.size(); ++i) {
     const auto it = games_.find(archives_[i]);
     const GameFacts* facts = it == games_.end() ? nullptr : &it->second;
@@ -73,7 +76,6 @@ GameLibrary::GameLibrary(std::vector<std::string> archives, Metadata metadata)
     } else {
       titles_.push_back(GameTitle(archives_[i]));
     }
-    exact_.try_emplace(archives_[i], i);
   }
   if (fullNames_) {
     order_ = TitleOrder(titles_);
@@ -88,8 +90,12 @@ const GameFacts* GameLibrary::Facts(std::size_t i) const {
 }
 
 std::optional<std::size_t> GameLibrary::Find(const std::string& archive) const {
-  if (const auto it = exact_.find(archive); it != exact_.end()) return it->second;
-  if (const std::string* name = folded_.Find(archive)) return exact_.at(*name);
+  // Asked for a game at a time: a look through the names costs less than
+  // the maps a start-up would build for it.
+  const auto exact = std::find(archives_.begin(), archives_.end(), archive);
+  if (exact != archives_.end()) return std::size_t(exact - archives_.begin());
+  for (std::size_t i = 0; i < archives_.size(); ++i)
+    if (platform::EqualNoCaseAscii(archives_[i], archive)) return i;
   return std::nullopt;
 }
 

@@ -10,6 +10,7 @@
 
 #include "library/ArchiveIndex.h"
 #include "library/GameFacts.h"
+#include "library/MetadataRead.h"
 
 namespace zt::library {
 
@@ -31,8 +32,27 @@ struct Metadata {
 
 /// Reads both files; a gamelist.xml's names come before a DAT's
 /// descriptions, which fill in what it leaves out. A damaged file adds
-/// nothing but its problem.
-Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present);
+/// nothing but its problem. `gameList`, when given, is the gamelist.xml
+/// read already (its every game, see ReadGameList).
+Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present,
+                      std::optional<MetadataRead> gameList = std::nullopt);
+
+/// The metadata files of a ROM folder found, and its gamelist.xml read, on a
+/// worker thread while the program starts.
+struct MetadataAhead {
+  MetadataFiles files;
+  std::optional<MetadataRead> gameList;  // every game it names; nothing without a gamelist.xml
+};
+
+/// Starts finding the metadata files of `romDir` (with the DAT the settings
+/// name, `datSetting`) and reading its gamelist.xml, on a worker thread.
+/// Touches no Qt object but the XML reader's own, so it may start before the
+/// application object. One at a time: a second start waits for the first.
+void StartMetadataReadAhead(const std::string& romDir, const std::string& datSetting);
+
+/// Uses up the read-ahead: what it found when it was of `romDir` and
+/// `datSetting` and neither the folder nor its gamelist.xml has changed since.
+std::optional<MetadataAhead> TakeMetadataReadAhead(const std::string& romDir, const std::string& datSetting);
 
 class GameLibrary final {
  public:
@@ -64,8 +84,6 @@ class GameLibrary final {
   std::vector<std::string> titles_;
   std::vector<const GameFacts*> facts_;
   std::unordered_map<std::string, GameFacts> games_;
-  std::unordered_map<std::string, std::size_t> exact_;
-  ArchiveIndex folded_;
   std::vector<std::size_t> order_;
   std::vector<ReadProblem> problems_;
   bool fullNames_ = false;

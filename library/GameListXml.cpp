@@ -34,7 +34,7 @@ std::string ArchiveOfPath(std::string path, const std::string& romDir) {
   return folder == WithoutTrailingSlash(romDir) ? path.substr(slash + 1) : std::string();
 }
 
-void ReadGame(QXmlStreamReader& r, const std::string& romDir, const ArchiveIndex& present, MetadataRead& out) {
+void ReadGame(QXmlStreamReader& r, const std::string& romDir, const ArchiveIndex* present, MetadataRead& out) {
   GameFacts facts;
   std::string path;
   while (r.readNextStartElement()) {
@@ -53,13 +53,17 @@ void ReadGame(QXmlStreamReader& r, const std::string& romDir, const ArchiveIndex
   }
   if (r.hasError()) return;
   if (facts.maker.empty()) facts.maker = facts.publisher;
-  if (const std::string* archive = present.Find(ArchiveOfPath(path, romDir)))
+  const std::string named = ArchiveOfPath(path, romDir);
+  if (!present) {
+    if (!named.empty()) out.games.try_emplace(named, std::move(facts));
+  } else if (const std::string* archive = present->Find(named)) {
     out.games.try_emplace(*archive, std::move(facts));
+  }
 }
 
 } // namespace
 
-MetadataRead ReadGameList(const std::string& path, const std::string& romDir, const ArchiveIndex& present) {
+MetadataRead ReadGameList(const std::string& path, const std::string& romDir, const ArchiveIndex* present) {
   static const XmlKind kGameList{{"gameList"}, "a game list", {"game"}};
   std::vector<MetadataRead> parts;
   std::optional<ReadProblem> problem = ReadXmlFile(

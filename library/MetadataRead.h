@@ -21,8 +21,13 @@ MetadataRead JoinedParts(std::vector<MetadataRead>&& parts, std::optional<ReadPr
 
 /// Reads a gamelist.xml (the EmulationStation format) of the ROM folder
 /// `romDir`: its <game> entries whose <path> names an archive of `present`
-/// in that folder.
-MetadataRead ReadGameList(const std::string& path, const std::string& romDir, const ArchiveIndex& present);
+/// in that folder (with `present` null, every archive named in the folder,
+/// by the name as written).
+MetadataRead ReadGameList(const std::string& path, const std::string& romDir, const ArchiveIndex* present);
+
+/// `read` with only the archives of `present`, by their names on disk
+/// (those named so already kept in place).
+MetadataRead KeptFor(MetadataRead&& read, const ArchiveIndex& present);
 
 /// Reads a DAT: a ROM manager's Logiqx XML (<datafile> of <game> or
 /// <machine>) or MAME's -listxml output (<mame> of <machine>), keeping the

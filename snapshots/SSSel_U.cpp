@@ -100,12 +100,17 @@ void TF_PIC_SEL::Update(QObject*) {
     F_PIC->ReadList();
     CB_GAME->clear();
     CB_GAME->setCurrentIndex(-1);
+    fileTitles_.clear();
     if (!gameNames_) return;
+    const std::string shotGame = shotGame_ ? shotGame_() : std::string();
+    int preselect = 0;
     for (const std::string& name : gameNames_()) {
-      fw::AddComboName(CB_GAME, GameTitle(name));
+      if (name == shotGame) preselect = CB_GAME->count();
+      fileTitles_.push_back(GameTitle(name));
+      fw::AddComboName(CB_GAME, shownTitle_ ? shownTitle_(name) : fileTitles_.back());
       CB_GAME->setItemData(CB_GAME->count() - 1, QSize(0, kItemHeight), Qt::SizeHintRole);
     }
-    if (CB_GAME->count() > 0) CB_GAME->setCurrentIndex(0);
+    if (CB_GAME->count() > 0) CB_GAME->setCurrentIndex(preselect);
   });
 }
 
@@ -118,7 +123,8 @@ void TF_PIC_SEL::SaveThumb(QObject*) {
     HideProc(this);
     return;
   }
-  const std::string title = fw::CurrentComboName(CB_GAME);
+  const int item = CB_GAME->currentIndex();
+  const std::string title = item < int(fileTitles_.size()) ? fileTitles_[std::size_t(item)] : fw::CurrentComboName(CB_GAME);
   fw::Guarded([&] {
     // The name is matched without regard to case, as the thumbnail display
     // finds it, so an existing thumbnail of another letter case is the one

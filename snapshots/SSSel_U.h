@@ -40,6 +40,11 @@ class TF_PIC_SEL final : public fw::TForm {
 
   /// Where the titles come from: the archive names of the ROM list.
   void SetGameNames(std::function<std::vector<std::string>()> names) { gameNames_ = std::move(names); }
+  /// The title offered for an archive name (the list's full name); without, its GameTitle.
+  /// The thumbnail is written under the GameTitle all the same: it is looked up by that first.
+  void SetShownTitle(std::function<std::string(const std::string&)> shown) { shownTitle_ = std::move(shown); }
+  /// The archive name of the game that left the viewer's screenshot, "" when not known: it is preselected.
+  void SetShotGame(std::function<std::string()> game) { shotGame_ = std::move(game); }
   /// Shows the snapshot viewer's skin background and the heading in `heading`.
   void ShowSkinBackground(const fw::TBitmap& background, const QColor& heading);
 
@@ -48,6 +53,9 @@ class TF_PIC_SEL final : public fw::TForm {
 
  private:
   std::function<std::vector<std::string>()> gameNames_;
+  std::function<std::string(const std::string&)> shownTitle_;
+  std::function<std::string()> shotGame_;
+  std::vector<std::string> fileTitles_;  // the thumbnail name of each item
 };
 
 extern TF_PIC_SEL* F_PIC_SEL;

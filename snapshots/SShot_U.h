@@ -84,6 +84,9 @@ class TF_PIC final : public fw::TForm {
   /// lays its tile as the background.
   void ApplySkinLook(const SkinLook& look);
 
+  /// The screenshot the picture shows, as listed (within SnapShotDir); empty while none is.
+  const std::string& ShownName() const { return shownName_; }
+
   /// The background a skin laid last, or null while none has.
   const fw::TBitmap* LaidBackground() const { return Back->Picture().BitmapIfAny(); }
 

@@ -88,22 +88,29 @@ class Keyboard:
         return state.get("shot")
 
 
+def installed_demo(desk, root, build=BUILD, src=SRC, bin_dir=BIN):
+    """The program installed under root/prefix, the demo under root/demo with
+    its settings, and the stand-in emulator's log: (env, program, demo, log)."""
+    env = isolated_env(desk.env, root)
+    prefix = os.path.join(root, "prefix")
+    subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
+    program = os.path.join(prefix, "bin", "zentrox-manager")
+    demo = os.path.join(root, "demo")
+    subprocess.run([sys.executable, os.path.join(src, "tools/demo-data/make-demo.py"), "--out", demo,
+                    "--emulator", os.path.join(bin_dir, "zt-stand-in-emulator")], check=True, stdout=subprocess.DEVNULL)
+    env["XDG_CONFIG_HOME"] = os.path.join(demo, "config")
+    emu_log = os.path.join(root, "emulator.log")
+    env.update(ZT_EMU_LOG=emu_log, ZT_EMU_RUN_MS="1500", ZT_EMU_SHOTS="1")
+    return env, program, demo, emu_log
+
+
 def main():
     checks = Checks()
     root = tempfile.mkdtemp(prefix="zt-e2e-keys.")
     desk = Desktop(SHOTS)
     k = None
     try:
-        env = isolated_env(desk.env, root)
-        prefix = os.path.join(root, "prefix")
-        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True, stdout=subprocess.DEVNULL)
-        program = os.path.join(prefix, "bin", "zentrox-manager")
-        demo = os.path.join(root, "demo")
-        subprocess.run([sys.executable, os.path.join(SRC, "tools/demo-data/make-demo.py"), "--out", demo,
-                        "--emulator", os.path.join(BIN, "zt-stand-in-emulator")], check=True, stdout=subprocess.DEVNULL)
-        env["XDG_CONFIG_HOME"] = os.path.join(demo, "config")
-        emu_log = os.path.join(root, "emulator.log")
-        env.update(ZT_EMU_LOG=emu_log, ZT_EMU_RUN_MS="1500", ZT_EMU_SHOTS="1")
+        env, program, demo, emu_log = installed_demo(desk, root)
         snaps = os.path.join(demo, "snapshots")
         work = os.path.join(env["TMPDIR"], "Zentrox.Man")
 

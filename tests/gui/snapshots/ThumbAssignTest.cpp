@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include "SnapshotFixture.h"
+#include "library/PlayRecord.h"
 #include "platform/ExactFiles.h"
 #include "support/Product.h"
 
@@ -83,6 +84,35 @@ TEST_F(ThumbAssign, FormHoldsItsControls) {
   // Tab order: the games, OK, CANCEL.
   EXPECT_EQ(w->CB_GAME->nextInFocusChain(), w->B_OK);
   EXPECT_EQ(w->B_OK->nextInFocusChain(), w->B_CANCEL);
+}
+
+TEST_F(ThumbAssign, OffersFullNamesAndPreselectsTheGameOfTheScreenshot) {
+  std::remove(zt::library::PlayRecordPath().c_str());
+  AddRom("aof.zip");
+  AddRom("mslug.zip");
+  AddRom("zed.zip");
+  WriteFile(romDir + "/gamelist.xml",
+            "<gameList><game><path>./mslug.zip</path><name>Metal Slug</name></game></gameList>");
+  AddSnapshot("ShOT1.BmP", 20, 10, Qt::red, Qt::blue);
+  {
+    zt::library::PlayRecord record(zt::library::PlayRecordPath());
+    ASSERT_TRUE(record.RecordLaunch({"mslug.zip", 1800000000, 60, {snapDir + "ShOT1.BmP"}}));
+  }
+  ProgramWindows windows;
+  ShowSnapshot(0);
+  bool ran = false;
+  WhenActive(F_PIC_SEL, [&] {
+    ran = true;
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"aof", "Metal Slug", "zed"}));
+    EXPECT_EQ(F_PIC_SEL->CB_GAME->currentText().toStdString(), "Metal Slug") << "the screenshot's game";
+    F_PIC_SEL->SaveThumb(F_PIC_SEL->B_OK);
+    F_PIC_SEL->HideProc(F_PIC_SEL->B_CANCEL);
+  });
+  F_PIC->MakeThumb(F_PIC->M_AATFSG);
+  EXPECT_TRUE(ran);
+  // Written under the archive's title, the name the thumbnail is looked up by first.
+  EXPECT_EQ(ThumbFiles(), (std::vector<std::string>{"mslug.GiF"}));
+  std::remove(zt::library::PlayRecordPath().c_str());
 }
 
 TEST_F(ThumbAssign, CommentHasThirtyFiveCharactersBesidesAddressAndTitle) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "library/GameLibrary.h"
 #include "library/MetadataRead.h"
 #include "unit/platform/ScratchDir.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 using test::ScratchDir;
 using test::WriteFile;
+
+const ArchiveIndex kOnlyA({"a.zip"});
 
 const char* const kEsDeList = R"xml(<?xml version="1.0"?>
 <!DOCTYPE gameList [<!ENTITY snk "SNK Corporation">]>
@@ -50,7 +53,7 @@ TEST(GameListXml, KeepsTheArchivesPresentWithTheirFacts) {
   ScratchDir dir;
   WriteFile(dir / "gamelist.xml", kEsDeList);
   const ArchiveIndex present({"mslug.zip", "kof98.zip", "blazstar.zip", "garou.zip"});
-  const MetadataRead read = ReadGameList(dir / "gamelist.xml", "/roms/neogeo/", present);
+  const MetadataRead read = ReadGameList(dir / "gamelist.xml", "/roms/neogeo/", &present);
   ASSERT_FALSE(read.problem) << read.problem->Text();
   ASSERT_EQ(read.games.size(), 4u);
 
@@ -217,7 +220,7 @@ TEST(MetadataXml, DamagedFilesNameWhatAndWhere) {
   for (const Damaged& c : cases) {
     ScratchDir dir;
     WriteFile(dir / "gamelist.xml", c.text);
-    const MetadataRead read = ReadGameList(dir / "gamelist.xml", dir.path(), ArchiveIndex({"a.zip"}));
+    const MetadataRead read = ReadGameList(dir / "gamelist.xml", dir.path(), &kOnlyA);
     ASSERT_TRUE(read.problem) << c.name;
     EXPECT_TRUE(read.games.empty()) << c.name;  // the list falls back to the archives' names
     EXPECT_EQ(read.problem->file, dir / "gamelist.xml") << c.name;
@@ -306,6 +309,42 @@ TEST(MetadataXml, AFaultDeepInALargeFileHasItsExactPlace) {
   EXPECT_NE(read.problem->what.find("mismatch"), std::string::npos) << read.problem->Text();
 }
 
+TEST(MetadataReadAhead, GivesWhatItFoundAndNothingStale) {
+  ScratchDir dir;
+  WriteFile(dir / "gamelist.xml", kEsDeList);
+  const ArchiveIndex present({"MSLUG.zip", "kof98.zip"});
+  StartMetadataReadAhead(dir.path(), "");
+  std::optional<MetadataAhead> ahead = TakeMetadataReadAhead(dir.path(), "");
+  ASSERT_TRUE(ahead);
+  EXPECT_EQ(ahead->files.gameList, dir / "gamelist.xml");
+  EXPECT_EQ(ahead->files.dat, "");
+  ASSERT_TRUE(ahead->gameList);
+  const MetadataRead kept = KeptFor(std::move(*ahead->gameList), present);
+  EXPECT_EQ(kept.games.size(), 2u);
+  EXPECT_EQ(kept.games.at("MSLUG.zip").title, "Metal Slug - Super Vehicle-001");  // by the name on disk
+  EXPECT_EQ(kept.games.at("kof98.zip").maker, "SNK");
+  // Used up: the next list read looks afresh.
+  EXPECT_FALSE(TakeMetadataReadAhead(dir.path(), ""));
+
+  // Another folder, or another DAT named: nothing.
+  StartMetadataReadAhead(dir.path(), "");
+  EXPECT_FALSE(TakeMetadataReadAhead(dir / "other", ""));
+  StartMetadataReadAhead(dir.path(), "");
+  EXPECT_FALSE(TakeMetadataReadAhead(dir.path(), dir / "named.dat"));
+  // A change since it began: nothing, or what is there now.
+  StartMetadataReadAhead(dir.path(), "");
+  WriteFile(dir / "gamelist.xml", "<gameList/>");
+  if (std::optional<MetadataAhead> changed = TakeMetadataReadAhead(dir.path(), "")) {
+    ASSERT_TRUE(changed->gameList);
+    EXPECT_TRUE(changed->gameList->games.empty()) << "the list as it was";
+  }
+  StartMetadataReadAhead(dir.path(), "");
+  WriteFile(dir / "new.dat", "<datafile/>");
+  if (std::optional<MetadataAhead> added = TakeMetadataReadAhead(dir.path(), "")) {
+    EXPECT_EQ(added->files.dat, dir / "new.dat") << "the folder as it was";
+  }
+}
+
 TEST(MetadataXml, EntityExpansionIsBounded) {
   // A few lines that would expand to gigabytes are refused, not expanded.
   ScratchDir dir;
@@ -319,7 +358,7 @@ TEST(MetadataXml, EntityExpansionIsBounded) {
   }
   text += "]>\n<gameList><game><path>./a.zip</path><name>&k;</name></game></gameList>\n";
   WriteFile(dir / "gamelist.xml", text);
-  const MetadataRead read = ReadGameList(dir / "gamelist.xml", dir.path(), ArchiveIndex({"a.zip"}));
+  const MetadataRead read = ReadGameList(dir / "gamelist.xml", dir.path(), &kOnlyA);
   ASSERT_TRUE(read.problem);
   EXPECT_TRUE(read.games.empty());
 }
