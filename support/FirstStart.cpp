@@ -7,6 +7,8 @@
 #include "platform/Paths.h"
 #include "platform/Process.h"
 #include "support/Kvbdelv1.h"
+#include "support/RegSave.h"
+#include "support/SettingsKeys.h"
 #include "support/VarConst.h"
 
 namespace zt::firststart {
@@ -92,14 +94,14 @@ bool MakeDemoSet(const std::string& source, const std::string& target, std::stri
     return false;
   }
   const std::string dir = WithSlash(target);
-  const std::string key = ZtRegKey;
-  const bool stored = RegWriteStr(HKEY_CURRENT_USER, key, "ZTzip", dir + kEmulatorArchive) &&
-                      RegWriteStr(HKEY_CURRENT_USER, key, "BiosZip", dir + kBiosArchive) &&
-                      RegWriteStr(HKEY_CURRENT_USER, key, "RomDir", dir + "roms") &&
-                      RegWriteStr(HKEY_CURRENT_USER, key, "SnapShotDir", dir + "snapshots/") &&
-                      RegWriteStr(HKEY_CURRENT_USER, key, "ThumbDir", dir + "thumbs/");
-  if (!stored) {
-    why = "Cannot write the settings in " + zt::platform::ConfigDir() + "/registry.reg";
+  TRegSave save(HKEY_CURRENT_USER, ZtRegKey);
+  save.Put(keys::ZTzip, dir + kEmulatorArchive);
+  save.Put(keys::BiosZip, dir + kBiosArchive);
+  save.Put(keys::RomDir, dir + "roms");
+  save.Put(keys::SnapShotDir, dir + "snapshots/");
+  save.Put(keys::ThumbDir, dir + "thumbs/");
+  if (std::string failed; !save.Write(&failed)) {
+    why = "Cannot write the demo's settings: " + failed;
     return false;
   }
   const std::string conf = zt::platform::ConfigDir() + "/" + kDosBoxConfig;
