@@ -15,10 +15,12 @@
 #include "framework/Resources.h"
 #include "launch/Leftovers.h"
 #include "library/LibraryView.h"
+#include "listing/FolderListing.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "setup/Setup_U.h"
 #include "skins/Skin_U.h"
+#include "skins/ThumbFolder.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
 #include "support/FirstStart.h"
@@ -285,6 +287,8 @@ void TF_ZTMAN::AfterFirstPaint() {
   if (pads_) pads_->BeginWhenIdle();
   // The archive library is loaded on a worker before the first launch needs it.
   archiveLibrary_ = std::async(std::launch::async, &TVCLUnZip::LoadArchiveLibrary);
+  // And the thumbnail folder is read before the first hover needs it.
+  zt::skins::ThumbFolderIndex::Of(this).ReadAhead(ThumbDir);
 }
 
 SettingsTable TF_ZTMAN::Settings(const zt::firststart::PathDefaults& defaults) {

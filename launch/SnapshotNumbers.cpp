@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/FileNames.h"
 #include "platform/FolderWatch.h"
 
 namespace pf = zt::platform;

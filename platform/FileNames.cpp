@@ -392,4 +392,23 @@ bool WriteWorkFile(const std::string& path, std::string_view data, Error* error)
   return WriteFileThrough(path, data, error, true);
 }
 
+bool VisitEntryNames(const std::string& dir, const std::function<void(std::string_view name)>& each,
+                     std::string& why) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) {
+    why = std::strerror(errno);
+    return false;
+  }
+  errno = 0;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (name != "." && name != "..") each(name);
+    errno = 0;
+  }
+  const int err = errno;
+  ::closedir(d);
+  if (err != 0) why = std::strerror(err);
+  return err == 0;
+}
+
 } // namespace zt::platform

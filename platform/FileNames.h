@@ -63,6 +63,12 @@ std::vector<std::string> FindPlainFileNames(const std::string& dir, const std::s
 void VisitPlainFileNames(const std::string& dir, const std::vector<std::string>& masks,
                          const std::function<void(std::string_view)>& take, bool* lookedAt = nullptr);
 
+/// Hands the name of every entry of the folder `dir` (hidden ones too, not
+/// "." or "..") to `each`, from one listing and without looking at any
+/// entry; false with the reason in `why`.
+bool VisitEntryNames(const std::string& dir, const std::function<void(std::string_view name)>& each,
+                     std::string& why);
+
 /// Creates the folder with every missing parent; true when it exists afterwards.
 bool CreateDirs(const std::string& path);
 

@@ -1,7 +1,5 @@
 #include "platform/FolderWatch.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -50,25 +48,6 @@ bool FolderWatch::Drain(const std::function<void(Change, std::string_view name)>
       each(event.mask & (IN_CREATE | IN_MOVED_TO) ? Change::Added : Change::Removed, text);
     }
   }
-}
-
-bool VisitEntryNames(const std::string& dir, const std::function<void(std::string_view name)>& each,
-                     std::string& why) {
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) {
-    why = std::strerror(errno);
-    return false;
-  }
-  errno = 0;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view name(e->d_name);
-    if (name != "." && name != "..") each(name);
-    errno = 0;
-  }
-  const int err = errno;
-  ::closedir(d);
-  if (err != 0) why = std::strerror(err);
-  return err == 0;
 }
 
 } // namespace zt::platform

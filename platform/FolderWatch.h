@@ -33,12 +33,3 @@ class FolderWatch final {
 };
 
 } // namespace zt::platform
-
-namespace zt::platform {
-
-/// Hands the name of every entry of the folder `dir` (hidden ones too, not
-/// "." or "..") to `each`, from one listing; false with the reason in `why`.
-bool VisitEntryNames(const std::string& dir, const std::function<void(std::string_view name)>& each,
-                     std::string& why);
-
-} // namespace zt::platform

@@ -37,35 +37,56 @@ ThumbFolderIndex::ThumbFolderIndex(QObject* owner) : QObject(owner) {
   setObjectName("ThumbFolderIndex");
 }
 
+ThumbFolderIndex::~ThumbFolderIndex() {
+  if (ahead_.valid()) ahead_.wait();
+}
+
 ThumbFolderIndex& ThumbFolderIndex::Of(QObject* owner) {
   if (auto* index = owner->findChild<ThumbFolderIndex*>("ThumbFolderIndex", Qt::FindDirectChildrenOnly)) return *index;
   return *new ThumbFolderIndex(owner);
 }
 
-bool ThumbFolderIndex::Fresh(const std::string& dir) const {
-  if (!valid_ || dir != dir_) return false;
-  const pf::EntryInfo info = FolderInfo(dir);
-  return info.exists && info.modifiedNs == modified_ && info.changedNs == changed_;
+void ThumbFolderIndex::ReadAhead(const std::string& dir) {
+  if (ahead_.valid() || Fresh(dir)) return;
+  ahead_ = std::async(std::launch::async, &ThumbFolderIndex::ReadListing, dir, std::string("*.*"), settleMs_);
 }
 
-void ThumbFolderIndex::Read(const std::string& dir, const std::string& mask) {
-  ++reads_;
-  names_.clear();
-  dir_ = dir;
+bool ThumbFolderIndex::Fresh(const std::string& dir) const {
+  if (!listing_.valid || dir != listing_.dir) return false;
   const pf::EntryInfo info = FolderInfo(dir);
-  modified_ = info.modifiedNs;
-  changed_ = info.changedNs;
-  real_ = dir.empty() ? std::string() : pf::ResolveCase(dir);
-  if (!real_.empty() && real_.back() != '/') real_ += '/';
-  for (const pf::DirEntry& e : pf::FindFiles(dir, mask, pf::faHidden | pf::faReadOnly | pf::faArchive)) {
-    if (e.attrs & pf::faDirectory) continue;
-    const std::string upper = UpperText(e.name);
-    if (IsThumbName(upper)) names_[upper].push_back(e.name);
-  }
-  for (auto& [upper, names] : names_) std::sort(names.begin(), names.end());
+  return info.exists && info.modifiedNs == listing_.modified && info.changedNs == listing_.changed;
+}
+
+ThumbFolderIndex::Listing ThumbFolderIndex::ReadListing(const std::string& dir, const std::string& mask,
+                                                          qint64 settleMs) {
+  Listing listing;
+  listing.dir = dir;
+  const pf::EntryInfo info = FolderInfo(dir);
+  listing.modified = info.modifiedNs;
+  listing.changed = info.changedNs;
+  listing.real = dir.empty() ? std::string() : pf::ResolveCase(dir);
+  if (!listing.real.empty() && listing.real.back() != '/') listing.real += '/';
+  // Names alone: whether a name is a file is asked of the one name found.
+  std::string why;  // a folder that cannot be read lists nothing
+  pf::VisitEntryNames(dir.empty() ? "." : dir, [&](std::string_view name) {
+    if (!pf::MatchMask(name, mask)) return;
+    std::string upper = UpperText(std::string(name));
+    if (IsThumbName(upper)) listing.names[std::move(upper)].emplace_back(name);
+  }, why);
+  for (auto& [upper, names] : listing.names) std::sort(names.begin(), names.end());
   // A listing taken soon after a change may miss a change within the same
   // stamp: only a settled folder's whole listing is kept for later calls.
-  valid_ = SettledSince(info, settleMs_) && mask == "*.*";
+  listing.valid = SettledSince(info, settleMs) && mask == "*.*";
+  return listing;
+}
+
+void ThumbFolderIndex::TakeReadAhead(const std::string& dir) {
+  if (!ahead_.valid()) return;
+  Listing ahead = ahead_.get();
+  if (ahead.dir != dir || !ahead.valid) return;
+  listing_ = std::move(ahead);
+  ++reads_;
+  if (!Fresh(dir)) listing_.valid = false;  // changed since: read again below
 }
 
 bool ThumbFolderIndex::Settled(const std::string& dir) const {
@@ -85,15 +106,19 @@ ThumbFiles ThumbFolderIndex::Find(const std::string& dir, const std::string& tit
     else if (!info.exists && !info.isLink) missing[i] = any = true;
   }
   if (!any) return files;
+  TakeReadAhead(dir);
   // A folder that changed a moment ago is searched for this title alone.
-  if (!Fresh(dir)) Read(dir, Settled(dir) ? std::string("*.*") : title + ".*");
+  if (!Fresh(dir)) {
+    ++reads_;
+    listing_ = ReadListing(dir, Settled(dir) ? std::string("*.*") : title + ".*", settleMs_);
+  }
   for (int i = 0; i < 3; ++i) {
     if (!missing[i]) continue;
-    const auto it = names_.find(UpperText(title + kExts[i]));
-    if (it == names_.end()) continue;
+    const auto it = listing_.names.find(UpperText(title + kExts[i]));
+    if (it == listing_.names.end()) continue;
     for (const std::string& name : it->second)
-      if (pf::FileExists(real_ + name)) {
-        *out[i] = real_ + name;
+      if (pf::FileExists(listing_.real + name)) {
+        *out[i] = listing_.real + name;
         break;
       }
   }

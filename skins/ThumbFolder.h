@@ -3,6 +3,7 @@
 // the thumbnail folder on every pointer move.
 #include <QObject>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,12 +16,19 @@ struct ThumbFiles {
   bool Any() const { return !bmp.empty() || !jpg.empty() || !gif.empty(); }
 };
 
-/// The picture names of one thumbnail folder, read when first needed and
-/// read again whenever the folder has changed since.
+/// The picture names of one thumbnail folder, read ahead on a worker or
+/// when first needed, and read again whenever the folder has changed since.
 class ThumbFolderIndex final : public QObject {
   Q_OBJECT
  public:
   explicit ThumbFolderIndex(QObject* owner);
+  /// Waits for a read ahead.
+  ~ThumbFolderIndex() override;
+
+  /// Starts reading `dir` on a worker, so that the first Find need not read
+  /// a large folder itself; that Find takes the listing up (waiting for it
+  /// when it is not done yet) when it is of the same folder and still fresh.
+  void ReadAhead(const std::string& dir);
 
   /// The files `dir` + `title` + ".bmp", ".jpg" and ".gif": a name that does
   /// not exist exactly is looked up without regard to ASCII case (of several
@@ -37,19 +45,27 @@ class ThumbFolderIndex final : public QObject {
   static ThumbFolderIndex& Of(QObject* owner);
 
  private:
+  /// The picture names of one folder that match a mask, from one listing.
+  struct Listing {
+    std::string dir;   // the folder as given
+    std::string real;  // the folder as stored on disk, ending in '/' (or empty)
+    std::int64_t modified = 0, changed = 0;  // the folder's stamps when read (ns)
+    bool valid = false;  // the whole folder, settled when read: kept for later calls
+    // Upper-case name -> the names as stored that have it.
+    std::unordered_map<std::string, std::vector<std::string>> names;
+  };
+  /// Reads the picture names of `dir` that match `mask` (touches no Qt).
+  static Listing ReadListing(const std::string& dir, const std::string& mask, qint64 settleMs);
+
   bool Fresh(const std::string& dir) const;
   bool Settled(const std::string& dir) const;
-  /// Reads the picture names of `dir` that match `mask`.
-  void Read(const std::string& dir, const std::string& mask);
+  /// Takes up the listing read ahead, when it is of `dir` and still fresh.
+  void TakeReadAhead(const std::string& dir);
 
-  std::string dir_;   // the folder as given
-  std::string real_;  // the folder as stored on disk, ending in '/' (or empty)
-  std::int64_t modified_ = 0, changed_ = 0;  // the folder's stamps when read (ns)
-  bool valid_ = false;
+  Listing listing_;
+  std::future<Listing> ahead_;
   qint64 settleMs_ = 2000;
   int reads_ = 0;
-  // Upper-case name -> the names as stored that have it.
-  std::unordered_map<std::string, std::vector<std::string>> names_;
 };
 
 } // namespace zt::skins

@@ -214,6 +214,37 @@ TEST_F(Thumbnail, EmptyThumbFolderLooksInTheCurrentFolder) {
   EXPECT_EQ(SnapAt(160, 112), kBmp);
 }
 
+TEST(ThumbFolderIndex, AReadAheadIsTakenUpByTheFirstFindUnlessTheFolderChangedSince) {
+  TestApp();
+  const std::string dir = TempPath("thumbs-ahead") + "/";
+  for (const char* name : {"Red Sun.JPG", "red sun.bmp", "other.gif", "notes.txt"}) {
+    zt::platform::Error why;
+    ASSERT_TRUE(zt::platform::WriteWholeFile(dir + name, "x", &why)) << why.message;
+  }
+  QDir().mkpath(QString::fromStdString(dir + "Folder.jpg"));
+  for (const bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed after the read" : "unchanged");
+    QObject owner;
+    auto& index = zt::skins::ThumbFolderIndex::Of(&owner);
+    index.SetSettleTime(0);
+    QTest::qWait(5);
+    index.ReadAhead(dir);
+    index.ReadAhead(dir);  // one read at a time
+    if (changed) {
+      QTest::qWait(200);  // the read is done, then the folder changes
+      zt::platform::Error why;
+      ASSERT_TRUE(zt::platform::WriteWholeFile(dir + "RED SUN.GIF", "g", &why)) << why.message;
+    }
+    const zt::skins::ThumbFiles files = index.Find(dir, "Red Sun");
+    EXPECT_EQ(files.jpg, dir + "Red Sun.JPG");
+    EXPECT_EQ(files.bmp, dir + "red sun.bmp");
+    EXPECT_EQ(files.gif, changed ? dir + "RED SUN.GIF" : "");
+    EXPECT_TRUE(index.Find(dir, "Folder").jpg.empty()) << "a folder is no thumbnail";
+    EXPECT_EQ(index.Find(dir, "other").gif, dir + "other.gif");
+    EXPECT_EQ(index.Reads(), changed ? 2 : 1);
+  }
+}
+
 TEST_F(Thumbnail, SettledFolderIsReadOnceAndAgainWhenItChanges) {
   auto& index = zt::skins::ThumbFolderIndex::Of(F_ZTMAN);
   index.SetSettleTime(0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileNames.h"
 #include "platform/FolderWatch.h"
 #include "tests/unit/platform/ScratchDir.h"
 
