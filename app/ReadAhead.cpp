@@ -20,3 +20,15 @@ void StartFolderReadAhead() {
     zt::library::StartMetadataReadAhead(romDir, ReadSetting(keys::DatFile));
   }
 }
+
+WhenListed::WhenListed(QObject* context, std::function<void()> then)
+    : waiter_([context, then = std::move(then)] {
+        zt::listing::WaitForReadAhead();
+        // The context outlives this thread (its owner joins it first), and
+        // an event still queued when it goes is dropped with it.
+        QMetaObject::invokeMethod(context, then, Qt::QueuedConnection);
+      }) {}
+
+WhenListed::~WhenListed() {
+  if (waiter_.joinable()) waiter_.join();
+}

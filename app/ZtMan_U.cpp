@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QTimer>
 #include "about/About_U.h"
+#include "app/ReadAhead.h"
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
 #include "framework/BitmapFile.h"
@@ -224,6 +225,20 @@ void TF_ZTMAN::InitAll(QObject*) {
   // A ROM folder named on the command line is shown for this run only.
   storedRomDir_ = RomDir;
   if (!start_.romDir.empty()) RomDir = start_.romDir;
+  // A large ROM folder still being read does not hold up the first paint:
+  // the titles come when its listing is in. (A small one is in by now, or
+  // within a moment.)
+  if (!zt::listing::ReadAheadDoneWithin(std::chrono::milliseconds(3))) {
+    romsPending_ = true;
+    romListing_ = std::make_unique<WhenListed>(this, [this] {
+      if (romsPending_) ShowFirstList();
+    });
+  } else {
+    ShowFirstList();
+  }
+}
+
+void TF_ZTMAN::ShowFirstList() {
   UpdateRoms(this);
   if (!start_.game.empty()) {
     const std::vector<std::string> names = column_->FLB->Names();
@@ -391,6 +406,7 @@ void TF_ZTMAN::ShowAbout(QObject*) {
 }
 
 void TF_ZTMAN::UpdateRoms(QObject*) {
+  romsPending_ = false;
   // The selection stays with its game when the library is in use.
   const int selected = SelectedGame();
   const std::string keep = selected >= 0 ? column_->FLB->Name(selected) : storedGame_;

@@ -21,6 +21,7 @@
 #include "launch/Pipeline.h"
 
 class TKvbActiveLabel;
+class WhenListed;
 class SettingsTable;
 namespace zt::firststart {
 struct PathDefaults;
@@ -147,6 +148,9 @@ class TF_ZTMAN final : public fw::TForm {
   /// folder is shown (and not stored), its archive selected.
   void SetStartRequest(const zt::app::StartRequest& start) { start_ = start; }
 
+  /// False while the first list waits for the ROM folder's read-ahead.
+  bool FirstListShown() const { return !romsPending_; }
+
   /// True once ExitProc has run (its second run during shutdown is quiet).
   bool Exiting() const { return exiting_; }
 
@@ -159,6 +163,8 @@ class TF_ZTMAN final : public fw::TForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// The first read of the ROM folder into the column, and the stored selection.
+  void ShowFirstList();
   void CreateControls();
   /// Every value the window stores, bound to its key, in the order of the settings file.
   SettingsTable Settings(const zt::firststart::PathDefaults& defaults);
@@ -183,6 +189,7 @@ class TF_ZTMAN final : public fw::TForm {
   bool exiting_ = false;
   WorkFolder work_;  // locked from InitAll until the window goes
   LaunchState launches_;
+  bool romsPending_ = false;  // the first list waits for the ROM folder's read-ahead
   int storedSel_ = -1;  // the selection's list index from the settings
   zt::app::StartRequest start_;  // the command line's ROM folder and archive
   std::string storedRomDir_;     // the stored ROM folder, kept while start_'s is shown
@@ -196,6 +203,8 @@ class TF_ZTMAN final : public fw::TForm {
   BackgroundCanvas* canvas_;
   GameColumn* column_;
   OptionMenu* options_;
+  // Last, so it goes first: its thread may still queue the first list here.
+  std::unique_ptr<WhenListed> romListing_;
 };
 
 extern TF_ZTMAN* F_ZTMAN;

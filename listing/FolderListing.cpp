@@ -1,6 +1,9 @@
 #include "listing/FolderListing.h"
 
+#include <chrono>
 #include <future>
+#include <mutex>
+#include <utility>
 #include <vector>
 #include "listing/NaturalOrder.h"
 #include "listing/SortedNames.h"
@@ -31,11 +34,17 @@ std::vector<std::string> ReadSortedNames(const std::string& dir, const std::stri
   return names.Take();
 }
 
-// The one listing read ahead, taken by the first read of any list.
+// The one listing read ahead, taken by the first read of any list; the
+// mutex guards the slot, which another thread may wait on.
 struct ReadAheadSlot {
   std::string dir, masks;
-  std::future<std::optional<NameList>> names;
+  std::shared_future<std::optional<NameList>> names;
 };
+
+std::mutex& SlotMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
 
 ReadAheadSlot& Slot() {
   static ReadAheadSlot slot;
@@ -81,19 +90,50 @@ std::optional<NameList> ReadKeptOrFresh(const std::string& dir, const std::strin
 }
 
 void StartReadAhead(const std::string& dir, const std::string& masks) {
-  ReadAheadSlot& slot = Slot();
-  slot.dir = NormalFolder(dir);
-  slot.masks = masks;
-  slot.names = std::async(std::launch::async, ReadKeptOrFresh, slot.dir, masks, platform::ListingCacheFile());
+  ReadAheadSlot next;
+  next.dir = NormalFolder(dir);
+  next.masks = masks;
+  next.names = std::async(std::launch::async, ReadKeptOrFresh, next.dir, masks, platform::ListingCacheFile()).share();
+  ReadAheadSlot last;
+  {
+    const std::lock_guard<std::mutex> lock(SlotMutex());
+    last = std::exchange(Slot(), std::move(next));
+  }
+  if (last.names.valid()) last.names.wait();
+}
+
+bool ReadAheadDoneWithin(std::chrono::milliseconds wait) {
+  std::shared_future<std::optional<NameList>> names;
+  {
+    const std::lock_guard<std::mutex> lock(SlotMutex());
+    names = Slot().names;
+  }
+  return !names.valid() || names.wait_for(wait) == std::future_status::ready;
+}
+
+void WaitForReadAhead() {
+  std::shared_future<std::optional<NameList>> names;
+  {
+    const std::lock_guard<std::mutex> lock(SlotMutex());
+    names = Slot().names;
+  }
+  if (names.valid()) names.wait();
 }
 
 std::optional<NameList> TakeReadAhead(const std::string& dir, const std::string& masks) {
-  ReadAheadSlot& slot = Slot();
+  ReadAheadSlot slot;
+  {
+    const std::lock_guard<std::mutex> lock(SlotMutex());
+    slot = std::exchange(Slot(), ReadAheadSlot{});
+  }
   if (!slot.names.valid()) return std::nullopt;
-  std::optional<NameList> names = slot.names.get();
-  const bool same = slot.dir == dir && slot.masks == masks;
-  slot = ReadAheadSlot{};
-  return same ? std::move(names) : std::nullopt;
+  if (slot.dir != dir || slot.masks != masks) {
+    slot.names.wait();
+    return std::nullopt;
+  }
+  // A waiter (WaitForReadAhead) only waits and never reads the names, so
+  // they are moved out rather than copied.
+  return std::move(const_cast<std::optional<NameList>&>(slot.names.get()));
 }
 
 NameList ListFolder(const std::string& dir, const std::string& masks) {

@@ -3,6 +3,7 @@
 // mask, sorted without regard to case. A ROM folder may hold tens of
 // thousands of names, so a listing can be read ahead on a worker thread and
 // kept from one run to the next. No widgets, no Qt.
+#include <chrono>
 #include <optional>
 #include <string>
 #include "listing/NameList.h"
@@ -36,6 +37,13 @@ std::optional<NameList> ReadKeptOrFresh(const std::string& dir, const std::strin
 /// (the ROM folder at start-up). One read-ahead at a time: a second start
 /// waits for the first one's read and drops it.
 void StartReadAhead(const std::string& dir, const std::string& masks);
+
+/// True when no read-ahead runs, or the one started last is done within `wait`.
+bool ReadAheadDoneWithin(std::chrono::milliseconds wait);
+
+/// Returns once the read-ahead started last is done (at once when there is
+/// none); for a thread that waits to tell the GUI thread, which then takes it.
+void WaitForReadAhead();
 
 /// Uses up the read-ahead: its listing when it was of `dir` (as NormalFolder
 /// gives it) and `masks` and the folder could be read, else nothing.

@@ -157,6 +157,7 @@ TEST_P(GameListReadAhead, F5ShowsTheFolderAsItIsNow) {
   AddRoms(c.romsAtStart);
   StartFolderReadAhead();
   ProgramWindows windows;
+  ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }));
   const std::vector<std::string> errors = windows.dialogs->Texts("error");
   if (*c.startError) {
     ASSERT_EQ(errors.size(), 1u);
@@ -206,6 +207,7 @@ TEST_F(GameList, AStartUsesTheListingKeptForTheUnchangedFolder) {
   {
     StartFolderReadAhead();
     ProgramWindows windows;
+    ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }));
     EXPECT_EQ(F_ZTMAN->L_T->text(), "3 Roms");
     EXPECT_EQ(Captions()[2], "kept");
     F_ZTMAN->UpdateRoms(F_ZTMAN);
@@ -214,7 +216,35 @@ TEST_F(GameList, AStartUsesTheListingKeptForTheUnchangedFolder) {
   AddFile("new.zip");
   StartFolderReadAhead();
   ProgramWindows windows;
+  ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }));
   EXPECT_EQ(F_ZTMAN->Column().FLB->Names(), (std::vector<std::string>{"game00.zip", "game01.zip", "new.zip"}));
+}
+
+TEST_F(GameList, ALargeFolderStillBeingReadShowsItsTitlesWhenItsListingIsIn) {
+  // Enough names that the read is still running when the window is made.
+  for (int i = 0; i < 60000; ++i) AddFile("z" + std::to_string(100000 + i) + ".zip");
+  AddRoms(20);
+  PresetSetting("CurRom", "4");
+  PresetSetting("SelRom", "6");
+  for (int round = 0; round < 3; ++round) {
+    std::remove(zt::platform::ListingCacheFile().c_str());  // no listing kept
+    StartFolderReadAhead();
+    ProgramWindows windows;
+    const bool waited = !F_ZTMAN->FirstListShown();
+    if (waited) {
+      // Made without the list: no titles, nothing selected, yet.
+      EXPECT_EQ(Captions()[0], "");
+      EXPECT_EQ(F_ZTMAN->Column().FLB->Count(), 0);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }, 30000));
+    EXPECT_EQ(F_ZTMAN->L_T->text(), "60020 Roms");
+    EXPECT_EQ(Captions()[0], "game04");
+    EXPECT_EQ(F_ZTMAN->Column().FLB->Count(), 60020);
+    EXPECT_TRUE(windows.dialogs->Texts("error").empty());
+    for (const auto& box : windows.dialogs->boxes) EXPECT_EQ(box.text.find("No Archives"), std::string::npos);
+    if (waited) return;  // the way this test is for was taken
+  }
+  GTEST_SKIP() << "the folder was read before the window was made, each time";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include "platform/ExactFiles.h"
 #include "platform/ListingCache.h"
 #include "unit/platform/ScratchDir.h"
@@ -62,6 +65,23 @@ TEST_F(FolderListing, TheReadAheadAnswersOnlyTheFirstReadOfItsFolderAndMask) {
   EXPECT_FALSE(zt::listing::TakeReadAhead(dir.path(), "*.7z"));
   zt::listing::StartReadAhead(dir / "missing", "*.zip");
   EXPECT_EQ(zt::listing::ListFolder(dir.path(), "*.zip").ToVector(), (Names{"A.ZIP", "b.zip"}));
+}
+
+TEST_F(FolderListing, AThreadWaitsForTheReadAheadWhichTheNextReadStillTakes) {
+  EXPECT_TRUE(zt::listing::ReadAheadDoneWithin(std::chrono::milliseconds(0))) << "none runs";
+  zt::listing::WaitForReadAhead();  // none: at once
+  KeepListing(pf::ListingCacheFile(), "*.zip", {"A.ZIP", "b.zip", "kept.zip"});
+  zt::listing::StartReadAhead(dir.path(), "*.zip");
+  std::atomic<bool> waited{false};
+  std::thread waiter([&] {
+    zt::listing::WaitForReadAhead();
+    waited = true;
+  });
+  waiter.join();
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(zt::listing::ReadAheadDoneWithin(std::chrono::milliseconds(0)));
+  // The waiter took nothing: the read-ahead still answers the first read.
+  EXPECT_EQ(zt::listing::ListFolder(dir.path(), "*.zip").ToVector(), (Names{"A.ZIP", "b.zip", "kept.zip"}));
 }
 
 TEST_F(FolderListing, AKeptListingStandsForTheUnchangedFolderOnly) {
