@@ -1,7 +1,11 @@
 // The main window's launch handlers: a click on a title starts the game, the
 // stop item cancels it, the extraction's events draw the meter.
 #include "app/ZtMan_U.h"
+
+#include <QCoreApplication>
+
 #include "components/unzip/VCLUnZip.h"
+#include "launch/appexec.h"
 #include "launch/Meter.h"
 #include "launch/Pipeline.h"
 #include "launch/StopStep.h"
@@ -55,9 +59,28 @@ void TF_ZTMAN::ExecuteRom(QObject* sender) {
   // The meter shows where the details were.
   L_Details->hide();
   MainWindowHost host(*this, path);
+  struct Launching {
+    bool& on;
+    ~Launching() { on = false; }
+  } launching{launching_ = true};
   RunLaunch(host, path, title);
   // The window was disabled while the emulator had the screen: keys come back here.
   TakeKeys();
+}
+
+void TF_ZTMAN::EndBySignal() {
+  if (exiting_) return;
+  if (launching_) {
+    // The game is asked to stop (or the extraction to end); the launch then
+    // keeps the init data and harvests the screenshots, and the shutdown
+    // stores the settings and removes the work folder.
+    AE->AskToStop();
+    UNZIP->CancelTheOperation();
+  } else {
+    ExitProc(this);
+  }
+  // Every loop ends, the modal ones too; boxes shown from here on do not wait.
+  QCoreApplication::exit(0);
 }
 
 void TF_ZTMAN::StopProc(QObject*) {

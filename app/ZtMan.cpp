@@ -1,5 +1,6 @@
 // Program entry: the application object, the windows, the loop.
 #include "app/CommandLine.h"
+#include "app/EndOnSignals.h"
 #include "app/FirstStart.h"
 #include "app/ProgramWindows.h"
 #include "app/ReadAhead.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
   fw::TApplication app(argc, argv);
   displayGuard.reset();
   app.SetName("Zentrox Manager");
+  // From here on a logout or `kill` ends the session as the exit spot does,
+  // until the windows are gone.
+  EndOnSignals endSignals;
+  QObject::connect(&endSignals, &EndOnSignals::Caught, &app, [](int) { EndSessionBySignal(); });
   SetProgramIdentity();
   if (firstStart) ShowWelcome();
   // The windows hidden at start follow the first paint.

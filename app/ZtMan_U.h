@@ -154,6 +154,11 @@ class TF_ZTMAN final : public fw::TForm {
   /// True once ExitProc has run (its second run during shutdown is quiet).
   bool Exiting() const { return exiting_; }
 
+  /// A signal ends the session as the exit spot does: settings stored, work
+  /// folder removed. A running game is asked to stop and its screenshots are
+  /// harvested first; every loop, modal ones too, ends. Once ending, nothing.
+  void EndBySignal();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -187,6 +192,7 @@ class TF_ZTMAN final : public fw::TForm {
   /// Shows `window` and brings the keyboard back here when it is hidden.
   void ShowAndReturn(QWidget* window);
   bool exiting_ = false;
+  bool launching_ = false;  // a launch is on the stack
   WorkFolder work_;  // locked from InitAll until the window goes
   LaunchState launches_;
   bool romsPending_ = false;  // the first list waits for the ROM folder's read-ahead

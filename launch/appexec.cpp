@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <array>
 
+#include "platform/EndSignals.h"
 #include "platform/Process.h"
 
 namespace {
@@ -158,6 +159,11 @@ std::string TAppExec::TextForCode(int32_t code) {
   return index < 0 ? std::string() : std::string((*CurrentTexts())[static_cast<size_t>(index)]);
 }
 
+void TAppExec::AskToStop() {
+  stopAsked_ = true;
+  if (waitingFor_ > 0) zt::platform::EndSignals::AskGroupToEnd(waitingFor_);
+}
+
 std::string TAppExec::ErrNoText() const {
   return TextForCode(errNo_);
 }
@@ -224,6 +230,12 @@ void TAppExec::RunExe() {
 
   errNo_ = 0;
   lastPid_ = child.Pid();
+  // The child leads a session (and a process group) of its own.
+  struct Waiting {
+    int& pid;
+    ~Waiting() { pid = 0; }
+  } waiting{waitingFor_ = child.Pid()};
+  if (stopAsked_) zt::platform::EndSignals::AskGroupToEnd(waitingFor_);
   int exitCode = 0;
   bool ended = false;
   if (QCoreApplication::instance()) {

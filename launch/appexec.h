@@ -80,6 +80,10 @@ class TAppExec final : public QObject {
   /// Raises EAppExecChDir or EAppExecWinExec.
   void RunExe();
 
+  /// Asks the command being waited for to end, and any that RunExe starts
+  /// from now on at once: the program is ending. The wait goes on until it has.
+  void AskToStop();
+
   /// The error text for the current ErrNo in the current language.
   std::string ErrNoText() const;
 
@@ -101,4 +105,6 @@ class TAppExec final : public QObject {
   TWindowState windowState_ = wsNormal;
   uint16_t showCode_ = 1;
   int lastPid_ = 0;  // the process last waited for
+  int waitingFor_ = 0;    // the process being waited for, 0 when none
+  bool stopAsked_ = false;
 };

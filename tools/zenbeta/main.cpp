@@ -8,6 +8,8 @@
 //   ZT_EMU_REUSE_SHOTS  1: number the screenshots from 1 each run, writing
 //                  over those of an earlier run, as some emulators do (0)
 //   ZT_EMU_RUN_MS  how long the session lasts, in milliseconds (0)
+//   ZT_EMU_SHOTS_FIRST  1: the screenshots are taken as the session begins,
+//                  as a player takes them mid-game, not as it ends (0)
 //   ZT_EMU_EXIT    exit code of a successful run (0)
 //   ZT_WINDOW_STATE  normal, minimized or maximized (from the launcher)
 // A failed check prints why and exits with code 3.
@@ -158,13 +160,16 @@ int main(int argc, char** argv) {
   const std::string game = fs::path(setup.romFiles.front()).stem().string();
   std::cout << "Zentrox stand-in emulator: " << game << " from " << setup.gameFolder << std::endl;
   const int runMs = EnvInt("ZT_EMU_RUN_MS", 0, 0, 24 * 3600 * 1000);
+  const bool shotsFirst = EnvInt("ZT_EMU_SHOTS_FIRST", 0, 0, 1) == 1;
+  const int shots = EnvInt("ZT_EMU_SHOTS", 2, 0, 9999);
+  if (shotsFirst && !WriteShots(setup, shots, why)) return Finish(started, argc, argv, kCheckFailed, why);
   if (zenbeta::HaveDisplay())
     zenbeta::ShowGameWindow(game, runMs, Env("ZT_WINDOW_STATE", "normal"));
   else if (runMs > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
 
   int runsBefore = -1;
-  if (!WriteShots(setup, EnvInt("ZT_EMU_SHOTS", 2, 0, 9999), why) || !UpdateInitData(setup, runsBefore, why))
+  if ((!shotsFirst && !WriteShots(setup, shots, why)) || !UpdateInitData(setup, runsBefore, why))
     return Finish(started, argc, argv, kCheckFailed, why);
   // The log tells how many runs the init data counted before this one.
   return Finish(started, argc, argv, EnvInt("ZT_EMU_EXIT", 0, 0, 255), "", runsBefore);

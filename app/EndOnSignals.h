@@ -1,0 +1,30 @@
+#pragma once
+// A logout, `kill` or Ctrl+C ends the session as the exit spot does: the
+// signals are caught (platform/EndSignals) and handed to the event loop.
+#include <QObject>
+#include <memory>
+
+#include "platform/EndSignals.h"
+
+class QSocketNotifier;
+
+class EndOnSignals final : public QObject {
+  Q_OBJECT
+ public:
+  /// Catches SIGTERM, SIGINT and SIGHUP from now until destroyed; each one
+  /// that comes is told by Caught in the event loop. Needs the application object.
+  EndOnSignals();
+  ~EndOnSignals() override;
+
+ signals:
+  /// One or more of the signals came (`signal` the last).
+  void Caught(int signal);
+
+ private:
+  zt::platform::EndSignals signals_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+/// Ends the session as the exit spot does, for a signal: with the main
+/// window (also while a game runs), or before it exists. Later calls do nothing.
+void EndSessionBySignal();
