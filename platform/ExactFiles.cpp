@@ -53,6 +53,10 @@ EntryInfo OpenedFolderEntry(const std::string& path) {
   return info;
 }
 
+bool RenameNoReplaceExact(const std::string& from, const std::string& to) {
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
 bool AppendToFile(const std::string& path, const std::string& data) {
   UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
   return fd && WriteAll(fd.get(), data) && fd.Reset();

@@ -30,6 +30,10 @@ EntryInfo OpenedFolderEntry(const std::string& path);
 /// Appends `data` to the file (created when missing); false on an error.
 bool AppendToFile(const std::string& path, const std::string& data);
 
+/// Renames `from` to exactly `to`; fails when `to` exists, and where the file
+/// system cannot refuse an existing target in the same step.
+bool RenameNoReplaceExact(const std::string& from, const std::string& to);
+
 /// The wall-clock time now, in the same scale as the stamps of EntryInfo.
 std::int64_t WallClockNs();
 

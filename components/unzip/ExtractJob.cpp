@@ -18,6 +18,7 @@
 #include "components/unzip/WorkerScratch.h"
 #include "platform/AsciiCase.h"
 #include "platform/CaseIndex.h"
+#include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
 #include "platform/PosixFiles.h"
 
@@ -539,7 +540,7 @@ bool ExtractJob::StoreMember(const Task& task, TempFile& out) {
   }
   if (names) {
     const std::string target = parts_[task.archive].destDir + "/" + task.flatName;
-    if (zt::platform::RenameNoReplace(member.tempPath, target)) {
+    if (zt::platform::RenameNoReplaceExact(member.tempPath, target)) {
       member.placed = target;
       member.tempPath.clear();
     }

@@ -190,6 +190,22 @@ TEST(RenameNoReplace, RefusesAnExistingTargetInAnyCase) {
   EXPECT_FALSE(fs::exists(dir / "shot2.bmp"));
 }
 
+// The exact form: the names as given, an existing target refused, one that
+// differs only by case a name of its own.
+TEST(RenameNoReplaceExact, RefusesOnlyTheExactExistingTarget) {
+  ScratchDir dir;
+  WriteFile(dir / "a.bmp", "a");
+  WriteFile(dir / "b.bmp", "b");
+  WriteFile(dir / "SHOT1.BMP", "old");
+  EXPECT_FALSE(RenameNoReplaceExact(dir / "a.bmp", dir / "SHOT1.BMP"));
+  EXPECT_EQ(ReadFile(dir / "SHOT1.BMP"), "old");
+  EXPECT_EQ(ReadFile(dir / "a.bmp"), "a");
+  EXPECT_FALSE(RenameNoReplaceExact(dir / "A.BMP", dir / "shot2.bmp"));  // no case resolution of the source
+  EXPECT_TRUE(RenameNoReplaceExact(dir / "a.bmp", dir / "shot1.bmp"));
+  EXPECT_EQ(ReadFile(dir / "shot1.bmp"), "a");
+  EXPECT_EQ(ReadFile(dir / "SHOT1.BMP"), "old");
+}
+
 TEST(RenameReplacing, TakesTheExactNameWhateverStoodThere) {
   ScratchDir dir;
   ScratchDir outside;
