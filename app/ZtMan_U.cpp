@@ -240,15 +240,18 @@ void TF_ZTMAN::InitAll(QObject*) {
 
 void TF_ZTMAN::ShowFirstList() {
   UpdateRoms(this);
+  int startGame = -1;
   if (!start_.game.empty()) {
     const std::vector<std::string> names = column_->FLB->Names();
     for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == start_.game) storedSel_ = static_cast<int>(i);
+      if (names[i] == start_.game) startGame = static_cast<int>(i);
   }
-  // Without archives there is nothing to select yet. With the library in use
-  // the selection is the game of that archive, wherever the list puts it.
+  // Without archives there is nothing to select yet. The game the command
+  // line named is selected and shown; with the library in use the stored
+  // selection is the game of that archive, wherever the list puts it.
   if (MaxRom < 0) return;
-  const int storedRow = shelf_->InUse() && start_.game.empty() && !storedGame_.empty()
+  const int storedRow = startGame >= 0 ? column_->RowOf(startGame)
+                        : shelf_->InUse() && start_.game.empty() && !storedGame_.empty()
                             ? column_->RowOf(shelf_->Find(storedGame_))
                             : -1;
   if (storedRow >= 0) {

@@ -79,9 +79,9 @@ class ProgramWindows {
   }
   ~ProgramWindows() { Shutdown(); }
 
-  void Create(LaterWindows later = LaterWindows::Now) {
+  void Create(LaterWindows later = LaterWindows::Now, const zt::app::StartRequest& start = {}) {
     ResetGlobals();
-    CreateProgramWindows(TestApp(), {}, later);
+    CreateProgramWindows(TestApp(), {}, later, start);
     created_ = true;
   }
   /// The orderly shutdown: destruction handlers in reverse creation order.

@@ -298,6 +298,26 @@ TEST_F(Navigation, ASelectionOutOfViewIsKeptAcrossStarts) {
   EXPECT_EQ(F_ZTMAN->Column().SelectedSlot(), -1);
 }
 
+// An archive named on the command line: its game is the selection, in view,
+// the page moved as little as needed, whatever selection was stored.
+TEST_F(Navigation, AGameNamedOnTheCommandLineIsSelectedInView) {
+  AddNumbered(30);
+  struct Row {
+    int game;
+    int page, slot;  // CurRom and the selection's slot after the start
+  };
+  for (const Row& r : {Row{2, 0, 2}, Row{25, 13, 12}, Row{29, 17, 12}}) {
+    PresetSetting("CurRom", "0");
+    PresetSetting("SelRom", "5");
+    ProgramWindows windows(false);
+    windows.Create(LaterWindows::Now, {romDir + "/", Numbered(r.game) + ".zip"});
+    EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), r.game) << r.game;
+    EXPECT_EQ(CurRom, r.page) << r.game;
+    ASSERT_EQ(F_ZTMAN->Column().SelectedSlot(), r.slot) << r.game;
+    EXPECT_EQ(Selected(), Numbered(r.game));
+  }
+}
+
 TEST_F(Navigation, TheKeyboardComesBackWhenAnotherWindowCloses) {
   AddNumbered(3);
   ProgramWindows windows;
