@@ -1,11 +1,16 @@
 // The start-up's look at the ROM folder's metadata, begun before the archive
-// list is known: the files found, and every game of its gamelist.xml read;
-// the list's read keeps the games it has.
+// list is known: the files found, and every game of its gamelist.xml read
+// (or taken from the copy kept since the file last changed); the list's read
+// keeps the games it has.
+#include <cstdlib>
 #include <future>
+#include <string_view>
 
 #include "library/GameLibrary.h"
 #include "library/MetadataRead.h"
 #include "platform/ExactFiles.h"
+#include "platform/FileNames.h"
+#include "platform/Paths.h"
 
 namespace zt::library {
 namespace {
@@ -35,6 +40,64 @@ Ahead& Slot() {
 
 std::string FolderOf(const std::string& romDir) {
   return romDir.empty() ? std::string(".") : romDir;
+}
+
+// The games of a gamelist.xml read before, kept so that a start with the file
+// unchanged reads no XML: a header naming the file, its folder and its stamp,
+// then ten fields a game, each ended by a NUL (which XML text cannot hold).
+constexpr const char* kCacheMagic = "zt-game-list 1\n";
+
+std::string CacheFile() {
+  return platform::CacheDir() + "/game-list";
+}
+
+std::string CacheHeader(const std::string& list, const std::string& romDir, const Stamp& stamp) {
+  return kCacheMagic + list + "\n" + romDir + "\n" + std::to_string(stamp.device) + " " + std::to_string(stamp.inode) +
+         " " + std::to_string(stamp.size) + " " + std::to_string(stamp.modifiedNs) + " " +
+         std::to_string(stamp.changedNs) + "\n";
+}
+
+void StoreCache(const std::string& list, const std::string& romDir, const Stamp& stamp, const MetadataRead& read) {
+  std::string data = CacheHeader(list, romDir, stamp);
+  for (const auto& [archive, f] : read.games) {
+    for (const std::string* field : {&archive, &f.title, &f.year, &f.maker, &f.publisher, &f.genre, &f.players})
+      data.append(*field).push_back('\0');
+    data.append(f.favourite ? "1" : "0").push_back('\0');
+    data.append(std::to_string(f.playCount)).push_back('\0');
+    data.append(std::to_string(f.lastPlayed)).push_back('\0');
+  }
+  // What cannot be kept is read again next time.
+  if (platform::CreateDirs(platform::CacheDir())) platform::WriteWholeFile(CacheFile(), data);
+}
+
+std::optional<MetadataRead> LoadCache(const std::string& list, const std::string& romDir, const Stamp& stamp) {
+  std::string data;
+  if (!platform::ReadWholeFile(CacheFile(), data)) return std::nullopt;
+  const std::string header = CacheHeader(list, romDir, stamp);
+  if (data.compare(0, header.size(), header) != 0) return std::nullopt;
+  MetadataRead read;
+  std::string_view rest(data);
+  rest.remove_prefix(header.size());
+  std::string_view f[10];
+  while (!rest.empty()) {
+    for (std::string_view& field : f) {
+      const std::size_t end = rest.find('\0');
+      if (end == std::string_view::npos) return std::nullopt;  // cut short
+      field = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+    }
+    GameFacts& g = read.games[std::string(f[0])];
+    g.title = f[1];
+    g.year = f[2];
+    g.maker = f[3];
+    g.publisher = f[4];
+    g.genre = f[5];
+    g.players = f[6];
+    g.favourite = f[7] == "1";
+    g.playCount = std::atoi(std::string(f[8]).c_str());
+    g.lastPlayed = std::atoll(std::string(f[9]).c_str());
+  }
+  return read;
 }
 
 } // namespace
@@ -70,7 +133,11 @@ void StartMetadataReadAhead(const std::string& romDir, const std::string& datSet
     out.first.files = FindMetadataFiles(romDir, datSetting);
     if (const std::string& list = out.first.files.gameList; !list.empty()) {
       out.second = StampOf(platform::ExactEntry(list));
-      out.first.gameList = ReadGameList(list, romDir, nullptr);
+      out.first.gameList = LoadCache(list, romDir, out.second);
+      if (!out.first.gameList) {
+        out.first.gameList = ReadGameList(list, romDir, nullptr);
+        if (!out.first.gameList->problem) StoreCache(list, romDir, out.second, *out.first.gameList);
+      }
     }
     return out;
   });
