@@ -9,16 +9,17 @@ EndOnSignals::EndOnSignals() {
   if (!signals_.ok()) return;
   notifier_ = std::make_unique<QSocketNotifier>(signals_.ReadFd(), QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-    if (const int signal = signals_.Take()) emit Caught(signal);
+    const int signal = signals_.Take();
+    // The session ends once: a signal while it is ending changes nothing.
+    if (signal == 0 || told_) return;
+    told_ = true;
+    emit Caught(signal);
   });
 }
 
 EndOnSignals::~EndOnSignals() = default;
 
 void EndSessionBySignal() {
-  static bool ending = false;
-  if (ending) return;
-  ending = true;
   if (F_ZTMAN) {
     F_ZTMAN->EndBySignal();
     return;

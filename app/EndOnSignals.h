@@ -17,14 +17,15 @@ class EndOnSignals final : public QObject {
   ~EndOnSignals() override;
 
  signals:
-  /// One or more of the signals came (`signal` the last).
+  /// The first of the signals came (`signal`); later ones are not told.
   void Caught(int signal);
 
  private:
   zt::platform::EndSignals signals_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  bool told_ = false;
 };
 
 /// Ends the session as the exit spot does, for a signal: with the main
-/// window (also while a game runs), or before it exists. Later calls do nothing.
+/// window (also while a game runs; nothing once it is ending), or before it exists.
 void EndSessionBySignal();
