@@ -19,10 +19,12 @@ void GameShelf::ReportRecord() {
 void GameShelf::Read(const std::vector<std::string>& archives, const std::string& romDir, const std::string& datFile) {
   romDir_ = romDir;
   biosZip_ = BiosZip;
-  const lib::ArchiveIndex present(archives);
   // At start-up the files were looked for, and the gamelist.xml read, while Qt started.
   std::optional<lib::MetadataAhead> ahead = lib::TakeMetadataReadAhead(romDir, datFile);
   const lib::MetadataFiles files = ahead ? ahead->files : lib::FindMetadataFiles(romDir, datFile);
+  // The index of names is for a file still to be read.
+  const bool toRead = !files.dat.empty() || (!files.gameList.empty() && !(ahead && ahead->gameList));
+  const lib::ArchiveIndex present = toRead ? lib::ArchiveIndex(archives) : lib::ArchiveIndex();
   lib::GameLibrary library(
       archives, lib::ReadMetadata(files, romDir, present, ahead ? std::move(ahead->gameList) : std::nullopt));
   for (const lib::ReadProblem& p : library.Problems())

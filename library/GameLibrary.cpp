@@ -50,7 +50,11 @@ Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, con
                       std::optional<MetadataRead> gameList) {
   Metadata meta;
   if (!files.gameList.empty()) {
-    MetadataRead read = gameList ? KeptFor(std::move(*gameList), present) : ReadGameList(files.gameList, romDir, &present);
+    // Read ahead, the games are named as written: without a DAT to join them
+    // by the names on disk, the library matches them itself (see below).
+    MetadataRead read = !gameList              ? ReadGameList(files.gameList, romDir, &present)
+                        : files.dat.empty() ? std::move(*gameList)
+                                            : KeptFor(std::move(*gameList), present);
     if (read.problem) meta.problems.push_back(std::move(*read.problem));
     meta.games = std::move(read.games);
   }
@@ -66,12 +70,26 @@ GameLibrary::GameLibrary(std::vector<std::string> archives, Metadata metadata)
     : archives_(std::move(archives)), games_(std::move(metadata.games)), problems_(std::move(metadata.problems)) {
   titles_.reserve(archives_.size());
   facts_.reserve(archives_.size());
+  std::size_t matched = 0;
+  for (const std::string& archive : archives_) {
+    const auto it = games_.find(archive);
+    facts_.push_back(it == games_.end() ? nullptr : &it->second);
+    matched += it != games_.end();
+  }
+  // Games named in another letter case than on disk (or not there at all):
+  // looked up without regard to case, only when there are any.
+  if (matched < games_.size()) {
+    std::unordered_map<std::string, const GameFacts*> folded;
+    for (const auto& [name, facts] : games_) folded.try_emplace(platform::LowerAscii(name), &facts);
+    for (std::size_t i = 0; i < archives_.size(); ++i) {
+      if (facts_[i]) continue;
+      const auto it = folded.find(platform::LowerAscii(archives_[i]));
+      if (it != folded.end()) facts_[i] = it->second;
+    }
+  }
   for (std::size_t i = 0; i < archives_.size(); ++i) {
-    const auto it = games_.find(archives_[i]);
-    const GameFacts* facts = it == games_.end() ? nullptr : &it->second;
-    facts_.push_back(facts);
-    if (facts && !facts->title.empty()) {
-      titles_.push_back(facts->title);
+    if (facts_[i] && !facts_[i]->title.empty()) {
+      titles_.push_back(facts_[i]->title);
       fullNames_ = true;
     } else {
       titles_.push_back(GameTitle(archives_[i]));

@@ -26,7 +26,7 @@ MetadataFiles FindMetadataFiles(const std::string& romDir, const std::string& da
 
 /// What the metadata files say of the archives in `present`.
 struct Metadata {
-  std::unordered_map<std::string, GameFacts> games;  // by archive name
+  std::unordered_map<std::string, GameFacts> games;  // by archive name (as on disk, or as a gamelist.xml writes it)
   std::vector<ReadProblem> problems;                 // one per damaged file
 };
 

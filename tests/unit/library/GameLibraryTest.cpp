@@ -102,6 +102,22 @@ TEST(GameLibrary, ADamagedFileFallsBackToArchiveTitles) {
   EXPECT_EQ(Shown(lib), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(GameLibrary, AGameListReadAheadMatchesArchivesWithoutRegardToCase) {
+  ScratchDir dir;
+  WriteFile(dir / "neogeo.dat", "<datafile><game name=\"aof\"><year>1992</year></game></datafile>");
+  MetadataRead ahead;
+  ahead.games["MSLUG.ZIP"].title = "Metal Slug";
+  ahead.games["aof.zip"].title = "Art of Fighting";
+  ahead.games["gone.zip"].title = "Not in the folder";
+  for (const bool withDat : {false, true}) {
+    MetadataFiles files{dir / "gamelist.xml", withDat ? dir / "neogeo.dat" : ""};
+    const std::vector<std::string> archives{"aof.zip", "blazstar.zip", "mslug.zip"};
+    const GameLibrary lib(archives, ReadMetadata(files, dir.path(), ArchiveIndex(archives), ahead));
+    EXPECT_EQ(Shown(lib), (std::vector<std::string>{"Art of Fighting", "blazstar", "Metal Slug"})) << withDat;
+    EXPECT_EQ(lib.Facts(0)->year, withDat ? "1992" : "") << "the DAT fills in";
+  }
+}
+
 TEST(GameLibrary, FindsArchivesByNameExactlyFirst) {
   ScratchDir dir;
   const GameLibrary lib = Read(dir, {"Mslug.zip", "mslug.zip", "other.zip"});
