@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QIcon>
+#include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "setup/Welcome.h"
 #include "support/FirstStart.h"
@@ -23,6 +24,8 @@ void ShowWelcome() {
   namespace first = zt::firststart;
   TF_Welcome welcome(first::FoundDosBox(), first::DemoDir());
   welcome.exec();
+  // A signal ended the session meanwhile: nothing is made for it.
+  if (fw::Application && fw::Application->Terminated()) return;
   std::string why;
   if (welcome.Chosen() == TF_Welcome::Choice::Demo) {
     if (!first::MakeDemoSet(first::DemoSourceDir(), first::DemoDir(), why)) fw::ShowMessage(why);

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   QObject::connect(&endSignals, &EndOnSignals::Caught, &app, [](int) { EndSessionBySignal(); });
   SetProgramIdentity();
   if (firstStart) ShowWelcome();
+  // A signal during the welcome ends the program before any window is made
+  // or any setting stored.
+  if (app.Terminated()) return 0;
   // The windows hidden at start follow the first paint.
   CreateProgramWindows(app, {}, LaterWindows::AfterFirstPaint, start);
   return app.Run();

@@ -11,7 +11,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
-from desktop import Checks, Desktop, demo_settings, isolated_env, read_hive, stop, test_paths  # noqa: E402
+from desktop import Checks, Desktop, demo_settings, isolated_env, read_hive, start_program, stop, test_paths  # noqa: E402
 from keyboard_journey import Keyboard  # noqa: E402
 from waits import until  # noqa: E402
 
@@ -43,6 +43,16 @@ def main():
         program = os.path.join(BIN, "zentrox-manager")
         work = os.path.join(env["TMPDIR"], "Zentrox.Man")
         snaps = os.path.join(demo, "snapshots")
+
+        # At the first start's welcome, before any window of the program's
+        # own: it ends and stores nothing, so the next start is a first one.
+        first_env = isolated_env(desk.env, os.path.join(root, "first"))
+        proc = start_program(program, first_env)
+        checks.check(desk.find_window("Welcome to Zentrox Manager") is not None, "the first start's welcome is shown")
+        proc.send_signal(signal.SIGTERM)
+        ended(checks, proc, "SIGTERM at the welcome")
+        checks.check(read_hive(first_env["XDG_CONFIG_HOME"]) == {}, "no setting is stored")
+        checks.check(not os.path.exists(os.path.join(first_env["TMPDIR"], "Zentrox.Man")), "no work folder is left")
 
         # Idle: the selection moved twice, then SIGTERM.
         k = Keyboard(checks, desk, env, program)
