@@ -5,12 +5,38 @@
 #include <algorithm>
 
 #include "platform/PosixFiles.h"
+#include "platform/SharedLibrary.h"
 
 namespace zt::unzip {
 namespace {
 
 constexpr std::uint16_t kMethodDeflate = 8;
 constexpr std::uint16_t kFlagEncrypted = 1;
+
+// ISA-L, loaded at its first use rather than with the program, which would
+// map and relocate it at every start although only a launch inflates.
+constexpr const char* kLibrary = "libisal.so.2";
+
+struct IsalLib {
+  decltype(&::isal_inflate_init) inflate_init = nullptr;
+  decltype(&::isal_inflate) inflate = nullptr;
+};
+
+IsalLib Load() {
+  IsalLib lib;
+  zt::platform::SharedLibrary handle;
+  if (!handle.Open(kLibrary)) return lib;
+  handle.LeaveLoaded();  // its functions are used for the rest of the process
+  if (!handle.Find(lib.inflate_init, "isal_inflate_init") || !handle.Find(lib.inflate, "isal_inflate")) return {};
+  return lib;
+}
+
+// Loaded by the first call from any thread; without it, members are left to
+// libarchive's streaming reader, which is bounded too, only slower.
+const IsalLib& Isal() {
+  static const IsalLib lib = Load();
+  return lib;
+}
 
 } // namespace
 
@@ -25,10 +51,11 @@ bool StreamInflater::Takes(std::uint16_t method, std::uint16_t flags) {
 StreamInflater::Result StreamInflater::Inflate(std::FILE* archive, const WholeMember& member,
                                                platform::TempFile& out, const std::atomic<bool>& stop,
                                                const std::function<void(std::size_t)>& progress) {
-  if (!SeekMemberData(archive, member.offset)) return Result::Undecodable;
+  const IsalLib& isal = Isal();
+  if (!isal.inflate || !SeekMemberData(archive, member.offset)) return Result::Undecodable;
   if (!in_.Reserve(kStreamBlock) || !out_.Reserve(kStreamBlock)) return Result::Undecodable;
   inflate_state& s = *state_;
-  isal_inflate_init(&s);
+  isal.inflate_init(&s);
   // A raw deflate stream, with the CRC of what comes out kept as gzip keeps it,
   // which is the zip format's CRC.
   s.crc_flag = ISAL_GZIP_NO_HDR;
@@ -44,7 +71,7 @@ StreamInflater::Result StreamInflater::Inflate(std::FILE* archive, const WholeMe
     }
     s.next_out = reinterpret_cast<std::uint8_t*>(out_.data());
     s.avail_out = std::uint32_t(kStreamBlock);
-    if (isal_inflate(&s) != ISAL_DECOMP_OK) return Result::Undecodable;
+    if (isal.inflate(&s) != ISAL_DECOMP_OK) return Result::Undecodable;
     const std::size_t produced = kStreamBlock - s.avail_out;
     // The declared size bounds what is written, whatever the data holds.
     if (produced > member.size - written) return Result::Undecodable;
