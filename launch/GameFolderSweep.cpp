@@ -1,5 +1,7 @@
 #include "launch/GameFolderSweep.h"
 
+#include <utility>
+
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
 #include "support/Kvbdelv1.h"
@@ -20,7 +22,7 @@ void RemoveEntry(const std::string& path) {
 
 } // namespace
 
-void GameFolderSweep::Start(const std::string& workDir) {
+void GameFolderSweep::MoveAside(const std::string& workDir) {
   if (workDir.empty()) return;
   Wait(workDir);
   const std::string gameDir = workDir + "/Jashugan";
@@ -32,8 +34,14 @@ void GameFolderSweep::Start(const std::string& workDir) {
     return;
   }
   pf::EnsurePrivateDir(gameDir);
+  aside_ = swept;
+}
+
+void GameFolderSweep::RemoveAside() {
+  if (aside_.empty()) return;
+  Join();
   busy_ = true;
-  worker_ = std::thread([this, swept] {
+  worker_ = std::thread([this, swept = std::exchange(aside_, std::string())] {
     try {
       RemoveEntry(swept);
     } catch (...) {
@@ -45,6 +53,7 @@ void GameFolderSweep::Start(const std::string& workDir) {
 
 void GameFolderSweep::Wait(const std::string& workDir) {
   Join();
+  aside_.clear();  // removed below, if the worker was never started
   if (!workDir.empty()) RemoveEntry(workDir + "/" + kSweptGameFolder);
 }
 

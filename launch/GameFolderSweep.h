@@ -18,11 +18,21 @@ class GameFolderSweep final {
   GameFolderSweep(const GameFolderSweep&) = delete;
   GameFolderSweep& operator=(const GameFolderSweep&) = delete;
 
-  /// Moves `workDir`/"Jashugan" aside, makes it again, empty and private
+  /// Moves `workDir`/"Jashugan" aside and makes it again, empty and private
   /// (the check before the next launch reports a folder that cannot be
-  /// made), and removes what it held on a worker. A game folder that cannot
-  /// be moved aside is emptied here.
-  void Start(const std::string& workDir);
+  /// made); RemoveAside or Wait removes what it held. A game folder that
+  /// cannot be moved aside is emptied here.
+  void MoveAside(const std::string& workDir);
+
+  /// Starts removing what MoveAside moved aside on a worker, once the
+  /// window takes input again (the worker would slow what comes before).
+  void RemoveAside();
+
+  /// MoveAside, then RemoveAside.
+  void Start(const std::string& workDir) {
+    MoveAside(workDir);
+    RemoveAside();
+  }
 
   /// Returns once nothing that the game folder held is left in `workDir`:
   /// the worker done, and a folder moved aside by a run that was cut short
@@ -35,6 +45,7 @@ class GameFolderSweep final {
  private:
   void Join();
 
+  std::string aside_;  // moved aside, not yet given to the worker
   std::thread worker_;
   std::atomic<bool> busy_{false};
 };

@@ -222,7 +222,7 @@ std::string Launch::HarvestAndStop() {
   HarvestResult harvest = HarvestShots(WorkDir + "/ShOtS/", SnapShotDir, host_.State().snapshots);
   run_.shots = std::move(harvest.stored);
   CancelExtraction(&host_.Unzip());
-  host_.State().gameFolder.Start(WorkDir);
+  host_.State().gameFolder.MoveAside(WorkDir);
   return harvest.stopped ? harvest.message : std::string();
 }
 
@@ -239,4 +239,6 @@ void RunLaunch(LaunchHost& host, const std::string& romPath, const std::string& 
     fw::Guarded([&host] { host.RepaintMeter(); });
     if (fw::Application) fw::Application->ShowException(e);
   }
+  // The last game's files go once the window takes input again.
+  host.State().gameFolder.RemoveAside();
 }

@@ -75,6 +75,24 @@ TEST_F(Sweep, WhatARunCutShortMovedAsideGoesBeforeTheNextLaunch) {
   EXPECT_EQ(Entries(game), 0u);
 }
 
+TEST_F(Sweep, WhatIsMovedAsideWaitsForItsWorkerOrGoesWithTheWait) {
+  FillGame();
+  GameFolderSweep sweep;
+  sweep.MoveAside(work);
+  EXPECT_EQ(Entries(game), 0u);
+  EXPECT_FALSE(sweep.Busy()) << "no worker before RemoveAside";
+  EXPECT_TRUE(fs::exists(work + "/" + kSweptGameFolder));
+  sweep.Wait(work);  // a launch before the worker began
+  EXPECT_EQ(Entries(work), 1u);
+  FillGame();
+  sweep.MoveAside(work);
+  sweep.RemoveAside();
+  sweep.RemoveAside();  // nothing more to give
+  sweep.Wait(work);
+  EXPECT_EQ(Entries(work), 1u);
+  EXPECT_EQ(Entries(game), 0u);
+}
+
 TEST_F(Sweep, ALinkInPlaceOfTheGameFolderOrOfWhatIsSweptIsNotFollowed) {
   const std::string outside = work + "-outside";
   fs::remove_all(outside);
