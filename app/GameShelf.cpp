@@ -6,7 +6,8 @@
 
 namespace lib = zt::library;
 
-GameShelf::GameShelf(std::string recordPath) : record_(std::move(recordPath)) {}
+GameShelf::GameShelf(std::string recordPath, std::function<std::vector<std::string>()> archives)
+    : record_(std::move(recordPath)), archives_(std::move(archives)) {}
 
 void GameShelf::ReportOnce(const std::string& text) {
   if (reported_.insert(text).second) fw::ShowMessage(text);
@@ -22,11 +23,34 @@ void GameShelf::Read(const std::vector<std::string>& archives, const std::string
   // At start-up the files were looked for, and the gamelist.xml read, while Qt started.
   std::optional<lib::MetadataAhead> ahead = lib::TakeMetadataReadAhead(romDir, datFile);
   const lib::MetadataFiles files = ahead ? ahead->files : lib::FindMetadataFiles(romDir, datFile);
+  // A plain list of thousands of archives shows their own titles: the
+  // library's copy of them waits until something needs it.
+  pending_ = files.gameList.empty() && files.dat.empty() && view_ == lib::View::All && !record_.Present();
+  if (pending_) {
+    shelf_ = lib::Shelf();
+    return;
+  }
+  Fill(archives, files, std::move(ahead));
+}
+
+void GameShelf::Build() {
+  if (!pending_) return;
+  pending_ = false;
+  Fill(archives_(), {}, std::nullopt);
+}
+
+void GameShelf::SetView(lib::View view) {
+  if (view != lib::View::All) Build();
+  view_ = view;
+}
+
+void GameShelf::Fill(const std::vector<std::string>& archives, const lib::MetadataFiles& files,
+                     std::optional<lib::MetadataAhead> ahead) {
   // The index of names is for a file still to be read.
   const bool toRead = !files.dat.empty() || (!files.gameList.empty() && !(ahead && ahead->gameList));
   const lib::ArchiveIndex present = toRead ? lib::ArchiveIndex(archives) : lib::ArchiveIndex();
   lib::GameLibrary library(
-      archives, lib::ReadMetadata(files, romDir, present, ahead ? std::move(ahead->gameList) : std::nullopt));
+      archives, lib::ReadMetadata(files, romDir_, present, ahead ? std::move(ahead->gameList) : std::nullopt));
   for (const lib::ReadProblem& p : library.Problems())
     ReportOnce("The game list " + p.Text() + "\nThe games are listed by their archive names.");
   auto favourites = record_.Favourites();
@@ -50,12 +74,14 @@ std::optional<GameColumn::Rows> GameShelf::Rows() const {
   return rows;
 }
 
-int GameShelf::Find(const std::string& archive) const {
+int GameShelf::Find(const std::string& archive) {
+  Build();
   const std::optional<std::size_t> i = shelf_.Library().Find(archive);
   return i ? int(*i) : -1;
 }
 
 void GameShelf::ToggleFavourite(int game) {
+  Build();
   if (game < 0 || game >= Size()) return;
   const bool on = !shelf_.IsFavourite(std::size_t(game));
   shelf_.SetFavourite(std::size_t(game), on);
@@ -64,14 +90,15 @@ void GameShelf::ToggleFavourite(int game) {
 }
 
 void GameShelf::RecordLaunch(const std::string& archive, const EmulatorRun& run) {
+  Build();
   record_.RecordLaunch({archive, run.started, run.seconds, run.shots});
   ReportRecord();
   if (const int game = Find(archive); game >= 0) shelf_.AddPlay(std::size_t(game), run.started, run.seconds);
 }
 
 std::string GameShelf::ShownTitle(const std::string& archive) const {
-  const int game = Find(archive);
-  return game >= 0 ? Title(game) : GameTitle(archive);
+  const std::optional<std::size_t> game = shelf_.Library().Find(archive);
+  return game ? Title(int(*game)) : GameTitle(archive);
 }
 
 std::string GameShelf::GameOfShot(const std::string& path) {

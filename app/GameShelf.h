@@ -2,6 +2,7 @@
 // The main window's game library: the full names and facts of the ROM
 // folder's games, the favourites, the play record and the view the column
 // shows. Games are numbered as the window's archive list (FLB) numbers them.
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,15 +16,18 @@
 
 class GameShelf final {
  public:
-  /// The play record at `recordPath` (opened when first needed).
-  explicit GameShelf(std::string recordPath);
+  /// The play record at `recordPath` (opened when first needed); `archives`
+  /// gives the list's names in its order when the library is built later.
+  GameShelf(std::string recordPath, std::function<std::vector<std::string>()> archives);
 
   /// Reads the metadata files of `romDir` for `archives` (the list's names in
-  /// its order) and the record; each problem is shown once a session.
+  /// its order) and the record; each problem is shown once a session. With
+  /// neither metadata files nor a record, and all games shown, nothing is
+  /// built until a favourite, a launch or another view asks for it.
   void Read(const std::vector<std::string>& archives, const std::string& romDir, const std::string& datFile);
 
   zt::library::View View() const { return view_; }
-  void SetView(zt::library::View view) { view_ = view; }
+  void SetView(zt::library::View view);
 
   /// True when the column shows more than the archives' names: full names,
   /// a favourite, or a view other than all games.
@@ -35,11 +39,13 @@ class GameShelf final {
   std::string CountCaption(int n) const { return zt::library::CountCaption(view_, std::size_t(n)); }
 
   /// The list's game of that archive name (exactly, else without regard to case); -1 when none.
-  int Find(const std::string& archive) const;
+  int Find(const std::string& archive);
   /// The archive name of a game.
   const std::string& Archive(int game) const { return shelf_.Library().Archive(std::size_t(game)); }
   /// The title shown for a game (its full name, else the archive's title).
   const std::string& Title(int game) const { return shelf_.Library().Title(std::size_t(game)); }
+  /// The games known to the library: none while nothing is built (the plain
+  /// list's titles are then its archives' own).
   int Size() const { return int(shelf_.Library().size()); }
 
   /// Marks or unmarks a favourite, in the record too.
@@ -57,12 +63,19 @@ class GameShelf final {
   std::string DetailsText(int game);
 
  private:
+  /// Builds the library put off by Read.
+  void Build();
+  /// Reads the metadata files found and the record for `archives`.
+  void Fill(const std::vector<std::string>& archives, const zt::library::MetadataFiles& files,
+            std::optional<zt::library::MetadataAhead> ahead);
   /// Shows `text` when this session has not shown it yet.
   void ReportOnce(const std::string& text);
   /// Shows the record's problem, if it has one to tell.
   void ReportRecord();
 
   zt::library::PlayRecord record_;
+  std::function<std::vector<std::string>()> archives_;
+  bool pending_ = false;  // nothing built yet: a plain list
   zt::library::Shelf shelf_;
   zt::library::View view_ = zt::library::View::All;
   std::string romDir_;

@@ -93,7 +93,7 @@ void TF_ZTMAN::CreateControls() {
   connect(column_, &GameColumn::ThumbWanted, this, [this](QObject* title) { ShowThumb4Game(title, {}, 0, 0); });
   connect(column_, &GameColumn::SelectionShown, this, &TF_ZTMAN::SelectionMoved);
 
-  shelf_ = std::make_unique<GameShelf>(zt::library::PlayRecordPath());
+  shelf_ = std::make_unique<GameShelf>(zt::library::PlayRecordPath(), [this] { return column_->FLB->Names(); });
   // Over the thumbnail's lower left corner, clear of the title column.
   L_Details = new QLabel(this);
   L_Details->setObjectName("L_Details");

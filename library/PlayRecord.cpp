@@ -126,6 +126,10 @@ void PlayRecord::SetAside(const std::string& reason) {
                ", and games are not recorded until the program is started again.";
 }
 
+bool PlayRecord::Present() const {
+  return db_ || platform::ExactEntry(path_).exists;
+}
+
 bool PlayRecord::Open(bool create) {
   if (db_) return true;
   if (failed_) return false;

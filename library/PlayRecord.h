@@ -57,6 +57,9 @@ class PlayRecord final {
   /// The game whose launch left the screenshot at `path`, if recorded.
   std::optional<std::string> GameOfShot(const std::string& path);
 
+  /// True when the record is open or its file is there to read.
+  bool Present() const;
+
   /// False once the record could not be opened or was damaged: the program
   /// runs on without it.
   bool kept() const { return !failed_; }
