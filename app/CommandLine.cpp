@@ -210,6 +210,11 @@ void DisplayFailureHandler(QtMsgType type, const QMessageLogContext& context, co
     const std::lock_guard lock(displayMutex);
     reason = displayReason.empty() ? message.section('\n', 0, 0).toStdString() : displayReason;
   }
+  // Qt names the display it tried; with none set that name is empty.
+  const QString said = QString::fromStdString(reason).trimmed();
+  if (said.endsWith("display") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    reason = "no display is set (DISPLAY and WAYLAND_DISPLAY are unset)";
   std::cerr << CommandName << ": cannot open a display: " << reason << std::endl;
   std::_Exit(1);
 }

@@ -169,13 +169,16 @@ TEST(CommandLine, RealProgramEndsWithoutWindowOrSettings) {
   const QString program = qEnvironmentVariable("ZT_BIN_DIR") + "/zentrox-manager";
   const QString hive = qEnvironmentVariable("XDG_CONFIG_HOME") + "/zentrox-manager/registry.reg";
   ASSERT_FALSE(qEnvironmentVariable("XDG_CONFIG_HOME").isEmpty());
+  static constexpr const char* kNoDisplay =
+      "zentrox-manager: cannot open a display: no display is set (DISPLAY and WAYLAND_DISPLAY are unset)\n";
   struct Run { QStringList args; int code; const char* out; const char* err; };
   const Run runs[] = {{{"--version"}, 0, "zentrox-manager " ZT_PROJECT_VERSION "\n", ""},
                       {{"--help"}, 0, "--version", ""},
                       {{"--no-such-option"}, 2, "", "Unknown option 'no-such-option'"},
                       {{"stray-word"}, 2, "", kUsage},
-                      // No display at all: one line, not Qt's abort.
-                      {{}, 1, "", "zentrox-manager: cannot open a display: "}};
+                      // No display at all: one line, not Qt's abort, saying so.
+                      {{}, 1, "", kNoDisplay},
+                      {{"-platform", "xcb"}, 1, "", kNoDisplay}};
   for (const Run& r : runs) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
