@@ -8,9 +8,75 @@
 #include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
+#include "platform/SharedLibrary.h"
 
 namespace zt::library {
 namespace {
+
+// SQLite, loaded when a record is first opened rather than with the program,
+// which would map and relocate it at every start, also where no record is kept.
+constexpr const char* kLibrary = "libsqlite3.so.0";
+
+struct SqliteLib {
+  decltype(&::sqlite3_bind_blob) bind_blob = nullptr;
+  decltype(&::sqlite3_bind_int64) bind_int64 = nullptr;
+  decltype(&::sqlite3_busy_timeout) busy_timeout = nullptr;
+  decltype(&::sqlite3_clear_bindings) clear_bindings = nullptr;
+  decltype(&::sqlite3_close_v2) close_v2 = nullptr;
+  decltype(&::sqlite3_column_blob) column_blob = nullptr;
+  decltype(&::sqlite3_column_bytes) column_bytes = nullptr;
+  decltype(&::sqlite3_column_int64) column_int64 = nullptr;
+  decltype(&::sqlite3_errmsg) errmsg = nullptr;
+  decltype(&::sqlite3_errstr) errstr = nullptr;
+  decltype(&::sqlite3_exec) exec = nullptr;
+  decltype(&::sqlite3_finalize) finalize = nullptr;
+  decltype(&::sqlite3_open_v2) open_v2 = nullptr;
+  decltype(&::sqlite3_prepare_v2) prepare_v2 = nullptr;
+  decltype(&::sqlite3_reset) reset = nullptr;
+  decltype(&::sqlite3_step) step = nullptr;
+  std::string problem;  // why it could not be loaded, else ""
+};
+
+SqliteLib Load() {
+  SqliteLib lib;
+  platform::SharedLibrary handle;
+  platform::Error error;
+  if (!handle.Open(kLibrary, &error)) {
+    lib.problem = error.message;
+    return lib;
+  }
+  handle.LeaveLoaded();  // its functions are used for the rest of the process
+  const bool found =
+      handle.Find(lib.bind_blob, "sqlite3_bind_blob", &error) &&
+      handle.Find(lib.bind_int64, "sqlite3_bind_int64", &error) &&
+      handle.Find(lib.busy_timeout, "sqlite3_busy_timeout", &error) &&
+      handle.Find(lib.clear_bindings, "sqlite3_clear_bindings", &error) &&
+      handle.Find(lib.close_v2, "sqlite3_close_v2", &error) &&
+      handle.Find(lib.column_blob, "sqlite3_column_blob", &error) &&
+      handle.Find(lib.column_bytes, "sqlite3_column_bytes", &error) &&
+      handle.Find(lib.column_int64, "sqlite3_column_int64", &error) &&
+      handle.Find(lib.errmsg, "sqlite3_errmsg", &error) &&
+      handle.Find(lib.errstr, "sqlite3_errstr", &error) &&
+      handle.Find(lib.exec, "sqlite3_exec", &error) &&
+      handle.Find(lib.finalize, "sqlite3_finalize", &error) &&
+      handle.Find(lib.open_v2, "sqlite3_open_v2", &error) &&
+      handle.Find(lib.prepare_v2, "sqlite3_prepare_v2", &error) &&
+      handle.Find(lib.reset, "sqlite3_reset", &error) &&
+      handle.Find(lib.step, "sqlite3_step", &error);
+  if (!found) {
+    SqliteLib none;
+    none.problem = error.message;
+    return none;
+  }
+  return lib;
+}
+
+// Loaded by the first call from any thread.
+const SqliteLib& Sql() {
+  static const SqliteLib lib = Load();
+  return lib;
+}
+
 
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyMs = 5000;  // another copy of the program writing its own launch
@@ -25,24 +91,24 @@ constexpr const char* kSchema =
 // One prepared statement, finalized when it goes.
 class Statement final {
  public:
-  Statement(sqlite3* db, const char* sql) { code_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(sqlite3* db, const char* sql) { code_ = Sql().prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~Statement() { Sql().finalize(stmt_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
   int code() const { return code_; }
   Statement& Bind(int i, const std::string& bytes) {
-    if (code_ == SQLITE_OK) code_ = sqlite3_bind_blob(stmt_, i, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
+    if (code_ == SQLITE_OK) code_ = Sql().bind_blob(stmt_, i, bytes.data(), int(bytes.size()), SQLITE_TRANSIENT);
     return *this;
   }
   Statement& Bind(int i, std::int64_t v) {
-    if (code_ == SQLITE_OK) code_ = sqlite3_bind_int64(stmt_, i, v);
+    if (code_ == SQLITE_OK) code_ = Sql().bind_int64(stmt_, i, v);
     return *this;
   }
   /// Steps once: true on a row; code() tells an error.
   bool Step() {
     if (code_ != SQLITE_OK && code_ != SQLITE_ROW) return false;
-    const int rc = sqlite3_step(stmt_);
+    const int rc = Sql().step(stmt_);
     code_ = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
     return rc == SQLITE_ROW;
   }
@@ -51,15 +117,15 @@ class Statement final {
     while (Step()) {
     }
     const int rc = code_;
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    Sql().reset(stmt_);
+    Sql().clear_bindings(stmt_);
     return rc;
   }
   std::string Blob(int col) const {
-    const void* p = sqlite3_column_blob(stmt_, col);
-    return p ? std::string(static_cast<const char*>(p), std::size_t(sqlite3_column_bytes(stmt_, col))) : std::string();
+    const void* p = Sql().column_blob(stmt_, col);
+    return p ? std::string(static_cast<const char*>(p), std::size_t(Sql().column_bytes(stmt_, col))) : std::string();
   }
-  std::int64_t Int(int col) const { return sqlite3_column_int64(stmt_, col); }
+  std::int64_t Int(int col) const { return Sql().column_int64(stmt_, col); }
 
  private:
   sqlite3_stmt* stmt_ = nullptr;
@@ -92,12 +158,12 @@ PlayRecord::~PlayRecord() {
 }
 
 void PlayRecord::Close() {
-  if (db_) sqlite3_close_v2(db_);
+  if (db_) Sql().close_v2(db_);
   db_ = nullptr;
 }
 
 bool PlayRecord::Fail(int code, const std::string& doing) {
-  const std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+  const std::string reason = db_ ? Sql().errmsg(db_) : Sql().errstr(code);
   if (Damaged(code)) {
     SetAside(reason);
   } else if (!failed_) {
@@ -143,13 +209,19 @@ bool PlayRecord::Open(bool create) {
       return false;
     }
   }
+  if (!Sql().problem.empty()) {
+    problem_ = "The play record " + path_ + " could not be opened (" + Sql().problem +
+               "); games are not recorded until the program is started again.";
+    failed_ = true;
+    return false;
+  }
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
+  int rc = Sql().open_v2(path_.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) return Fail(rc, "opened");
-  sqlite3_busy_timeout(db_, kBusyMs);
+  Sql().busy_timeout(db_, kBusyMs);
   // WAL: a commit is one append to the log; FULL: the log is synced at each
   // commit, so a finished launch survives a power cut as well as a kill.
-  rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+  rc = Sql().exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(rc, "opened");
   {
     // A damaged page shows here rather than in the middle of a launch.
@@ -157,16 +229,16 @@ bool PlayRecord::Open(bool create) {
     if (check.Step() && check.Blob(0) != "ok") return Fail(SQLITE_CORRUPT, "read");
     if (check.code() != SQLITE_OK) return Fail(check.code(), "read");
   }
-  rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+  rc = Sql().exec(db_, kSchema, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(rc, "opened");
-  rc = sqlite3_exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr, nullptr, nullptr);
+  rc = Sql().exec(db_, ("PRAGMA user_version=" + std::to_string(kSchemaVersion)).c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(rc, "opened");
   return true;
 }
 
 bool PlayRecord::RecordLaunch(const Launch& launch) {
   if (!Open(true)) return false;
-  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  int rc = Sql().exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return Fail(rc, "written");
   {
     Statement play(db_, "INSERT INTO plays(archive, started, seconds) VALUES(?, ?, ?)");
@@ -177,9 +249,9 @@ bool PlayRecord::RecordLaunch(const Launch& launch) {
       rc = shot.Bind(1, path).Bind(2, launch.archive).Bind(3, launch.started).Run();
     }
   }
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = Sql().exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Sql().exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return Fail(rc, "written");
   }
   return true;
