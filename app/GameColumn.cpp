@@ -8,6 +8,7 @@
 #include "support/C_ActLab.h"
 #include "support/GameTitle.h"
 #include "support/Kvbdelv1.h"
+#include "support/SkinLook.h"
 #include "support/VarConst.h"
 
 namespace {
@@ -84,23 +85,45 @@ int GameColumn::SlotWidth(int slot) const {
 
 void GameColumn::ShowRows(std::optional<Rows> rows) {
   rows_ = std::move(rows);
-  const bool empty = rows_ && rows_->games.empty() && !rows_->emptyText.empty();
-  if (empty && !empty_) {
-    empty_ = new QLabel(host_);
-    empty_->setObjectName("EmptyView");
-    empty_->setTextFormat(Qt::PlainText);
-    empty_->setWordWrap(true);
-    empty_->setGeometry(370, 65, 200, 60);
-    if (titles_[0]) {
-      empty_->setFont(titles_[0]->font());
-      empty_->setPalette(titles_[0]->palette());
-    }
-  }
-  if (empty_) {
-    empty_->setText(empty ? QString::fromStdString(rows_->emptyText) : QString());
-    empty_->setVisible(empty);
-  }
+  ShowEmptyText();
   KeepPage();
+}
+
+void GameColumn::ShowEmptyText() {
+  const bool empty = rows_ && rows_->games.empty() && !rows_->emptyText.empty() && titles_[0];
+  QStringList words;
+  if (empty) words = QString::fromStdString(rows_->emptyText).split(' ', Qt::SkipEmptyParts);
+  for (int k = 0; k < kSlots; ++k) {
+    // Word by word as far as the slot's width takes; a word too long for a
+    // slot of its own, or the text beyond the last slot, ends in "…".
+    QString line;
+    if (titles_[k] && !words.isEmpty()) {
+      const QFontMetrics metrics(titles_[k]->font());
+      const int width = SlotWidth(k);
+      line = words.takeFirst();
+      while (!words.isEmpty() && metrics.horizontalAdvance(line + ' ' + words.first()) <= width)
+        line += ' ' + words.takeFirst();
+      if (k == kSlots - 1 && !words.isEmpty()) line += ' ' + words.join(' ');
+      line = metrics.elidedText(line, Qt::ElideRight, width);
+    }
+    QLabel*& label = emptyLines_[k];
+    if (line.isEmpty()) {
+      if (label) label->hide();
+      continue;
+    }
+    if (!label) {
+      label = new QLabel(host_);
+      label->setObjectName("EmptyView");
+      label->setTextFormat(Qt::PlainText);
+      label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    label->setFont(titles_[k]->font());
+    SetPaletteColor(label, QPalette::WindowText, titles_[k]->NotActiveColor());
+    label->setText(line);
+    label->setGeometry(titles_[k]->x(), titles_[k]->y(), SlotWidth(k), QFontMetrics(label->font()).height());
+    label->show();
+    label->raise();
+  }
 }
 
 void GameColumn::KeepPage() {
@@ -126,7 +149,7 @@ int GameColumn::ReadList(const std::string& dir) {
   else FLB->Update();
   // The rows of a view name games of the list read before.
   rows_.reset();
-  if (empty_) empty_->hide();
+  ShowEmptyText();
   const int n = FLB->Count();
   if (n == 0) {
     CurRom = -1;
@@ -276,4 +299,6 @@ void GameColumn::SetColours(const QColor& title, const QColor& active) {
     label->SetNotActiveColor(title);
     label->SetActiveColor(active);
   }
+  for (QLabel* line : emptyLines_)
+    if (line) SetPaletteColor(line, QPalette::WindowText, title);
 }

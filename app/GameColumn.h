@@ -123,7 +123,11 @@ class GameColumn final : public QObject {
 
   QWidget* host_;
   std::optional<Rows> rows_;
-  QLabel* empty_ = nullptr;  // the empty view's text
+  /// Lays the empty view's text line by line into the slots, each line
+  /// within its slot's width; hides the lines when there is none.
+  void ShowEmptyText();
+
+  std::array<QLabel*, kSlots> emptyLines_{};  // the empty view's text, a line a slot
   std::array<TKvbActiveLabel*, kSlots> titles_{};
   int selected_ = -1;  // the selected game's list index; -1 until a list is read
   int wheelRest_ = 0;  // wheel movement short of a whole notch

@@ -440,7 +440,12 @@ void TF_ZTMAN::ApplyShelf(int keep) {
   const int row = column_->RowOf(keep);
   if (row >= 0) column_->SelectIndex(row, false);
   else if (column_->Count() > 0) column_->SelectIndex(0, false);
-  else SelectionMoved();
+  else {
+    // An empty view shows no game's thumbnail, as a game without one does not.
+    LastThumbGame.clear();
+    canvas_->ClearThumbnail();
+    SelectionMoved();
+  }
   for (std::size_t i = 0; i < M_Views.size(); ++i) M_Views[i]->SetChecked(zt::library::kViews[i] == shelf_->View());
 }
 

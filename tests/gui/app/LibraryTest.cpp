@@ -2,9 +2,13 @@
 // their slots), the title order, type-ahead on titles, the selection kept by
 // archive name, favourites by key, pad and menu, the four views with their
 // count labels, the details panel, and a plain ROM folder left as it was.
+#include <QImage>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include "app/BackgroundCanvas.h"
+#include "framework/Image.h"
 #include "gamepad/VirtualPad.h"
 #include "library/PlayRecord.h"
 #include "platform/ExactFiles.h"
@@ -61,6 +65,18 @@ class Library : public RomFolderTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   }
   static std::string Count() { return F_ZTMAN->L_T->text().toStdString(); }
+  /// The empty view's text as shown, its lines joined; "" when it is hidden.
+  static std::string EmptyText() {
+    QStringList lines;
+    for (const QLabel* line : F_ZTMAN->findChildren<QLabel*>("EmptyView"))
+      if (line->isVisible()) lines << line->text();
+    return lines.join(' ').toStdString();
+  }
+  static QRgb ThumbPixel() {
+    fw::TImage* back = F_ZTMAN->Canvas().back;
+    const QPoint at = F_ZTMAN->Canvas().ImgSnap->geometry().center() - back->pos();
+    return back->Picture().Bitmap().ToRgb32().pixel(at) | 0xFF000000u;
+  }
 };
 
 TEST_F(Library, APlainFolderLooksAndStoresAsBefore) {
@@ -197,12 +213,9 @@ TEST_F(Library, TheFourViewsTheirOrderAndCountLabels) {
     QTest::keyClick(F_ZTMAN, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(Count(), "0 Favourites");
     EXPECT_TRUE(Captions().empty());
-    auto* empty = F_ZTMAN->findChild<QLabel*>("EmptyView");
-    ASSERT_NE(empty, nullptr);
-    EXPECT_TRUE(empty->isVisible());
-    EXPECT_EQ(empty->text().toStdString(), "No favourites yet: Ctrl+D marks the selected game");
+    EXPECT_EQ(EmptyText(), "No favourites yet: Ctrl+D marks the selected game");
     F_ZTMAN->M_Views[2]->trigger();
-    EXPECT_FALSE(empty->isVisible());
+    EXPECT_EQ(EmptyText(), "");
     F_ZTMAN->hide();
   }
   // The view is stored at exit and comes back.
@@ -210,6 +223,46 @@ TEST_F(Library, TheFourViewsTheirOrderAndCountLabels) {
   ProgramWindows again;
   EXPECT_EQ(Count(), "2 Recent");
   EXPECT_EQ(Captions(), (std::vector<std::string>{"aof", "mslug"}));
+}
+
+// An empty view takes the last game's thumbnail away, and its text keeps to
+// the slanted slots in the titles' colour, each line within its slot.
+TEST_F(Library, AnEmptyViewClearsTheThumbnailAndKeepsToTheSlots) {
+  const std::string thumbs = TempPath("library-thumbs");
+  QImage thumb(320, 224, QImage::Format_RGB32);
+  thumb.fill(0xFFD02020);
+  ASSERT_TRUE(thumb.save(QString::fromStdString(thumbs + "/zupapa.bmp"), "BMP"));
+  PresetSetting("ThumbDir", thumbs + "/");
+  {
+    zt::library::PlayRecord record(zt::library::PlayRecordPath());
+    ASSERT_TRUE(record.SetFavourite("zupapa.zip", true));
+  }
+  ProgramWindows windows;
+  ShowActive();
+  const QRgb plain = ThumbPixel();
+  F_ZTMAN->M_Views[1]->trigger();
+  Select("zupapa.zip");
+  ASSERT_EQ(ThumbPixel(), 0xFFD02020u);
+  QTest::keyClick(F_ZTMAN, Qt::Key_D, Qt::ControlModifier);
+  ASSERT_EQ(Count(), "0 Favourites");
+  EXPECT_EQ(ThumbPixel(), plain) << "the last game's thumbnail stayed";
+
+  EXPECT_EQ(EmptyText(), "No favourites yet: Ctrl+D marks the selected game");
+  int lines = 0;
+  for (int k = 0; k < GameColumn::kSlots; ++k) {
+    const TKvbActiveLabel* slot = TitleLabels[k];
+    const int width = F_ZTMAN->Column().SlotWidth(k);
+    for (const QLabel* line : F_ZTMAN->findChildren<QLabel*>("EmptyView")) {
+      if (!line->isVisible() || line->y() != slot->y()) continue;
+      ++lines;
+      EXPECT_EQ(line->x(), slot->x()) << k;
+      EXPECT_LE(line->width(), width) << k;
+      EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), width) << k << " " << line->text().toStdString();
+      EXPECT_EQ(line->palette().color(QPalette::WindowText), slot->NotActiveColor()) << k;
+    }
+  }
+  EXPECT_GE(lines, 2) << "the text was not laid into the slots";
+  F_ZTMAN->hide();
 }
 
 TEST_F(Library, TheDetailsPanelAfterASecondOrAtOnceOnF1) {
