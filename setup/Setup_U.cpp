@@ -7,16 +7,19 @@
 #include <QVBoxLayout>
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
+#include "framework/Exceptions.h"
 #include "framework/Fonts.h"
 #include "framework/NameText.h"
 #include "launch/Extender.h"
 #include "launch/Vault.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
+#include "platform/SettingsHive.h"
 #include "setup/BrowseFolder.h"
 #include "setup/ForceDirs.h"
 #include "support/Kvbdelv1.h"
 #include "support/Product.h"
+#include "support/SettingsKeys.h"
 #include "support/VarConst.h"
 
 TF_Setup* F_Setup = nullptr;
@@ -74,7 +77,7 @@ TF_Setup::TF_Setup() : OD(this) {
   setObjectName("F_Setup");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetCaption("Setup");
-  SetClientSize(405, 168);
+  SetClientSize(405, 194);
   SetColor(Qt::black);
   setFont(fw::SansFont(12, true));
   CreateControls();
@@ -104,6 +107,7 @@ void TF_Setup::CreateControls() {
   L_3 = label("L_3", 61, "ROMs");
   L_4 = label("L_4", 87, "SnapShot");
   L_5 = label("L_5", 113, "Thumbs");
+  L_6 = label("L_6", 139, "DAT File");
 
   auto edit = [this](const char* name, int top) {
     auto* e = new QLineEdit(this);
@@ -135,11 +139,14 @@ void TF_Setup::CreateControls() {
   B_SSF = browse("B_SSF", 88);
   E_STF = edit("E_STF", 113);
   B_STF = browse("B_STF", 114);
+  E_FND = edit("E_FND", 139);
+  B_FND = browse("B_FND", 140);
+  E_FND->setPlaceholderText(QStringLiteral("the ROM folder's own *.dat"));
 
   auto button = [this](const char* name, int left, const char* text) {
     auto* b = new QPushButton(QString::fromLatin1(text), this);
     b->setObjectName(name);
-    b->setGeometry(left, 143, 189, 20);
+    b->setGeometry(left, 169, 189, 20);
     b->setFont(fw::SansFont(12, true));
     b->setAutoDefault(false);
     return b;
@@ -148,7 +155,8 @@ void TF_Setup::CreateControls() {
   B_CLOSE = button("B_CLOSE", 208, "&OK");
 
   // Tab order: each field, then its button; then Clear and OK.
-  QWidget* order[] = {E_FNE, B_FNE, E_FNB, B_FNB, E_SRF, B_SRF, E_SSF, B_SSF, E_STF, B_STF, B_CD, B_CLOSE};
+  QWidget* order[] = {E_FNE, B_FNE, E_FNB, B_FNB, E_SRF, B_SRF, E_SSF, B_SSF,
+                      E_STF, B_STF, E_FND, B_FND, B_CD,  B_CLOSE};
   for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
   BF = new TBrowseFolder(this);
@@ -165,6 +173,7 @@ void TF_Setup::CreateControls() {
   bind(B_SRF, &TF_Setup::FindRoms);
   bind(B_SSF, &TF_Setup::FindSnapShot);
   bind(B_STF, &TF_Setup::FindThumb);
+  bind(B_FND, &TF_Setup::FindDat);
   bind(B_CD, &TF_Setup::ClearNGData);
   bind(B_CLOSE, &TF_Setup::Hide);
 }
@@ -207,6 +216,9 @@ void TF_Setup::keyPressEvent(QKeyEvent* event) {
 
 void TF_Setup::showEvent(QShowEvent* event) {
   if (isWindow()) CenterOnScreen();
+  // The DAT file is taken by OK alone: a choice left by Esc or the close
+  // box is not shown again as if it were in use.
+  if (!event->spontaneous()) fw::SetPathField(E_FND, ReadSetting(keys::DatFile));
   fw::TForm::showEvent(event);
 }
 
@@ -217,6 +229,9 @@ std::string TF_Setup::PathReport() {
   if (!pf::DirExists(RomDir)) lines += "ROMs folders DOESN'T EXIST!!!\r\n";
   if (!pf::DirExists(SnapShotDir)) lines += "SnapShot folders DOESN'T EXIST!!!\r\n";
   if (!pf::DirExists(ThumbDir)) lines += "Thumbs folders DOESN'T EXIST!!!\r\n";
+  // No DAT file named is no fault: the ROM folder's own is used then.
+  if (const std::string dat = ReadSetting(keys::DatFile); !dat.empty() && !pf::FileExists(dat))
+    lines += "DAT file \"" + dat + "\" DOESN'T EXIST!!!\r\n";
   return lines.empty() ? std::string() : "\r\n" + lines;
 }
 
@@ -228,6 +243,7 @@ void TF_Setup::InitAll(QObject*) {
   fw::SetPathField(E_SRF, RomDir);
   fw::SetPathField(E_SSF, SnapShotDir);
   fw::SetPathField(E_STF, ThumbDir);
+  fw::SetPathField(E_FND, ReadSetting(keys::DatFile));
 
   // The gradient is laid before a start-up display, so that the window the
   // user first sees already looks finished.
@@ -372,6 +388,24 @@ void TF_Setup::FindThumb(QObject*) {
   fw::SetPathField(E_STF, ThumbDir);
 }
 
+void TF_Setup::FindDat(QObject*) {
+  // From the named file's folder, else from the ROM folder, where a DAT usually lies.
+  const std::string named = fw::PathField(E_FND);
+  OD.InitialDir = named.empty() ? RomDir : FolderPart(named);
+  OD.Filter = "DAT File|*.dat;*.xml";
+  if (!OD.Execute()) return;
+  fw::SetPathField(E_FND, OD.FileName);
+}
+
+void TF_Setup::ApplyDatField() {
+  const std::string dat = fw::PathField(E_FND);
+  if (dat == ReadSetting(keys::DatFile)) return;
+  if (!WriteSetting(keys::DatFile, dat))
+    throw fw::Exception("The DAT file could not be stored: the settings file " + pf::HivePath() +
+                        " could not be written");
+  ReadRomsAgain();
+}
+
 void TF_Setup::ClearNGData(QObject*) {
   // Ignore goes ahead: the emulator's init data is the program's data for it.
   // Abort and Retry change nothing and show the answer's number.
@@ -390,6 +424,7 @@ void TF_Setup::Hide(QObject*) {
   // An empty screenshot or thumbnail folder has nothing to make: the check reports it.
   if (!SnapShotDir.empty()) ForceDirectories(SnapShotDir, "SnapShot");
   if (!ThumbDir.empty()) ForceDirectories(ThumbDir, "Thumbs");
+  ApplyDatField();
   const std::string report = PathReport();
   if (!report.empty()) fw::ShowMessage(report);
   emit StepGameList(this);

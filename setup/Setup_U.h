@@ -1,7 +1,7 @@
 #pragma once
 // The setup window: the five paths the program needs (emulator archive, BIOS
-// archive, ROM, snapshot and thumbnail folders), their checks at start-up
-// and on OK.
+// archive, ROM, snapshot and thumbnail folders) and an optional DAT file of
+// the games' names, their checks at start-up and on OK.
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +46,7 @@ class TF_Setup final : public fw::TForm {
   QLabel* L_3;
   QLabel* L_4;
   QLabel* L_5;
+  QLabel* L_6;
   QLineEdit* E_FNE;
   QPushButton* B_FNE;
   QLineEdit* E_FNB;
@@ -56,6 +57,8 @@ class TF_Setup final : public fw::TForm {
   QPushButton* B_SSF;
   QLineEdit* E_STF;
   QPushButton* B_STF;
+  QLineEdit* E_FND;  // the DAT file; empty for the ROM folder's one
+  QPushButton* B_FND;
   QPushButton* B_CD;
   QPushButton* B_CLOSE;
   TOpenDialog OD;
@@ -76,15 +79,18 @@ class TF_Setup final : public fw::TForm {
   void FindRoms(QObject* sender);
   void FindSnapShot(QObject* sender);
   void FindThumb(QObject* sender);
+  void FindDat(QObject* sender);
   /// Tells, on the emulator field, which DOS extender a launch will write.
   void ShowExtender();
   /// The Clear button: asks, then shows the number of the answer; changes nothing.
   void ClearNGData(QObject* sender);
   /// OK: creates the three folders (raises "Unable to create directory"),
-  /// reports failed checks, scrolls the game list down once, closes.
+  /// stores a changed DAT file and reads the game list again, reports failed
+  /// checks, scrolls the game list down once, closes.
   void Hide(QObject* sender);
 
-  /// The report of the five path checks; empty when all pass.
+  /// The report of the path checks (the five paths, and the DAT file when one
+  /// is named); empty when all pass.
   static std::string PathReport();
 
   /// The dialog that carries the window during its modal display at
@@ -110,6 +116,9 @@ class TF_Setup final : public fw::TForm {
   void ShowStartupModal();
   /// Reads the ROM list again; false when the ROM folder cannot be entered.
   bool ReadRomsAgain();
+  /// Stores the DAT field when it differs from the stored DAT file, and then
+  /// reads the game list again; a settings file never given one stays without.
+  void ApplyDatField();
 
   QPointer<QDialog> startupDialog_;
   // Set while the window leaves its start-up dialog: focus moves then are no edits.

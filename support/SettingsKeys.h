@@ -41,7 +41,7 @@ inline constexpr Key<bool> MO_VGA{"MO_VGA", false};
 // favourite, a view other than all games), so a plain list's file stays as it was.
 inline constexpr TextKey View{"View", "All"};     // the view the title column shows
 inline constexpr TextKey SelGame{"SelGame", ""};  // the selected game's archive name
-inline constexpr TextKey DatFile{"DatFile", ""};  // a DAT file the user named (else the ROM folder's one)
+inline constexpr TextKey DatFile{"DatFile", ""};  // the setup window's DAT file (else the ROM folder's one)
 
 // The skin window: its two check boxes are stored under their control names.
 inline constexpr Key<bool> CB_ROP{"CB_ROP", false};  // a random skin after each game

@@ -199,7 +199,7 @@ def main():
                                (71, f"{demo}/roms"), (97, f"{demo}/snapshots"), (123, f"{demo}/thumbs")):
             j.choose_in_dialog(g, 387, button_y, path)
         desk.screenshot("setup-filled")
-        j.click_in(g, 302, 153)                # OK
+        j.click_in(g, 302, 179)                # OK
         win = j.main_window()
         checks.check(win is not None, "main window after setup")
         if not win:

@@ -1,5 +1,6 @@
 // The setup window: the path checks and their report at start-up and on OK,
-// the modal display at start-up, the fields, the dialogs, folder creation.
+// the modal display at start-up, the fields, the dialogs, folder creation,
+// the optional DAT file.
 #include <QFileDialog>
 #include <QFocusEvent>
 #include <QMessageBox>
@@ -126,7 +127,7 @@ TEST_F(SetupWindow, FirstStartReportsAllFiveThenShowsItselfModallyBeforeTheMainW
   EXPECT_FALSE(mainVisible);
   EXPECT_FALSE(laterWindowsExist);
   EXPECT_EQ(caption, "Setup");
-  EXPECT_EQ(size, QSize(405, 168));
+  EXPECT_EQ(size, QSize(405, 194));
   // The report is the last box before the modal display.
   ASSERT_GE(boxesBefore, 1u);
   const ShownBox& report = d.boxes[boxesBefore - 1];
@@ -144,6 +145,7 @@ TEST_F(SetupWindow, FirstStartReportsAllFiveThenShowsItselfModallyBeforeTheMainW
   EXPECT_EQ(Text(F_Setup->E_SRF), "");
   EXPECT_EQ(Text(F_Setup->E_SSF), "");
   EXPECT_EQ(Text(F_Setup->E_STF), "");
+  EXPECT_EQ(Text(F_Setup->E_FND), "");
 }
 
 TEST_F(SetupWindow, ValidPathsShowNeitherReportNorWindow) {
@@ -228,17 +230,17 @@ TEST_F(SetupWindow, TheModalDisplayEndsWithOk) {
 TEST_F(SetupWindow, GradientCoversTheWindow) {
   ProgramWindows windows;
   fw::TImage* img = F_Setup->MainImg;
-  EXPECT_EQ(img->geometry(), QRect(0, 0, 405, 168));
+  EXPECT_EQ(img->geometry(), QRect(0, 0, 405, 194));
   EXPECT_EQ(F_Setup->width(), 405);
-  EXPECT_EQ(F_Setup->height(), 168);
+  EXPECT_EQ(F_Setup->height(), 194);
   ASSERT_EQ(img->Picture().Width(), 405);
-  ASSERT_EQ(img->Picture().Height(), 168);
+  ASSERT_EQ(img->Picture().Height(), 194);
   const QImage pixels = img->Picture().DisplayImage();
-  // Source column 255 x / 405, row 180 y / 168 (nearest sample, so within 1).
+  // Source column 255 x / 405, row 180 y / 194 (nearest sample, so within 1).
   struct Probe { int x, y; };
-  for (const Probe p : {Probe{0, 0}, Probe{404, 0}, Probe{0, 167}, Probe{404, 167}, Probe{202, 84}, Probe{100, 30}}) {
+  for (const Probe p : {Probe{0, 0}, Probe{404, 0}, Probe{0, 193}, Probe{404, 193}, Probe{202, 97}, Probe{100, 30}}) {
     const QColor c = pixels.pixelColor(p.x, p.y);
-    const int sx = p.x * 255 / 405, sy = p.y * 180 / 168;
+    const int sx = p.x * 255 / 405, sy = p.y * 180 / 194;
     EXPECT_NEAR(c.red(), sx, 1) << p.x << "," << p.y;
     EXPECT_NEAR(c.blue(), 255 - sx, 1) << p.x << "," << p.y;
     EXPECT_NEAR(c.green(), sy, 1) << p.x << "," << p.y;
@@ -254,11 +256,13 @@ TEST_F(SetupWindow, ControlsOfTheForm) {
                       {F_Setup->L_2, "NG Bios", 35, F_Setup->E_FNB, F_Setup->B_FNB},
                       {F_Setup->L_3, "ROMs", 61, F_Setup->E_SRF, F_Setup->B_SRF},
                       {F_Setup->L_4, "SnapShot", 87, F_Setup->E_SSF, F_Setup->B_SSF},
-                      {F_Setup->L_5, "Thumbs", 113, F_Setup->E_STF, F_Setup->B_STF}};
+                      {F_Setup->L_5, "Thumbs", 113, F_Setup->E_STF, F_Setup->B_STF},
+                      {F_Setup->L_6, "DAT File", 139, F_Setup->E_FND, F_Setup->B_FND}};
   QWidget* expectNext = F_Setup->E_FNE;
   for (const Row& r : rows) {
     EXPECT_EQ(r.label->text().toStdString(), r.text);
     EXPECT_EQ(r.label->pos(), QPoint(7, r.top));
+    EXPECT_LT(r.label->geometry().right(), r.edit->x()) << r.text << ": the label runs under its field";
     EXPECT_TRUE(r.label->font().bold());
     EXPECT_EQ(r.label->palette().color(QPalette::WindowText), QColor(Qt::yellow));
     EXPECT_EQ(r.edit->geometry(), QRect(72, r.top, 306, 21));
@@ -270,8 +274,8 @@ TEST_F(SetupWindow, ControlsOfTheForm) {
   }
   EXPECT_EQ(expectNext, F_Setup->B_CD);
   EXPECT_EQ(F_Setup->B_CD->nextInFocusChain(), F_Setup->B_CLOSE);
-  EXPECT_EQ(F_Setup->B_CD->geometry(), QRect(7, 143, 189, 20));
-  EXPECT_EQ(F_Setup->B_CLOSE->geometry(), QRect(208, 143, 189, 20));
+  EXPECT_EQ(F_Setup->B_CD->geometry(), QRect(7, 169, 189, 20));
+  EXPECT_EQ(F_Setup->B_CLOSE->geometry(), QRect(208, 169, 189, 20));
   EXPECT_EQ(F_Setup->B_CD->text(), "&Clear Zentrox Data");
   EXPECT_EQ(F_Setup->B_CLOSE->text(), "&OK");
   EXPECT_EQ(F_Setup->Color(), QColor(Qt::black));
@@ -736,6 +740,202 @@ TEST_F(SetupWindow, TheEmulatorFieldTellsWhichDosExtenderALaunchWrites) {
   LeaveField(F_Setup->E_FNE);
   EXPECT_EQ(note(), "DOS extender: DOS4GW.EXE from the emulator archive");
   pf::DeleteFileNormal(config + "/Dos4gw.exe");
+}
+
+} // namespace
+
+namespace {
+
+// A Logiqx DAT naming the test's two games.
+std::string Dat(const std::string& first, const std::string& second) {
+  return "<?xml version=\"1.0\"?>\n<datafile>\n"
+         "  <game name=\"alpha\"><description>" + first + "</description></game>\n"
+         "  <game name=\"beta\"><description>" + second + "</description></game>\n"
+         "</datafile>\n";
+}
+
+std::vector<std::string> Captions() {
+  std::vector<std::string> out;
+  for (TKvbActiveLabel* slot : TitleLabels)
+    if (!slot->Caption().empty()) out.push_back(slot->Caption());
+  return out;
+}
+
+std::string StoredDat() {
+  return RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DatFile", "<missing>");
+}
+
+std::string HiveBytes() {
+  std::string bytes;
+  EXPECT_TRUE(pf::ReadWholeFile(pf::HivePath(), bytes));
+  return bytes;
+}
+
+class SetupDat : public SetupWindow {
+ protected:
+  void SetUp() override {
+    SetupWindow::SetUp();
+    PresetValidPaths();
+    std::remove((roms + "game.zip").c_str());
+    WriteFile(roms + "alpha.zip");
+    WriteFile(roms + "beta.zip");
+  }
+  // Chooses `path` through the field's button.
+  static void Choose(RecordingDialogs& d, const std::string& path) {
+    d.onOpen = [path](const fw::FileDialogOptions&) { return std::optional<std::string>(path); };
+    F_Setup->B_FND->click();
+    d.onOpen = nullptr;
+  }
+};
+
+TEST_F(SetupDat, TheFieldShowsTheStoredFileAndBrowsesForDatOrXmlFiles) {
+  const std::string dat = base + "/dats/names.dat";
+  PresetSetting("DatFile", dat);
+  ProgramWindows windows;
+  RecordingDialogs& d = *windows.dialogs;
+  F_Setup->show();
+  EXPECT_EQ(Text(F_Setup->E_FND), dat);
+
+  // From the named file's folder; a choice shows in the field only.
+  const std::string other = base + "/other.xml";
+  Choose(d, other);
+  ASSERT_EQ(d.openRequests.size(), 1u);
+  EXPECT_EQ(d.openRequests[0].initialDir, base + "/dats/");
+  EXPECT_EQ(d.openRequests[0].filter, "DAT File|*.dat;*.xml");
+  EXPECT_EQ(Text(F_Setup->E_FND), other);
+  EXPECT_EQ(StoredDat(), dat) << "stored before OK";
+
+  // Cancelling changes nothing; an empty field browses from the ROM folder.
+  F_Setup->B_FND->click();
+  EXPECT_EQ(Text(F_Setup->E_FND), other);
+  F_Setup->E_FND->clear();
+  F_Setup->B_FND->click();
+  ASSERT_EQ(d.openRequests.size(), 3u);
+  EXPECT_EQ(d.openRequests[2].initialDir, roms);
+
+  // Esc drops the choice: the next showing has the stored file again.
+  F_Setup->E_FND->setText("/elsewhere.dat");
+  QTest::keyClick(F_Setup->E_FND, Qt::Key_Escape);
+  EXPECT_FALSE(F_Setup->isVisible());
+  EXPECT_EQ(StoredDat(), dat);
+  F_Setup->show();
+  EXPECT_EQ(Text(F_Setup->E_FND), dat);
+  F_Setup->hide();
+}
+
+TEST_F(SetupDat, OkStoresTheFileOnlyWhenItChanged) {
+  { ProgramWindows windows; }
+  const std::string untouched = HiveBytes();
+  {
+    ProgramWindows windows;
+    F_Setup->show();
+    F_Setup->B_CLOSE->click();
+    EXPECT_EQ(StoredDat(), "<missing>");
+  }
+  EXPECT_EQ(HiveBytes(), untouched) << "OK with an empty field changed the settings file";
+
+  // A stored name that is not UTF-8 comes back from its field unchanged: no change to store.
+  PresetSetting("DatFile", base + "/\xe9t\xe9.dat");
+  const std::string named = HiveBytes();
+  {
+    ProgramWindows windows;
+    F_Setup->show();
+    F_Setup->B_CLOSE->click();
+  }
+  EXPECT_EQ(HiveBytes(), named);
+  PresetSetting("DatFile", "");
+
+  const std::string dat = base + "/names.dat";
+  WriteFile(dat, Dat("Alpha", "Beta"));
+  ProgramWindows windows;
+  struct Step { std::string typed, stored; };
+  for (const Step& s : {Step{dat, dat}, Step{dat, dat}, Step{"", ""}, Step{"", ""}}) {
+    F_Setup->show();
+    F_Setup->E_FND->setText(QString::fromStdString(s.typed));
+    F_Setup->B_CLOSE->click();
+    EXPECT_FALSE(F_Setup->isVisible());
+    EXPECT_EQ(StoredDat(), s.stored) << "'" << s.typed << "'";
+  }
+}
+
+TEST_F(SetupDat, ANamedFileThatDoesNotExistIsReportedNamingIt) {
+  const std::string dat = base + "/names.dat";
+  WriteFile(dat, Dat("Alpha", "Beta"));
+  ProgramWindows windows;
+  const std::string missing = base + "/gone.dat";
+  const auto line = [](const std::string& name) { return "DAT file \"" + name + "\" DOESN'T EXIST!!!\r\n"; };
+  struct Case { std::string setting, report; };
+  const Case cases[] = {{"", ""},
+                        {dat, ""},
+                        {base + "/NAMES.DAT", ""},  // case of letters does not matter
+                        {missing, "\r\n" + line(missing)},
+                        {base, "\r\n" + line(base)}};  // a folder is no DAT
+  for (const Case& c : cases) {
+    PresetSetting("DatFile", c.setting);
+    EXPECT_EQ(TF_Setup::PathReport(), c.report) << c.setting;
+  }
+  // It comes after the five paths' lines.
+  PresetSetting("DatFile", missing);
+  ThumbDir = "";
+  EXPECT_EQ(TF_Setup::PathReport(), "\r\n" + kThumbLine + line(missing));
+  ThumbDir = thumbs;
+
+  // OK reports the file just named.
+  PresetSetting("DatFile", "");
+  F_Setup->show();
+  windows.dialogs->Clear();
+  F_Setup->E_FND->setText(QString::fromStdString(missing));
+  F_Setup->B_CLOSE->click();
+  EXPECT_EQ(Reports(*windows.dialogs), std::vector<std::string>{"\r\n" + line(missing)});
+  EXPECT_FALSE(F_Setup->isVisible());
+}
+
+TEST_F(SetupDat, AMissingNamedFileShowsTheWindowAtStartUp) {
+  PresetSetting("DatFile", base + "/gone.dat");
+  ProgramWindows windows(false);
+  bool shown = false;
+  std::string field;
+  windows.dialogs->onDialog = [&](QDialog& dialog) {
+    if (dialog.objectName() != TF_Setup::kStartupDialogName) return int(QDialog::Rejected);
+    shown = true;
+    field = Text(F_Setup->E_FND);
+    return int(QDialog::Rejected);
+  };
+  windows.Create();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(field, base + "/gone.dat");
+  const auto reports = Reports(*windows.dialogs);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports.front(), "\r\nDAT file \"" + base + "/gone.dat\" DOESN'T EXIST!!!\r\n");
+}
+
+TEST_F(SetupDat, AChangedFileReadsTheListAgainWithItsFullNames) {
+  // The ROM folder's own DAT names the games until another is named.
+  WriteFile(roms + "own.dat", Dat("Own Alpha", "Own Beta"));
+  const std::string named = base + "/named.dat";
+  WriteFile(named, Dat("Named Alpha", "Named Beta"));
+  ProgramWindows windows;
+  RecordingDialogs& d = *windows.dialogs;
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Own Alpha", "Own Beta"}));
+
+  F_Setup->show();
+  Choose(d, named);
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Own Alpha", "Own Beta"})) << "read before OK";
+  F_Setup->B_CLOSE->click();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Named Alpha", "Named Beta"}));
+
+  // The same file again is no change: the list is not read again.
+  WriteFile(named, Dat("Renamed Alpha", "Renamed Beta"));
+  F_Setup->show();
+  F_Setup->B_CLOSE->click();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Named Alpha", "Named Beta"}));
+
+  // Emptied: the ROM folder's own again.
+  F_Setup->show();
+  F_Setup->E_FND->clear();
+  F_Setup->B_CLOSE->click();
+  EXPECT_EQ(Captions(), (std::vector<std::string>{"Own Alpha", "Own Beta"}));
+  EXPECT_TRUE(Reports(d).empty());
 }
 
 } // namespace
