@@ -315,7 +315,7 @@ SettingsTable TF_ZTMAN::Settings(const zt::firststart::PathDefaults& defaults) {
     table.Row(key, [item] { return item->Checked(); }, [item](bool on) { item->SetChecked(on); });
   };
   const auto path = [](const TextKey& key, std::string& place, const std::string& fallback, SettingsTable& table) {
-    table.Custom(key, [&key, &place, fallback] { place = ReadSetting(key, fallback); }, [&place] { return place; });
+    table.Custom(key, [key, &place, fallback] { place = ReadSetting(key, fallback); }, [&place] { return place; });
   };
   OptionMenu& o = *options_;
   SettingsTable table;
