@@ -1,5 +1,6 @@
 #include "app/ZtMan_U.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QPainter>
@@ -135,12 +136,20 @@ void TF_ZTMAN::CreateMenus() {
   PM_Setup->AddSeparator("M_NLib");
   M_Fav = PM_Setup->AddItem("M_Fav", "&Favourite", QKeySequence(Qt::CTRL | Qt::Key_D));
   M_Fav->SetChecked(false);
+  // The views are radio items: one group, one of them marked.
+  auto* views = new QActionGroup(this);
+  views->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
   for (std::size_t i = 0; i < M_Views.size(); ++i) {
     const zt::library::View view = zt::library::kViews[i];
     const std::string name = "M_View" + std::to_string(i);
     M_Views[i] = PM_Setup->AddItem(name.c_str(), zt::library::ViewName(view));
     M_Views[i]->SetChecked(i == 0);
-    connect(M_Views[i], &fw::TMenuItem::Click, this, [this, view](QObject*) { ShowView(view); });
+    M_Views[i]->setActionGroup(views);
+    // The mark follows the view shown, also when the view cannot change.
+    connect(M_Views[i], &fw::TMenuItem::Click, this, [this, view](QObject*) {
+      ShowView(view);
+      MarkView();
+    });
   }
   connect(M_Fav, &fw::TMenuItem::Click, this, [this](QObject*) { ToggleFavourite(); });
   M_Fav->setShortcutContext(Qt::WindowShortcut);
@@ -446,7 +455,12 @@ void TF_ZTMAN::ApplyShelf(int keep) {
     canvas_->ClearThumbnail();
     SelectionMoved();
   }
-  for (std::size_t i = 0; i < M_Views.size(); ++i) M_Views[i]->SetChecked(zt::library::kViews[i] == shelf_->View());
+  MarkView();
+}
+
+void TF_ZTMAN::MarkView() {
+  for (std::size_t i = 0; i < M_Views.size(); ++i)
+    if (zt::library::kViews[i] == shelf_->View()) M_Views[i]->SetChecked(true);
 }
 
 void TF_ZTMAN::ToggleFavourite() {

@@ -55,7 +55,7 @@ class TF_ZTMAN final : public fw::TForm {
   fw::TMenuItem* M_SS;
   fw::TMenuItem* m_N4;
   fw::TMenuItem* M_Fav;    // marks or unmarks the selected game as a favourite (Ctrl+D)
-  std::array<fw::TMenuItem*, 4> M_Views{};  // the four views, one marked
+  std::array<fw::TMenuItem*, 4> M_Views{};  // the four views: radio items of one exclusive group
   fw::TMenuItem* M_About_2;
   fw::TMenuItem* M_N3;
   fw::TMenuItem* M_Exit_2;
@@ -187,6 +187,8 @@ class TF_ZTMAN final : public fw::TForm {
   /// Shows the shelf's rows in the column, keeping game `keep` selected
   /// when it is shown; the count label follows.
   void ApplyShelf(int keep);
+  /// Marks the radio item of the view shown.
+  void MarkView();
   /// The selection moved: its details go, and come back after a second.
   void SelectionMoved();
   /// Shows `window` and brings the keyboard back here when it is hidden.

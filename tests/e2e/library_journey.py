@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "lib"))
 from desktop import Checks, Desktop, read_hive, stop, test_paths  # noqa: E402
 from keyboard_journey import Keyboard, installed_demo  # noqa: E402
+import waits  # noqa: E402
 from waits import until  # noqa: E402
 
 BIN, SRC, BUILD, SHOTS = test_paths("library_journey")
@@ -86,6 +87,16 @@ def main():
         k.press("Tab")
         shot = k.wait_selected("recent-view", 0)
         desk.screenshot("recently-played")
+
+        # The setup spot's menu lists the views as radio items, the one shown marked.
+        known = waits.visible_windows(desk, pid=k.proc.pid)
+        desk.click(k.wx + 46 + 32, k.wy + 184 + 32)
+        menu = waits.new_window(desk, k.proc.pid, known, "the setup spot's menu")
+        if checks.check(menu is not None, "a click on the setup spot opens its menu"):
+            waits.settled(desk, desk.geometry(menu), "the menu to be painted")
+            desk.screenshot("setup-menu-views")
+            desk.xdotool("key", "Escape")
+            checks.check(waits.windows_back_to(desk, k.proc.pid, known, "the menu to close"), "Esc closes the menu")
         k.press("F1")
         state = {}
 

@@ -2,6 +2,7 @@
 // their slots), the title order, type-ahead on titles, the selection kept by
 // archive name, favourites by key, pad and menu, the four views with their
 // count labels, the details panel, and a plain ROM folder left as it was.
+#include <QActionGroup>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -223,6 +224,44 @@ TEST_F(Library, TheFourViewsTheirOrderAndCountLabels) {
   ProgramWindows again;
   EXPECT_EQ(Count(), "2 Recent");
   EXPECT_EQ(Captions(), (std::vector<std::string>{"aof", "mslug"}));
+}
+
+// The views are radio items of one exclusive group: a click marks the view
+// shown and no other, a click on the marked one keeps it, and with nothing
+// listed the mark stays on the view that is shown.
+TEST_F(Library, TheViewsAreExclusiveRadioItems) {
+  const auto marked = [] {
+    std::vector<int> on;
+    for (int i = 0; i < 4; ++i)
+      if (F_ZTMAN->M_Views[i]->Checked()) on.push_back(i);
+    return on;
+  };
+  {
+    ProgramWindows windows;
+    QActionGroup* group = F_ZTMAN->M_Views[0]->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
+    for (fw::TMenuItem* item : F_ZTMAN->M_Views) {
+      EXPECT_EQ(item->actionGroup(), group) << item->Name();
+      EXPECT_TRUE(item->isCheckable()) << item->Name();
+    }
+    EXPECT_EQ(F_ZTMAN->M_Fav->actionGroup(), nullptr) << "the favourite mark is a check box of its own";
+    EXPECT_EQ(marked(), std::vector<int>{0});
+    for (int i : {2, 2, 1, 3, 0, 0, 3}) {
+      F_ZTMAN->M_Views[i]->trigger();
+      EXPECT_EQ(marked(), std::vector<int>{i}) << i;
+      EXPECT_EQ(F_ZTMAN->Shelf().View(), zt::library::kViews[i]) << i;
+    }
+    F_ZTMAN->M_Views[0]->trigger();
+  }
+  // No archives: the view cannot change, and its item stays the marked one.
+  for (const char* name : {"aof.zip", "blazstar.zip", "kof98.zip", "mslug.zip", "zupapa.zip"})
+    std::remove((romDir + "/" + name).c_str());
+  ProgramWindows empty;
+  for (int i : {1, 3}) {
+    F_ZTMAN->M_Views[i]->trigger();
+    EXPECT_EQ(marked(), std::vector<int>{0}) << i;
+  }
 }
 
 // An empty view takes the last game's thumbnail away, and its text keeps to
