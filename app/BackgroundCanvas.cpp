@@ -1,6 +1,8 @@
 #include "app/BackgroundCanvas.h"
 
+#include <QRegion>
 #include <QWidget>
+#include <optional>
 #include "framework/Graphics.h"
 #include "framework/BitmapFile.h"
 #include "framework/Image.h"
@@ -62,16 +64,20 @@ void CopyOntoBack(fw::TImage* back, const fw::TImage* source, const QRect& area)
 }
 
 // Loads every thumbnail file of `title` that exists, each over the one
-// before (bitmap, then JPEG, then GIF); false when there is none.
-bool LoadThumbnail(QObject* owner, fw::TImage* image, const std::string& thumbDir, const std::string& title) {
-  const sk::ThumbFiles files = sk::ThumbFolderIndex::Of(owner).Find(thumbDir, title);
+// before (bitmap, then JPEG, then GIF).
+BackgroundCanvas::Thumb LoadThumbnail(QObject* owner, fw::TImage* image, const std::string& thumbDir,
+                                      const std::string& title) {
+  using Thumb = BackgroundCanvas::Thumb;
+  const std::optional<sk::ThumbFiles> found = sk::ThumbFolderIndex::Of(owner).FindReady(thumbDir, title);
+  if (!found) return Thumb::NamesPending;
+  const sk::ThumbFiles& files = *found;
   if (!files.bmp.empty()) {
     image->Picture().LoadFromFile(files.bmp);
     image->PictureChanged();
   }
   if (!files.jpg.empty()) LoadJpegIntoImage(files.jpg, image);
   if (!files.gif.empty()) LoadGifIntoImage(files.gif, image);
-  return files.Any();
+  return files.Any() ? Thumb::Shown : Thumb::None;
 }
 
 } // namespace
@@ -134,32 +140,39 @@ void BackgroundCanvas::LightSpot(const fw::TImage& spot) {
   CopyOntoBack(back, ImgH, spot.BoundsRect());
 }
 
-bool BackgroundCanvas::ShowThumbnail(const std::string& thumbDir, const std::string& title) {
-  if (!LoadThumbnail(host_, ImgSnap, thumbDir, title)) return false;
+BackgroundCanvas::Thumb BackgroundCanvas::ShowThumbnail(const std::string& thumbDir, const std::string& title) {
+  const Thumb loaded = LoadThumbnail(host_, ImgSnap, thumbDir, title);
+  if (loaded != Thumb::Shown) return loaded;
   const QPoint at = ImgSnap->pos();
   const QRect area(at, QSize(sk::ThumbMaskWidth, sk::ThumbMaskHeight));
   fw::TBitmap& shown = back->CanvasBitmap();
-  // A GIF that could not be decoded leaves no picture: nothing to paint.
+  fw::TBitmap* clean = Imgh2->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap
+                           ? &Imgh2->Picture().Bitmap() : nullptr;
+  // A larger picture is cut to the area the mask covers: the mask leaves
+  // what lies beyond it alone, and nothing puts it back. (A GIF that could
+  // not be decoded leaves no picture: nothing of it to paint.)
+  QRect part;
   if (ImgSnap->Picture().HasGraphic()) {
     fw::TBitmap& thumb = ImgSnap->Picture().Bitmap();
     // Held as 24 bits, the next JPEG decodes straight into it and every copy is a row copy.
     thumb.ConvertPixels(fw::PixelFormat::pf24bit);
-    // A larger picture is cut to the area the mask covers: the mask leaves
-    // what lies beyond it alone, and nothing puts it back.
-    const QRect part = QRect(QPoint(0, 0), area.size()).intersected(QRect(0, 0, thumb.Width(), thumb.Height()));
+    part = QRect(QPoint(0, 0), area.size()).intersected(QRect(0, 0, thumb.Width(), thumb.Height()));
     shown.CopyRect(part.translated(at), thumb, part);
   }
+  // What a smaller picture leaves of the area shows the skin, not the
+  // thumbnail drawn there before.
+  if (clean)
+    for (const QRect& rest : QRegion(area).subtracted(QRegion(part.translated(at))))
+      if (!BackShowsUnchanged(*Imgh2, rest)) shown.CopyRect(rest, *clean, rest);
 
   fw::TBitmap* mask = ImgSnapMask->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap
                           ? &ImgSnapMask->Picture().Bitmap() : nullptr;
-  fw::TBitmap* clean = Imgh2->Picture().GraphicKind() == fw::TPicture::Kind::Bitmap
-                           ? &Imgh2->Picture().Bitmap() : nullptr;
   if (mask && clean) {
     sk::PrepareThumbMask(*mask, shown, *clean);
     sk::ApplyThumbMask(shown, *clean, *mask, at.x(), at.y());
   }
   back->PictureChanged(area.translated(-back->pos()));
-  return true;
+  return Thumb::Shown;
 }
 
 void BackgroundCanvas::ClearThumbnail() {

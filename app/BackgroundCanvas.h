@@ -53,10 +53,18 @@ class BackgroundCanvas final : public QObject {
   /// Lights `spot` from the highlighted picture.
   void LightSpot(const fw::TImage& spot);
 
+  /// What ShowThumbnail did.
+  enum class Thumb {
+    None,          // the game has no thumbnail: nothing drawn
+    Shown,         // drawn
+    NamesPending,  // the folder's names are still being read: nothing drawn yet
+  };
   /// Reads the thumbnail files of `title` from `thumbDir` into ImgSnap and
-  /// draws it through the mask, cut to the mask's area; false, nothing
-  /// drawn, when it has none. Throws when a file cannot be read.
-  bool ShowThumbnail(const std::string& thumbDir, const std::string& title);
+  /// draws it through the mask, cut to the mask's area; what the picture
+  /// leaves of the area shows the skin. It never reads the folder itself:
+  /// while its names are being read, the thumbnail folder index's NamesIn
+  /// tells when to ask again. Throws when a file cannot be read.
+  Thumb ShowThumbnail(const std::string& thumbDir, const std::string& title);
   /// Puts the thumbnail area back from the normal picture.
   void ClearThumbnail();
 

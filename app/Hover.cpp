@@ -2,6 +2,7 @@
 // moving onto another control puts every spot and the thumbnail area back,
 // and a title under the pointer shows its game's thumbnail.
 #include <QLabel>
+#include <utility>
 #include "app/ZtMan_U.h"
 #include "framework/Application.h"
 #include "framework/Image.h"
@@ -44,12 +45,40 @@ void TF_ZTMAN::ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers, int, int) 
   fw::Guarded([&] { ShowThumbOf(title, fullName); });
 }
 
-void TF_ZTMAN::ShowThumbOf(const std::string& title, const std::string& fullName) {
-  if (canvas_->ShowThumbnail(ThumbDir, title)) return;
-  if (!fullName.empty() && fullName != title && canvas_->ShowThumbnail(ThumbDir, fullName)) return;
-  // A game without one shows none, not the game's before.
+void TF_ZTMAN::ShowThumbOf(const std::string& title, const std::string& fullName, bool quiet) {
+  using Thumb = BackgroundCanvas::Thumb;
+  pendingThumb_.reset();
+  Thumb shown = canvas_->ShowThumbnail(ThumbDir, title);
+  if (shown == Thumb::None && !fullName.empty() && fullName != title) shown = canvas_->ShowThumbnail(ThumbDir, fullName);
+  if (shown == Thumb::Shown) return;
+  // A game without one shows none, not the game's before; nor does one
+  // whose thumbnail is known only once the folder's names are in.
   canvas_->ClearThumbnail();
+  if (shown == Thumb::NamesPending) {
+    pendingThumb_ = PendingThumb{title, fullName, quiet};
+    return;
+  }
   if (F_PIC) F_PIC->hide();
+}
+
+void TF_ZTMAN::ShowThumbQuietly(const std::string& title, const std::string& fullName) {
+  try {
+    ShowThumbOf(title, fullName, true);
+  } catch (const std::exception&) {
+    // No box before the window: the thumbnail is left out, and its error
+    // shows when the user points at or selects the game.
+    LastThumbGame.clear();
+    canvas_->ClearThumbnail();
+  }
+}
+
+void TF_ZTMAN::ShowPendingThumb() {
+  if (!pendingThumb_) return;
+  const PendingThumb pending = *std::exchange(pendingThumb_, std::nullopt);
+  // The pointer has moved on meanwhile: that thumbnail is wanted no more.
+  if (pending.title != LastThumbGame) return;
+  if (pending.quiet) ShowThumbQuietly(pending.title, pending.fullName);
+  else fw::Guarded([&] { ShowThumbOf(pending.title, pending.fullName); });
 }
 
 void TF_ZTMAN::ShowStartThumb() {
@@ -58,12 +87,9 @@ void TF_ZTMAN::ShowStartThumb() {
   const int game = SelectedGame();
   LastThumbGame = game >= 0 ? GameTitle(column_->FLB->Name(game)) : title->Caption();
   LastHotSpot.clear();
-  try {
-    ShowThumbOf(LastThumbGame, game >= 0 && game < shelf_->Size() ? shelf_->Title(game) : std::string());
-  } catch (const std::exception&) {
-    // No box before the window: the thumbnail is left out, and its error
-    // shows when the user points at or selects the game.
-    LastThumbGame.clear();
-    canvas_->ClearThumbnail();
-  }
+  const std::string fullName = game >= 0 && game < shelf_->Size() ? shelf_->Title(game) : std::string();
+  // The thumbnail folder is not read before the first paint: the thumbnail
+  // follows it (AfterFirstPaint), as soon as the folder's names are in.
+  if (!painted_) pendingThumb_ = PendingThumb{LastThumbGame, fullName, true};
+  else ShowThumbQuietly(LastThumbGame, fullName);
 }

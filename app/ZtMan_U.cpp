@@ -93,6 +93,8 @@ void TF_ZTMAN::CreateControls() {
   connect(column_, &GameColumn::TitlePointed, this, &TF_ZTMAN::ShowThumb4Game);
   connect(column_, &GameColumn::ThumbWanted, this, [this](QObject* title) { ShowThumb4Game(title, {}, 0, 0); });
   connect(column_, &GameColumn::SelectionShown, this, &TF_ZTMAN::SelectionMoved);
+  connect(&zt::skins::ThumbFolderIndex::Of(this), &zt::skins::ThumbFolderIndex::NamesIn, this,
+          &TF_ZTMAN::ShowPendingThumb);
 
   shelf_ = std::make_unique<GameShelf>(zt::library::PlayRecordPath(), [this] { return column_->FLB->Names(); });
   // Over the thumbnail's lower left corner, clear of the title column.
@@ -314,8 +316,10 @@ void TF_ZTMAN::AfterFirstPaint() {
   if (pads_) pads_->BeginWhenIdle();
   // The archive library is loaded on a worker before the first launch needs it.
   archiveLibrary_ = std::async(std::launch::async, &TVCLUnZip::LoadArchiveLibrary);
-  // And the thumbnail folder is read before the first hover needs it.
+  // And the thumbnail folder is read before the first hover needs it; the
+  // restored selection's thumbnail follows once it is in.
   zt::skins::ThumbFolderIndex::Of(this).ReadAhead(ThumbDir);
+  ShowPendingThumb();
 }
 
 SettingsTable TF_ZTMAN::Settings(const zt::firststart::PathDefaults& defaults) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include "app/BackgroundCanvas.h"
 #include "app/CommandLine.h"
@@ -100,6 +101,8 @@ class TF_ZTMAN final : public fw::TForm {
   void MGameListUP(QObject* sender);
   void MGameListDN(QObject* sender);
   void ShowThumb4Game(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+  /// Whether a thumbnail waits for the thumbnail folder's names.
+  bool ThumbPending() const { return pendingThumb_.has_value(); }
   // Launch.
   void ExecuteRom(QObject* sender);
   void PopZTO(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -180,10 +183,21 @@ class TF_ZTMAN final : public fw::TForm {
   void CreatePads();
   void AfterFirstPaint();
   /// Draws the thumbnail of `title` (else of `fullName`), or clears the area
-  /// when it has none; throws when it cannot be read.
-  void ShowThumbOf(const std::string& title, const std::string& fullName);
+  /// when it has none; throws when it cannot be read. While the thumbnail
+  /// folder's names are still being read it clears the area and draws the
+  /// thumbnail once they are in, if the title is still the one pointed at.
+  void ShowThumbOf(const std::string& title, const std::string& fullName, bool quiet = false);
+  /// ShowThumbOf, a thumbnail that cannot be read left out without a word.
+  void ShowThumbQuietly(const std::string& title, const std::string& fullName);
   /// The restored selection's thumbnail at start, left out without a word when it cannot be read.
   void ShowStartThumb();
+  /// The thumbnail folder's names are in: the thumbnail waiting for them is drawn.
+  void ShowPendingThumb();
+  struct PendingThumb {
+    std::string title, fullName;
+    bool quiet = false;  // the start's: no box when it cannot be read
+  };
+  std::optional<PendingThumb> pendingThumb_;
   /// Shows the shelf's rows in the column, keeping game `keep` selected
   /// when it is shown; the count label follows.
   void ApplyShelf(int keep);

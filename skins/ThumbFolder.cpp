@@ -1,6 +1,8 @@
 #include "skins/ThumbFolder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 #include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
 #include "support/Kvbdelv1.h"
@@ -48,7 +50,28 @@ ThumbFolderIndex& ThumbFolderIndex::Of(QObject* owner) {
 
 void ThumbFolderIndex::ReadAhead(const std::string& dir) {
   if (ahead_.valid() || Fresh(dir)) return;
-  ahead_ = std::async(std::launch::async, &ThumbFolderIndex::ReadListing, dir, std::string("*.*"), settleMs_);
+  StartRead(dir, false);
+}
+
+void ThumbFolderIndex::StartRead(const std::string& dir, bool asked) {
+  aheadAsked_ = asked;
+  const int read = ++readNumber_;
+  ahead_ = std::async(std::launch::async, [this, dir, read, settleMs = settleMs_] {
+    Listing listing = ReadListing(dir, std::string("*.*"), settleMs);
+    QMetaObject::invokeMethod(this, [this, read] { ReadEnded(read); }, Qt::QueuedConnection);
+    return listing;
+  });
+}
+
+void ThumbFolderIndex::ReadEnded(int read) {
+  // Told just before the worker hands its listing over: the moment left is
+  // waited for, so that the lookups this starts find it in.
+  if (read == readNumber_ && ahead_.valid()) ahead_.wait();
+  emit NamesIn();
+}
+
+bool ThumbFolderIndex::Reading() const {
+  return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 bool ThumbFolderIndex::Fresh(const std::string& dir) const {
@@ -80,20 +103,52 @@ ThumbFolderIndex::Listing ThumbFolderIndex::ReadListing(const std::string& dir, 
   return listing;
 }
 
-void ThumbFolderIndex::TakeReadAhead(const std::string& dir) {
-  if (!ahead_.valid()) return;
+bool ThumbFolderIndex::TakeReadAhead(const std::string& dir) {
+  if (!ahead_.valid()) return false;
   Listing ahead = ahead_.get();
-  if (ahead.dir != dir || !ahead.valid) return;
+  const bool asked = std::exchange(aheadAsked_, false);
+  if (ahead.dir != dir) return false;
+  if (ahead.valid) {
+    listing_ = std::move(ahead);
+    ++reads_;
+    if (Fresh(dir)) return true;
+    listing_.valid = false;  // changed since: read again
+    return false;
+  }
+  // Not settled when read: not kept. But read after a lookup asked for it,
+  // it is as recent as a read of that lookup's own, and answers it.
+  if (!asked) return false;
   listing_ = std::move(ahead);
   ++reads_;
-  if (!Fresh(dir)) listing_.valid = false;  // changed since: read again below
+  return true;
 }
 
 bool ThumbFolderIndex::Settled(const std::string& dir) const {
   return SettledSince(FolderInfo(dir), settleMs_);
 }
 
+bool ThumbFolderIndex::NamesOf(const std::string& dir, const std::string& title, bool wait) {
+  if (!wait && Reading()) return false;
+  if (TakeReadAhead(dir) || Fresh(dir)) return true;
+  if (!wait) {
+    StartRead(dir, true);
+    return false;
+  }
+  // A folder that changed a moment ago is searched for this title alone.
+  ++reads_;
+  listing_ = ReadListing(dir, Settled(dir) ? std::string("*.*") : title + ".*", settleMs_);
+  return true;
+}
+
 ThumbFiles ThumbFolderIndex::Find(const std::string& dir, const std::string& title) {
+  return *Lookup(dir, title, true);
+}
+
+std::optional<ThumbFiles> ThumbFolderIndex::FindReady(const std::string& dir, const std::string& title) {
+  return Lookup(dir, title, false);
+}
+
+std::optional<ThumbFiles> ThumbFolderIndex::Lookup(const std::string& dir, const std::string& title, bool wait) {
   ThumbFiles files;
   std::string* out[3] = {&files.bmp, &files.jpg, &files.gif};
   bool missing[3] = {false, false, false};
@@ -106,12 +161,7 @@ ThumbFiles ThumbFolderIndex::Find(const std::string& dir, const std::string& tit
     else if (!info.exists && !info.isLink) missing[i] = any = true;
   }
   if (!any) return files;
-  TakeReadAhead(dir);
-  // A folder that changed a moment ago is searched for this title alone.
-  if (!Fresh(dir)) {
-    ++reads_;
-    listing_ = ReadListing(dir, Settled(dir) ? std::string("*.*") : title + ".*", settleMs_);
-  }
+  if (!NamesOf(dir, title, wait)) return std::nullopt;
   for (int i = 0; i < 3; ++i) {
     if (!missing[i]) continue;
     const auto it = listing_.names.find(UpperText(title + kExts[i]));

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +35,11 @@ class ThumbFolderIndex final : public QObject {
   /// not exist exactly is looked up without regard to ASCII case (of several
   /// such names, the first in byte order). `dir` is empty or ends in '/'.
   ThumbFiles Find(const std::string& dir, const std::string& title);
+  /// Find without reading the folder on this thread: while the names it
+  /// needs are still being read, or must be read afresh, it starts that read
+  /// on a worker and returns nothing; NamesIn follows once they are in, and
+  /// the next call answers from them.
+  std::optional<ThumbFiles> FindReady(const std::string& dir, const std::string& title);
 
   /// How often the folder was read (for tests).
   int Reads() const { return reads_; }
@@ -43,6 +49,10 @@ class ThumbFolderIndex final : public QObject {
 
   /// The index that `owner` holds, made on first use.
   static ThumbFolderIndex& Of(QObject* owner);
+
+ signals:
+  /// A read of a folder's names has ended.
+  void NamesIn();
 
  private:
   /// The picture names of one folder that match a mask, from one listing.
@@ -59,11 +69,24 @@ class ThumbFolderIndex final : public QObject {
 
   bool Fresh(const std::string& dir) const;
   bool Settled(const std::string& dir) const;
-  /// Takes up the listing read ahead, when it is of `dir` and still fresh.
-  void TakeReadAhead(const std::string& dir);
+  /// Takes up the listing read ahead, when it is of `dir` and still fresh;
+  /// true when it may answer this call (also when not kept for later ones).
+  bool TakeReadAhead(const std::string& dir);
+  /// Whether a read ahead is under way.
+  bool Reading() const;
+  /// Brings the names of `dir` in for a lookup of `title`, reading them here
+  /// when `wait`; false when they are not known yet.
+  bool NamesOf(const std::string& dir, const std::string& title, bool wait);
+  std::optional<ThumbFiles> Lookup(const std::string& dir, const std::string& title, bool wait);
+  /// Starts reading `dir` on a worker; `asked` when a lookup waits for it.
+  void StartRead(const std::string& dir, bool asked);
+  /// The worker's read number `read` has ended (on this object's thread).
+  void ReadEnded(int read);
 
   Listing listing_;
   std::future<Listing> ahead_;
+  bool aheadAsked_ = false;  // the read ahead began after a lookup asked for it
+  int readNumber_ = 0;       // of the last read started
   qint64 settleMs_ = 2000;
   int reads_ = 0;
 };

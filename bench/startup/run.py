@@ -12,13 +12,18 @@ The program keeps the ROM folder's listing between runs while the folder is
 unchanged, as a user's start usually finds it; --fresh-listing removes the
 kept listing before each run, as the first start after the folder changed.
 
+--thumbnails N puts N thumbnail files into the thumbnail folder and stores a
+selection whose game has one (a 320 x 224 bitmap), so that the start has
+that thumbnail to find in a large folder.
+
   bench/startup/run.py [--build build] [--runs 15] [--archives 20000] [--platform offscreen|xcb]
-                       [--fresh-listing]
+                       [--fresh-listing] [--thumbnails 50000]
 """
 import argparse
 import os
 import select
 import shutil
+import struct
 import statistics
 import subprocess
 import sys
@@ -38,6 +43,31 @@ def rss_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     return 0
+
+
+def write_bmp(path, width, height, bgr):
+    """A 24-bit bitmap in one colour."""
+    row = bytes(bgr) * width
+    row += b"\0" * (-len(row) % 4)
+    pixels = row * height
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(pixels), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + pixels)
+
+
+def preset_thumbnails(work, config_home, count, archives):
+    """`count` thumbnail files, one of them the stored selection's game's."""
+    thumbs = os.path.join(work, "thumbs")
+    for i in range(count):
+        open(os.path.join(thumbs, f"other game {i:05d}.jpg"), "wb").close()
+    selected = min(5, archives - 1)
+    write_bmp(os.path.join(thumbs, f"game {selected:05d}.bmp"), 320, 224, (160, 90, 40))
+    with open(os.path.join(config_home, "zentrox-manager", "registry.reg"), "a") as f:
+        f.write(f'"SelRom"="{selected}"\n')
+    # A folder as a user has it has not changed in the last seconds.
+    while time.time() - os.stat(thumbs).st_mtime < 2.1:
+        time.sleep(0.1)
 
 
 def one_run(cmd, env, work):
@@ -78,6 +108,8 @@ def main():
     ap.add_argument("--archives", type=int, default=20000)
     ap.add_argument("--platform", default="offscreen", help="offscreen, or xcb (on $DISPLAY)")
     ap.add_argument("--fresh-listing", action="store_true", help="no listing kept from the run before")
+    ap.add_argument("--thumbnails", type=int, default=0,
+                    help="thumbnail files, with a stored selection whose game has one")
     args = ap.parse_args()
     bindir = os.path.abspath(os.path.join(args.build, "bin"))
     program = os.path.join(bindir, "zentrox-manager")
@@ -88,6 +120,8 @@ def main():
         for d in ("home", "cache", "tmp"):
             os.makedirs(os.path.join(work, d))
         preset_program(work, os.path.join(work, "config"), args.archives)
+        if args.thumbnails:
+            preset_thumbnails(work, os.path.join(work, "config"), args.thumbnails, args.archives)
         env = dict(os.environ, QT_QPA_PLATFORM=args.platform, HOME=os.path.join(work, "home"),
                    XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_CACHE_HOME=os.path.join(work, "cache"),
                    TMPDIR=os.path.join(work, "tmp"))
@@ -115,7 +149,8 @@ def main():
             results["program"].append(one_run([program], env, work))
         med = {k: (statistics.median(t for t, _ in v), statistics.median(r for _, r in v)) for k, v in results.items()}
         listing = "read afresh at each start" if args.fresh_listing else "kept from the run before"
-        print(f"start-up to window shown, {args.archives} archives (listing {listing}), "
+        thumbs = f", {args.thumbnails} thumbnails and a stored selection with one" if args.thumbnails else ""
+        print(f"start-up to window shown, {args.archives} archives (listing {listing}){thumbs}, "
               f"{args.runs} runs each, platform {args.platform}")
         print(f"{'':26}{'median time':>12}{'median RSS':>14}")
         for k in ("minimal", "minimal, one line of text", "program"):

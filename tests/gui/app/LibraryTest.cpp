@@ -281,6 +281,7 @@ TEST_F(Library, AnEmptyViewClearsTheThumbnailAndKeepsToTheSlots) {
   const QRgb plain = ThumbPixel();
   F_ZTMAN->M_Views[1]->trigger();
   Select("zupapa.zip");
+  ASSERT_TRUE(QTest::qWaitFor([] { return !F_ZTMAN->ThumbPending(); }));
   ASSERT_EQ(ThumbPixel(), 0xFFD02020u);
   QTest::keyClick(F_ZTMAN, Qt::Key_D, Qt::ControlModifier);
   ASSERT_EQ(Count(), "0 Favourites");

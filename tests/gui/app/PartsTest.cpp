@@ -2,6 +2,7 @@
 // windows: the game column, the option menu and the background canvas.
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -187,6 +188,20 @@ class Canvas : public Part {
     return image;
   }
   QRgb BackAt(QPoint at) const { return canvas->back->Picture().Bitmap().ToRgb32().pixel(at) | 0xFF000000u; }
+  // Asked again until the thumbnail folder's names are in, as the window does on their signal.
+  BackgroundCanvas::Thumb Show(const std::string& dir, const std::string& title) {
+    BackgroundCanvas::Thumb shown = BackgroundCanvas::Thumb::NamesPending;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      shown = canvas->ShowThumbnail(dir, title);
+      return shown != BackgroundCanvas::Thumb::NamesPending;
+    }, 10000));
+    return shown;
+  }
+  static void SaveThumb(const std::string& path, QRgb colour, QSize size) {
+    QImage thumb(size, QImage::Format_RGB32);
+    thumb.fill(colour);
+    ASSERT_TRUE(thumb.save(QString::fromStdString(path), "BMP"));
+  }
   BackgroundCanvas* canvas = nullptr;
   fw::TPicture normal, lit;
 };
@@ -212,16 +227,33 @@ TEST_F(Canvas, DrawsTheMeterFromThePictures) {
 
 TEST_F(Canvas, ShowsAThumbnailOnlyWhenTheGameHasOne) {
   const std::string thumbs = TempPath("part-thumbs") + "/";
-  QImage thumb(320, 224, QImage::Format_RGB32);
-  thumb.fill(0xFFD02020);
-  ASSERT_TRUE(thumb.save(QString::fromStdString(thumbs + "Blue Moon.bmp"), "BMP"));
+  SaveThumb(thumbs + "Blue Moon.bmp", 0xFFD02020, QSize(320, 224));
   const QPoint middle = canvas->ImgSnap->geometry().center();
-  EXPECT_FALSE(canvas->ShowThumbnail(thumbs, "Red Sun"));
+  EXPECT_EQ(Show(thumbs, "Red Sun"), BackgroundCanvas::Thumb::None);
   EXPECT_EQ(BackAt(middle), kNormal);
-  EXPECT_TRUE(canvas->ShowThumbnail(thumbs, "Blue Moon"));
+  EXPECT_EQ(Show(thumbs, "Blue Moon"), BackgroundCanvas::Thumb::Shown);
   EXPECT_EQ(BackAt(middle), 0xFFD02020);
   canvas->PutBackSpots();
   EXPECT_EQ(BackAt(middle), kNormal);
+}
+
+TEST_F(Canvas, ASmallerThumbnailLeavesNothingOfTheLargerOneBefore) {
+  const std::string thumbs = TempPath("part-thumbs-sizes") + "/";
+  constexpr QRgb kLarge = 0xFFD02020, kSmall = 0xFF20C020;
+  SaveThumb(thumbs + "Blue Moon.bmp", kLarge, QSize(320, 224));
+  SaveThumb(thumbs + "Red Sun.bmp", kSmall, QSize(100, 80));
+  ASSERT_EQ(Show(thumbs, "Blue Moon"), BackgroundCanvas::Thumb::Shown);
+  ASSERT_EQ(Show(thumbs, "Red Sun"), BackgroundCanvas::Thumb::Shown);
+  const QPoint at = canvas->ImgSnap->pos();
+  EXPECT_EQ(BackAt(at + QPoint(50, 40)), kSmall);
+  // Right of it, below it and in the far corner of the area: the skin.
+  const QImage back = canvas->back->Picture().Bitmap().ToRgb32();
+  int stale = 0;
+  for (int y = 0; y < 224; ++y)
+    for (int x = 0; x < 320; ++x)
+      if ((x >= 100 || y >= 80) && (back.pixel(at + QPoint(x, y)) | 0xFF000000u) != kNormal) ++stale;
+  EXPECT_EQ(stale, 0) << "pixels of the larger thumbnail left";
+  EXPECT_EQ(BackAt(at + QPoint(319, 223)), kNormal);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // writers, and the six windows started with that Skins folder in place.
 #include <QColor>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <string>
@@ -127,6 +128,17 @@ class SkinTest : public ::testing::Test {
     ASSERT_EQ(found.size(), 1u) << name;
     F_Skin->Select(found.front());
     F_Skin->ApplySkin(F_Skin->lb);
+  }
+
+  /// Shows the main window and waits for its first paint.
+  static void ShowMain() {
+    F_ZTMAN->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(F_ZTMAN));
+    QCoreApplication::processEvents();
+  }
+  /// Waits until no thumbnail waits for the thumbnail folder's names.
+  static void WaitForThumb() {
+    EXPECT_TRUE(QTest::qWaitFor([] { return !F_ZTMAN->ThumbPending(); }, 10000)) << "the folder's names never came in";
   }
 
   QRgb BackAt(int x, int y) const { return PixelOf(F_ZTMAN->Canvas().back, x, y); }

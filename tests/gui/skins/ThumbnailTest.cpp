@@ -2,6 +2,7 @@
 // the torn edge through the mask, and what happens without one.
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include "framework/BitmapFile.h"
 #include "framework/Resources.h"
@@ -46,7 +47,11 @@ class Thumbnail : public SkinTest {
     ADD_FAILURE() << "no title " << caption;
     return TitleLabels[0];
   }
-  void Hover(const std::string& caption) { F_ZTMAN->ShowThumb4Game(Title(caption), {}, 0, 0); }
+  // Pointed at, the thumbnail shows at once or once the folder's names are in.
+  void Hover(const std::string& caption) {
+    F_ZTMAN->ShowThumb4Game(Title(caption), {}, 0, 0);
+    WaitForThumb();
+  }
   void AddThumb(const std::string& title, const std::string& ext, QRgb color, int w = 320, int h = 224) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(color);
@@ -117,17 +122,56 @@ TEST_F(Thumbnail, LeavingTheTitlesWipesTheThumbnailAndSpotsWork) {
   EXPECT_EQ(BackAt(kExit.center().x(), kExit.center().y()), kLit);
 }
 
-TEST_F(Thumbnail, TitleToTitlePaintsOverWithoutRestoring) {
+TEST_F(Thumbnail, TitleToTitlePaintsOverLeavingNothingOfTheLargerOne) {
   AddThumb("Blue Moon", "bmp", kBmp, 320, 224);
   AddThumb("Red Sun", "bmp", kGif, 100, 80);
+  // A settled folder: the second thumbnail is drawn straight over the first.
+  zt::skins::ThumbFolderIndex::Of(F_ZTMAN).SetSettleTime(0);
+  QTest::qWait(5);
   Hover("Blue Moon");
-  Hover("Red Sun");
+  F_ZTMAN->ShowThumb4Game(Title("Red Sun"), {}, 0, 0);
+  ASSERT_FALSE(F_ZTMAN->ThumbPending());
   EXPECT_EQ(SnapAt(50, 40), kGif);
-  EXPECT_EQ(SnapAt(200, 150), kBmp);  // the rest still shows the first thumbnail
+  for (const QPoint at : {QPoint(200, 150), QPoint(150, 40), QPoint(50, 150), QPoint(300, 200)})
+    EXPECT_EQ(SnapAt(at.x(), at.y()), kNormal) << at.x() << "," << at.y();
   EXPECT_EQ(F_ZTMAN->Canvas().ImgSnap->size(), QSize(100, 80));
   // The restore follows the size of the last thumbnail.
   F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   EXPECT_EQ(SnapAt(50, 40), kNormal);
+}
+
+TEST_F(Thumbnail, WhileTheNamesAreReadAHoverShowsNothingStaleAndItsThumbnailOnceTheyAreIn) {
+  AddThumb("Blue Moon", "bmp", kBmp);
+  AddThumb("RED SUN", "BMP", kGif);  // found by the folder's names alone
+  Hover("Blue Moon");
+  ASSERT_EQ(SnapAt(160, 112), kBmp);
+  // The folder changed a moment ago: its names are read afresh for the next hover.
+  WriteFile(thumbDir + "notes.txt", "x");
+  F_ZTMAN->ShowThumb4Game(Title("Red Sun"), {}, 0, 0);
+  ASSERT_TRUE(F_ZTMAN->ThumbPending());
+  EXPECT_EQ(SnapAt(160, 112), kNormal) << "the thumbnail before stayed";
+  WaitForThumb();
+  EXPECT_EQ(SnapAt(160, 112), kGif);
+  EXPECT_EQ(LastThumbGame, "Red Sun");
+
+  // The pointer moves on before the names are in: nothing is drawn for it.
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
+  WriteFile(thumbDir + "notes.txt", "y");
+  QSignalSpy namesIn(&zt::skins::ThumbFolderIndex::Of(F_ZTMAN), &zt::skins::ThumbFolderIndex::NamesIn);
+  F_ZTMAN->ShowThumb4Game(Title("Red Sun"), {}, 0, 0);
+  ASSERT_TRUE(F_ZTMAN->ThumbPending());
+  F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().Img_Exit, {}, 0, 0);
+  ASSERT_TRUE(namesIn.wait(10000));
+  EXPECT_FALSE(F_ZTMAN->ThumbPending());
+  EXPECT_EQ(SnapAt(160, 112), kNormal);
+  EXPECT_EQ(LastThumbGame, "");
+  // Onto another title meanwhile: that one's thumbnail, not the first's.
+  WriteFile(thumbDir + "notes.txt", "z");
+  F_ZTMAN->ShowThumb4Game(Title("Red Sun"), {}, 0, 0);
+  F_ZTMAN->ShowThumb4Game(Title("Blue Moon"), {}, 0, 0);
+  WaitForThumb();
+  EXPECT_EQ(SnapAt(160, 112), kBmp);
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(Thumbnail, LargerThumbnailIsCutToTheArea) {
@@ -160,8 +204,10 @@ TEST_F(Thumbnail, GameWithoutThumbnailClearsTheOneBefore) {
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   // Selected by the keys the same.
   F_ZTMAN->Column().SelectIndex(0);
+  WaitForThumb();
   ASSERT_EQ(SnapAt(160, 112), kBmp);
   F_ZTMAN->Column().SelectIndex(1);
+  WaitForThumb();
   EXPECT_EQ(LastThumbGame, "Green Field");
   EXPECT_EQ(SnapAt(160, 112), kNormal);
   EXPECT_TRUE(Errors().empty());
@@ -323,21 +369,43 @@ TEST_F(Thumbnail, BuiltInMaskGivesRaggedEdgesWithinItsBounds) {
 
 namespace {
 
+// The restored selection's thumbnail follows the start, found by the folder's names.
+TEST_F(SkinTest, TheRestoredSelectionsThumbnailFollowsTheStart) {
+  QImage image(320, 224, QImage::Format_RGB32);
+  image.fill(kBmp);
+  ASSERT_TRUE(image.save(QString::fromStdString(thumbDir + "GREEN FIELD.bmp"), "BMP"));
+  PresetSetting("SelRom", "1");
+  Start();
+  // Not before the first paint.
+  EXPECT_TRUE(F_ZTMAN->ThumbPending());
+  EXPECT_NE(BackAt(kSnap.left() + 160, kSnap.top() + 112), kBmp);
+  ShowMain();
+  WaitForThumb();
+  EXPECT_EQ(LastThumbGame, "Green Field");
+  EXPECT_EQ(BackAt(kSnap.left() + 160, kSnap.top() + 112), kBmp);
+  EXPECT_TRUE(Errors().empty());
+}
+
 // The restored selection's thumbnail at start: no box before the window.
 TEST_F(SkinTest, UnreadableThumbnailOfTheRestoredSelectionWaitsForTheUser) {
   WriteFile(thumbDir + "Green Field.bmp", "BM but nothing more");
   PresetSetting("SelRom", "1");
   Start();
   EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 1);
+  ShowMain();
+  WaitForThumb();
   EXPECT_TRUE(Errors().empty());
   EXPECT_TRUE(Messages().empty());
   // Pointed at, it says why.
   F_ZTMAN->ShowThumb4Game(TitleLabels[1], {}, 0, 0);
+  WaitForThumb();
   EXPECT_EQ(Errors(), std::vector<std::string>{"Bitmap image is not valid."});
   // Selected again by the keys, the same.
   F_ZTMAN->ShowActImg(F_ZTMAN->Canvas().back, {}, 0, 0);
   F_ZTMAN->Column().MoveSelection(1);
+  WaitForThumb();
   F_ZTMAN->Column().MoveSelection(-1);
+  WaitForThumb();
   EXPECT_EQ(Errors().size(), 2u);
 }
 
