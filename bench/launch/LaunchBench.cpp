@@ -126,6 +126,11 @@ int main(int argc, char** argv) {
     zt::platform::SpawnOptions o;
     o.program = floorDir + "/zenbeta.exe";
     o.args = {o.program};
+    // In its own folder, as the launch runs it in the work folder: started in
+    // this process's folder, which is the work folder after a launch, its
+    // screenshots would wait there for our next launch to file them as an
+    // unfinished run's.
+    o.folder = floorDir;
     fs::permissions(o.program, fs::perms::owner_exec, fs::perm_options::add);
     zt::platform::ChildProcess child;
     int err = 0, code = 0;
