@@ -133,8 +133,6 @@ void Launch::Run() {
   host_.HideSideWindows();
   WindowDisabled disabled(&host_.Window());
   host_.ResetHighlight();
-  // The last game's files are gone before this one's come.
-  host_.State().gameFolder.Wait(WorkDir);
   host_.CheckWorkFolder();
   if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
   // A run that never ended (the program killed, or a folder taken over from
@@ -185,6 +183,10 @@ bool Launch::ExtractAndRun() {
     return false;
   }
   Extract(unzip, romPath_, gameDir, "ROM archive");
+  // The last game's files, moved out of the game folder when it ended, were
+  // removed by a worker meanwhile: they are gone before the emulator can see
+  // the work folder.
+  host_.State().gameFolder.Wait(WorkDir);
 
   Step("Writing the DOS extender failed", [] {
     WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LendResource("EXE", "DOS4GW"));

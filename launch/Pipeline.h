@@ -56,6 +56,7 @@ class LaunchHost {
 /// Launches the game of archive `romPath` under `title`: the archives are
 /// unpacked, the batch file run, the init data kept, the screenshots filed.
 /// The window takes input again once the screenshots are stored; the game
-/// folder is emptied on a worker, which the next launch waits for. An error
+/// folder is emptied on a worker, which the next launch waits for once its
+/// archives are unpacked, before its emulator starts. An error
 /// is shown here, and the game folder emptied, with the window enabled again.
 void RunLaunch(LaunchHost& host, const std::string& romPath, const std::string& title);
