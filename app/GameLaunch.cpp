@@ -64,6 +64,8 @@ void TF_ZTMAN::ExecuteRom(QObject* sender) {
     ~Launching() { on = false; }
   } launching{launching_ = true};
   RunLaunch(host, path, title);
+  // A DAT read in the meantime tells its problems now.
+  Shelf().ShowProblems();
   // The window was disabled while the emulator had the screen: keys come back here.
   TakeKeys();
 }

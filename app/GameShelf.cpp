@@ -6,6 +6,14 @@
 
 namespace lib = zt::library;
 
+namespace {
+
+std::string ProblemText(const lib::ReadProblem& problem) {
+  return "The game list " + problem.Text() + "\nThe games are listed by their archive names.";
+}
+
+} // namespace
+
 GameShelf::GameShelf(std::string recordPath, std::function<std::vector<std::string>()> archives)
     : record_(std::move(recordPath)), archives_(std::move(archives)) {}
 
@@ -18,6 +26,7 @@ void GameShelf::ReportRecord() {
 }
 
 void GameShelf::Read(const std::vector<std::string>& archives, const std::string& romDir, const std::string& datFile) {
+  StopReading();
   romDir_ = romDir;
   biosZip_ = BiosZip;
   // At start-up the files were looked for, and the gamelist.xml read, while Qt started.
@@ -48,15 +57,63 @@ void GameShelf::Fill(const std::vector<std::string>& archives, const lib::Metada
                      std::optional<lib::MetadataAhead> ahead) {
   // The index of names is for a file still to be read.
   const bool toRead = !files.dat.empty() || (!files.gameList.empty() && !(ahead && ahead->gameList));
-  const lib::ArchiveIndex present = toRead ? lib::ArchiveIndex(archives) : lib::ArchiveIndex();
-  lib::GameLibrary library(
-      archives, lib::ReadMetadata(files, romDir_, present, ahead ? std::move(ahead->gameList) : std::nullopt));
-  for (const lib::ReadProblem& p : library.Problems())
-    ReportOnce("The game list " + p.Text() + "\nThe games are listed by their archive names.");
+  lib::ArchiveIndex present = toRead ? lib::ArchiveIndex(archives) : lib::ArchiveIndex();
+  lib::Metadata meta =
+      lib::ReadGameListMetadata(files, romDir_, present, ahead ? std::move(ahead->gameList) : std::nullopt);
+  for (const lib::ReadProblem& p : meta.problems) ReportOnce(ProblemText(p));
+  meta.problems.clear();
+  const lib::GameLibrary& before = shelf_.Library();
+  if (!files.dat.empty()) {
+    // The same archives again (F5 with nothing new) keep what they show as
+    // it is until the DAT's names come; others keep the titles shown.
+    if (before.Archives() == archives) {
+      StartDatRead(files.dat, archives, std::move(present), std::move(meta));
+      return;
+    }
+    lib::Metadata shown = meta;
+    lib::KeepShownFacts(shown, before);
+    StartDatRead(files.dat, archives, std::move(present), std::move(meta));
+    meta = std::move(shown);
+  }
+  lib::GameLibrary library(archives, std::move(meta));
   auto favourites = record_.Favourites();
   auto stats = record_.Stats();
   ReportRecord();
   shelf_ = lib::Shelf(std::move(library), std::move(favourites), std::move(stats));
+}
+
+void GameShelf::StartDatRead(const std::string& dat, const std::vector<std::string>& archives,
+                             lib::ArchiveIndex present, lib::Metadata base) {
+  const std::uint64_t read = ++reads_;
+  QObject* receiver = receiver_.get();
+  datRead_ = std::make_unique<lib::DatReadInBackground>(
+      dat, archives, std::move(present), std::move(base), [this, receiver, read](lib::GameLibrary&& library) {
+        // On the worker: the library is handed over; the shelf takes it on its own thread.
+        auto held = std::make_shared<lib::GameLibrary>(std::move(library));
+        QMetaObject::invokeMethod(
+            receiver, [this, read, held] { NamesArrived(read, std::move(*held)); }, Qt::QueuedConnection);
+      });
+}
+
+void GameShelf::NamesArrived(std::uint64_t read, lib::GameLibrary library) {
+  // A later read (or a stop) made this one's names stale.
+  if (read != reads_ || !datRead_) return;
+  datRead_.reset();
+  const bool wasInUse = InUse();
+  for (const lib::ReadProblem& p : library.Problems()) unshown_.push_back(ProblemText(p));
+  shelf_.SetLibrary(std::move(library));
+  if (arrived_) arrived_(wasInUse);
+}
+
+void GameShelf::StopReading() {
+  ++reads_;
+  datRead_.reset();
+}
+
+void GameShelf::ShowProblems() {
+  std::vector<std::string> problems = std::move(unshown_);
+  unshown_.clear();
+  for (const std::string& text : problems) ReportOnce(text);
 }
 
 bool GameShelf::InUse() const {

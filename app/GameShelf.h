@@ -2,7 +2,10 @@
 // The main window's game library: the full names and facts of the ROM
 // folder's games, the favourites, the play record and the view the column
 // shows. Games are numbered as the window's archive list (FLB) numbers them.
+#include <QObject>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "app/GameColumn.h"
 #include "launch/Pipeline.h"
+#include "library/DatReadInBackground.h"
 #include "library/LibraryView.h"
 #include "library/PlayRecord.h"
 #include "library/SetCheck.h"
@@ -24,7 +28,22 @@ class GameShelf final {
   /// its order) and the record; each problem is shown once a session. With
   /// neither metadata files nor a record, and all games shown, nothing is
   /// built until a favourite, a launch or another view asks for it.
+  /// A DAT is read on a worker: until its names come, the shelf keeps the
+  /// titles it showed (by archive name), with the gamelist.xml's names of
+  /// the rest. A read still under way is stopped first.
   void Read(const std::vector<std::string>& archives, const std::string& romDir, const std::string& datFile);
+
+  /// `arrived` runs on the GUI thread once a DAT's names are in the shelf,
+  /// told whether the shelf was in use before them.
+  void WhenNamesArrive(std::function<void(bool wasInUse)> arrived) { arrived_ = std::move(arrived); }
+  /// True while a DAT is read for the list.
+  bool Reading() const { return bool(datRead_); }
+  /// True when a DAT's read is done on its worker, its names not yet taken.
+  bool ReadFinished() const { return datRead_ && datRead_->Finished(); }
+  /// Stops a DAT's read under way: its names never come.
+  void StopReading();
+  /// Shows what the last DAT's read found wrong (each text once a session).
+  void ShowProblems();
 
   zt::library::View View() const { return view_; }
   void SetView(zt::library::View view);
@@ -68,6 +87,11 @@ class GameShelf final {
   /// Reads the metadata files found and the record for `archives`.
   void Fill(const std::vector<std::string>& archives, const zt::library::MetadataFiles& files,
             std::optional<zt::library::MetadataAhead> ahead);
+  /// Hands the DAT's read to a worker; `base` is the gamelist.xml's part.
+  void StartDatRead(const std::string& dat, const std::vector<std::string>& archives, zt::library::ArchiveIndex present,
+                    zt::library::Metadata base);
+  /// The library of the read numbered `read` is in (on the GUI thread).
+  void NamesArrived(std::uint64_t read, zt::library::GameLibrary library);
   /// Shows `text` when this session has not shown it yet.
   void ReportOnce(const std::string& text);
   /// Shows the record's problem, if it has one to tell.
@@ -81,4 +105,11 @@ class GameShelf final {
   std::string romDir_;
   std::string biosZip_;
   std::set<std::string> reported_;
+  std::vector<std::string> unshown_;  // the last DAT read's problems, for ShowProblems
+  std::function<void(bool)> arrived_;
+  std::uint64_t reads_ = 0;  // numbers the DAT reads: only the latest one's names are taken
+  // The worker hands its library to this object's thread; what it queued
+  // goes with it. Made before the read, so the read (joined) goes first.
+  std::unique_ptr<QObject> receiver_ = std::make_unique<QObject>();
+  std::unique_ptr<zt::library::DatReadInBackground> datRead_;
 };

@@ -97,6 +97,12 @@ void TF_ZTMAN::CreateControls() {
           &TF_ZTMAN::ShowPendingThumb);
 
   shelf_ = std::make_unique<GameShelf>(zt::library::PlayRecordPath(), [this] { return column_->FLB->Names(); });
+  // A DAT's names come after the list: the selection stays with its game.
+  // What the DAT had wrong is told now, or after a launch under way.
+  shelf_->WhenNamesArrive([this](bool wasInUse) {
+    if (shelf_->InUse() || wasInUse) ApplyShelf(SelectedGame());
+    if (!launching_) shelf_->ShowProblems();
+  });
   // Over the thumbnail's lower left corner, clear of the title column.
   L_Details = new QLabel(this);
   L_Details->setObjectName("L_Details");
@@ -261,8 +267,9 @@ void TF_ZTMAN::ShowFirstList() {
   // line named is selected and shown; with the library in use the stored
   // selection is the game of that archive, wherever the list puts it.
   if (MaxRom < 0) return;
+  // (While a DAT is read, the stored row may be one of its title order.)
   const int storedRow = startGame >= 0 ? column_->RowOf(startGame)
-                        : shelf_->InUse() && start_.game.empty() && !storedGame_.empty()
+                        : (shelf_->InUse() || shelf_->Reading()) && start_.game.empty() && !storedGame_.empty()
                             ? column_->RowOf(shelf_->Find(storedGame_))
                             : -1;
   if (storedRow >= 0) {
@@ -279,6 +286,8 @@ void TF_ZTMAN::ExitProc(QObject*) {
   // Saved once (the exit command runs this before the shutdown does); a save
   // that fails is said, and the exit goes on.
   if (!exiting_) fw::Guarded([this] { SAveReg(); });
+  // A DAT still being read is of no more use.
+  shelf_->StopReading();
   // Only the folder this copy holds; screenshots not yet stored stay. The
   // last game folder's worker is done first.
   launches_.gameFolder.Wait(WorkDir);
@@ -423,6 +432,8 @@ void TF_ZTMAN::ShowAbout(QObject*) {
 
 void TF_ZTMAN::UpdateRoms(QObject*) {
   romsPending_ = false;
+  // The names of a DAT still being read are for the list read before.
+  shelf_->StopReading();
   // The selection stays with its game when the library is in use.
   const int selected = SelectedGame();
   const std::string keep = selected >= 0 ? column_->FLB->Name(selected) : storedGame_;

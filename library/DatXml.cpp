@@ -60,7 +60,7 @@ void ReadGame(QXmlStreamReader& r, const ArchiveIndex& present, MetadataRead& ou
 
 } // namespace
 
-MetadataRead ReadDat(const std::string& path, const ArchiveIndex& present) {
+MetadataRead ReadDat(const std::string& path, const ArchiveIndex& present, std::stop_token stop) {
   static const XmlKind kDat{{"datafile", "mame"}, "a DAT", {"machine", "game"}};
   std::vector<MetadataRead> parts;
   std::optional<ReadProblem> problem = ReadXmlFile(
@@ -68,7 +68,13 @@ MetadataRead ReadDat(const std::string& path, const ArchiveIndex& present) {
       [&](std::size_t part, QXmlStreamReader& r) {
         if (r.name() == u"game" || r.name() == u"machine") ReadGame(r, present, parts[part]);
         else r.skipCurrentElement();
-      });
+      },
+      stop);
+  if (stop.stop_requested()) {
+    MetadataRead stopped;
+    stopped.stopped = true;
+    return stopped;
+  }
   return JoinedParts(std::move(parts), std::move(problem));
 }
 

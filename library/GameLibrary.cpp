@@ -48,6 +48,13 @@ MetadataFiles FindMetadataFiles(const std::string& romDir, const std::string& da
 
 Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present,
                       std::optional<MetadataRead> gameList) {
+  Metadata meta = ReadGameListMetadata(files, romDir, present, std::move(gameList));
+  if (!files.dat.empty()) AddDat(meta, files.dat, present);
+  return meta;
+}
+
+Metadata ReadGameListMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present,
+                              std::optional<MetadataRead> gameList) {
   Metadata meta;
   if (!files.gameList.empty()) {
     // Read ahead, the games are named as written: without a DAT to join them
@@ -58,12 +65,26 @@ Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, con
     if (read.problem) meta.problems.push_back(std::move(*read.problem));
     meta.games = std::move(read.games);
   }
-  if (!files.dat.empty()) {
-    MetadataRead read = ReadDat(files.dat, present);
-    if (read.problem) meta.problems.push_back(std::move(*read.problem));
-    for (auto& [archive, facts] : read.games) FillIn(meta.games[archive], std::move(facts));
-  }
   return meta;
+}
+
+bool AddDat(Metadata& meta, const std::string& dat, const ArchiveIndex& present, std::stop_token stop) {
+  MetadataRead read = ReadDat(dat, present, stop);
+  if (read.stopped) return false;
+  if (read.problem) meta.problems.push_back(std::move(*read.problem));
+  for (auto& [archive, facts] : read.games) FillIn(meta.games[archive], std::move(facts));
+  return true;
+}
+
+void KeepShownFacts(Metadata& meta, const GameLibrary& before) {
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const GameFacts* known = before.Facts(i);
+    if (!known) continue;
+    GameFacts& into = meta.games[before.Archive(i)];
+    for (auto field : {&GameFacts::title, &GameFacts::year, &GameFacts::maker, &GameFacts::publisher,
+                       &GameFacts::genre, &GameFacts::players})
+      if ((into.*field).empty()) into.*field = known->*field;
+  }
 }
 
 GameLibrary::GameLibrary(std::vector<std::string> archives, Metadata metadata)

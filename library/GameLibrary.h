@@ -4,6 +4,7 @@
 // title order, and a look-up by archive name.
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,16 @@ struct Metadata {
 Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present,
                       std::optional<MetadataRead> gameList = std::nullopt);
 
+/// The gamelist.xml's part of ReadMetadata: what it says, ready for the
+/// DAT's part (AddDat) when `files` names a DAT.
+Metadata ReadGameListMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present,
+                              std::optional<MetadataRead> gameList = std::nullopt);
+
+/// The DAT's part of ReadMetadata: its descriptions fill in what `meta`
+/// leaves out; a damaged DAT adds its problem alone. False, with `meta`
+/// untouched, when the read was stopped through `stop`.
+bool AddDat(Metadata& meta, const std::string& dat, const ArchiveIndex& present, std::stop_token stop = {});
+
 /// The metadata files of a ROM folder found, and its gamelist.xml read, on a
 /// worker thread while the program starts.
 struct MetadataAhead {
@@ -54,6 +65,13 @@ void StartMetadataReadAhead(const std::string& romDir, const std::string& datSet
 /// `datSetting` and neither the folder nor its gamelist.xml has changed since.
 std::optional<MetadataAhead> TakeMetadataReadAhead(const std::string& romDir, const std::string& datSetting);
 
+class GameLibrary;
+
+/// Fills in, from `before`, what `meta` leaves out of the facts shown
+/// (title, year, maker, publisher, genre, players) of each archive that
+/// `before` knew: the titles shown stay while a DAT is read again.
+void KeepShownFacts(Metadata& meta, const GameLibrary& before);
+
 class GameLibrary final {
  public:
   GameLibrary() = default;
@@ -61,6 +79,7 @@ class GameLibrary final {
   GameLibrary(std::vector<std::string> archives, Metadata metadata);
 
   std::size_t size() const { return archives_.size(); }
+  const std::vector<std::string>& Archives() const { return archives_; }
   const std::string& Archive(std::size_t i) const { return archives_[i]; }
   /// The title shown: the full name, else GameTitle of the archive's name.
   const std::string& Title(std::size_t i) const { return titles_[i]; }

@@ -45,6 +45,8 @@ class Shelf final {
   Shelf(GameLibrary library, std::set<std::string> favourites, std::unordered_map<std::string, PlayStats> stats);
 
   const GameLibrary& Library() const { return library_; }
+  /// Takes another library of the same archives; the marks and counts stay.
+  void SetLibrary(GameLibrary library) { library_ = std::move(library); }
 
   /// A favourite: marked here, or in a gamelist.xml.
   bool IsFavourite(std::size_t game) const;

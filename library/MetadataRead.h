@@ -1,6 +1,7 @@
 #pragma once
 // The games a metadata file describes, kept only for archives that are there.
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@ namespace zt::library {
 struct MetadataRead {
   std::unordered_map<std::string, GameFacts> games;  // by the archive's name on disk
   std::optional<ReadProblem> problem;                // set when the file is damaged: `games` is then empty
+  bool stopped = false;  // the read was stopped before its end: `games` and `problem` tell nothing
 };
 
 /// The parts of one file read apart, joined in order (of two entries for
@@ -31,7 +33,8 @@ MetadataRead KeptFor(MetadataRead&& read, const ArchiveIndex& present);
 
 /// Reads a DAT: a ROM manager's Logiqx XML (<datafile> of <game> or
 /// <machine>) or MAME's -listxml output (<mame> of <machine>), keeping the
-/// games whose "<name>.zip" is in `present`.
-MetadataRead ReadDat(const std::string& path, const ArchiveIndex& present);
+/// games whose "<name>.zip" is in `present`. A stop asked for through
+/// `stop` ends the read within moments, `stopped` set.
+MetadataRead ReadDat(const std::string& path, const ArchiveIndex& present, std::stop_token stop = {});
 
 } // namespace zt::library

@@ -20,6 +20,8 @@ constexpr int kMaxWorkers = 8;
 
 using Child = std::function<void(std::size_t, QXmlStreamReader&)>;
 
+constexpr const char* kStopped = "the read was stopped";
+
 std::string Expected(const XmlKind& kind) {
   std::string text;
   for (const QString& root : kind.roots) text += (text.empty() ? "<" : " or <") + root.toStdString() + ">";
@@ -29,7 +31,7 @@ std::string Expected(const XmlKind& kind) {
 // Reads the root element and what follows it; an error message, or nothing
 // when the document is well-formed and of the kind.
 std::optional<std::string> ReadDocument(QXmlStreamReader& r, const XmlKind& kind, std::size_t part,
-                                        const Child& child) {
+                                        const Child& child, const std::stop_token& stop) {
   if (r.readNextStartElement()) {
     bool known = false;
     for (const QString& root : kind.roots) known = known || r.name() == root;
@@ -37,21 +39,23 @@ std::optional<std::string> ReadDocument(QXmlStreamReader& r, const XmlKind& kind
       return "the root element is <" + r.name().toString().toStdString() + ">, not the " + Expected(kind) + " of " +
              kind.name;
   }
-  while (!r.hasError() && r.readNextStartElement()) child(part, r);
+  while (!r.hasError() && !stop.stop_requested() && r.readNextStartElement()) child(part, r);
+  if (stop.stop_requested()) return std::string(kStopped);
   // What follows the root element must be well-formed too.
   while (!r.hasError() && !r.atEnd()) r.readNext();
   if (r.hasError()) return r.errorString().toStdString();
   return std::nullopt;
 }
 
-std::optional<ReadProblem> ReadWhole(const std::string& path, const XmlKind& kind, const Child& child) {
+std::optional<ReadProblem> ReadWhole(const std::string& path, const XmlKind& kind, const Child& child,
+                                     const std::stop_token& stop) {
   const platform::UniqueFd fd = platform::OpenFileForReading(path);
   if (!fd) return ReadProblem{path, 0, 0, std::string("cannot be opened: ") + std::strerror(errno)};
   QFile file;
   if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
     return ReadProblem{path, 0, 0, "cannot be read: " + file.errorString().toStdString()};
   QXmlStreamReader r(&file);
-  if (std::optional<std::string> what = ReadDocument(r, kind, 0, child))
+  if (std::optional<std::string> what = ReadDocument(r, kind, 0, child, stop))
     return ReadProblem{path, r.lineNumber(), r.columnNumber(), std::move(*what)};
   return std::nullopt;
 }
@@ -82,7 +86,7 @@ std::uint64_t NextCut(int fd, std::uint64_t from, std::uint64_t limit, const Xml
 // The read in parts; false when it cannot be done so (a small file, one
 // processor, no element to cut before) or a part met a fault.
 bool ReadInParts(const std::string& path, const XmlKind& kind, const std::function<void(std::size_t)>& parts,
-                 const Child& child) {
+                 const Child& child, const std::stop_token& stop) {
   const int workers = std::min(platform::UsableCores(), kMaxWorkers);
   if (workers < 2 || kind.elements.empty()) return false;
   const platform::UniqueFd fd = platform::OpenFileForReading(path);
@@ -103,7 +107,9 @@ bool ReadInParts(const std::string& path, const XmlKind& kind, const std::functi
   const QByteArray tail = "</" + probe.qualifiedName().toUtf8() + ">";
 
   std::vector<std::uint64_t> cuts{first};
-  while (cuts.back() < size) cuts.push_back(NextCut(fd.get(), std::min(size, cuts.back() + kPartBytes), size, kind));
+  while (cuts.back() < size && !stop.stop_requested())
+    cuts.push_back(NextCut(fd.get(), std::min(size, cuts.back() + kPartBytes), size, kind));
+  if (stop.stop_requested()) return false;
   const std::size_t count = cuts.size() - 1;
   parts(count);
 
@@ -121,7 +127,7 @@ bool ReadInParts(const std::string& path, const XmlKind& kind, const std::functi
       data.append(head.data(), qsizetype(head.size())).append(body.data(), qsizetype(body.size()));
       if (part + 1 < count) data.append(tail);
       QXmlStreamReader r(data);
-      if (ReadDocument(r, kind, part, child)) failed = true;
+      if (ReadDocument(r, kind, part, child, stop)) failed = true;
     }
   };
   std::vector<std::thread> pool;
@@ -140,10 +146,13 @@ std::string ReadProblem::Text() const {
 }
 
 std::optional<ReadProblem> ReadXmlFile(const std::string& path, const XmlKind& kind,
-                                       const std::function<void(std::size_t parts)>& parts, const Child& child) {
-  if (ReadInParts(path, kind, parts, child)) return std::nullopt;
+                                       const std::function<void(std::size_t parts)>& parts, const Child& child,
+                                       std::stop_token stop) {
+  if (ReadInParts(path, kind, parts, child, stop)) return std::nullopt;
+  // A stopped read is not read again as one part.
+  if (stop.stop_requested()) return ReadProblem{path, 0, 0, kStopped};
   parts(1);
-  return ReadWhole(path, kind, child);
+  return ReadWhole(path, kind, child, stop);
 }
 
 std::string ElementText(QXmlStreamReader& reader) {

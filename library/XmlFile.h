@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,13 @@ struct XmlKind {
 /// apart and the parts joined in order. A file of many megabytes is cut
 /// before its elements and the parts read at once on workers; when a part
 /// meets a fault the file is read again as one part (`parts` is told 1), so
-/// that the fault comes back with its exact line and column.
+/// that the fault comes back with its exact line and column. A stop asked
+/// for through `stop` ends the read at the next element (of every part) with
+/// a problem that says so; the caller drops what it has then.
 std::optional<ReadProblem> ReadXmlFile(const std::string& path, const XmlKind& kind,
                                        const std::function<void(std::size_t parts)>& parts,
-                                       const std::function<void(std::size_t part, QXmlStreamReader&)>& child);
+                                       const std::function<void(std::size_t part, QXmlStreamReader&)>& child,
+                                       std::stop_token stop = {});
 
 /// The element's text as UTF-8, with child elements skipped; the reader is
 /// left on the element's end.

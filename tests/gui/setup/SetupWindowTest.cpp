@@ -761,6 +761,13 @@ std::vector<std::string> Captions() {
   return out;
 }
 
+// The captions once the DAT's names (read on a worker) are in, or as they
+// are when none come within seconds.
+std::vector<std::string> CaptionsWhenRead(const std::vector<std::string>& expected) {
+  QTest::qWaitFor([&] { return Captions() == expected; }, 10000);
+  return Captions();
+}
+
 std::string StoredDat() {
   return RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "DatFile", "<missing>");
 }
@@ -916,25 +923,27 @@ TEST_F(SetupDat, AChangedFileReadsTheListAgainWithItsFullNames) {
   WriteFile(named, Dat("Named Alpha", "Named Beta"));
   ProgramWindows windows;
   RecordingDialogs& d = *windows.dialogs;
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Own Alpha", "Own Beta"}));
+  EXPECT_EQ(CaptionsWhenRead({"Own Alpha", "Own Beta"}), (std::vector<std::string>{"Own Alpha", "Own Beta"}));
 
   F_Setup->show();
   Choose(d, named);
+  EXPECT_FALSE(F_ZTMAN->Shelf().Reading()) << "read before OK";
   EXPECT_EQ(Captions(), (std::vector<std::string>{"Own Alpha", "Own Beta"})) << "read before OK";
   F_Setup->B_CLOSE->click();
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Named Alpha", "Named Beta"}));
+  EXPECT_EQ(CaptionsWhenRead({"Named Alpha", "Named Beta"}), (std::vector<std::string>{"Named Alpha", "Named Beta"}));
 
   // The same file again is no change: the list is not read again.
   WriteFile(named, Dat("Renamed Alpha", "Renamed Beta"));
   F_Setup->show();
   F_Setup->B_CLOSE->click();
+  EXPECT_FALSE(F_ZTMAN->Shelf().Reading());
   EXPECT_EQ(Captions(), (std::vector<std::string>{"Named Alpha", "Named Beta"}));
 
   // Emptied: the ROM folder's own again.
   F_Setup->show();
   F_Setup->E_FND->clear();
   F_Setup->B_CLOSE->click();
-  EXPECT_EQ(Captions(), (std::vector<std::string>{"Own Alpha", "Own Beta"}));
+  EXPECT_EQ(CaptionsWhenRead({"Own Alpha", "Own Beta"}), (std::vector<std::string>{"Own Alpha", "Own Beta"}));
   EXPECT_TRUE(Reports(d).empty());
 }
 

@@ -1,0 +1,108 @@
+// The GUI thread's longest block while F5 reads the list again with a MAME
+// -listxml list of 250 MB as the DAT (make_mame_list.py), for a ROM folder of
+// 20,000 of its games, against F5 on the same folder without a DAT (the
+// floor), in turns. A 1 ms timer runs through each F5, from the key until
+// the DAT's names are in; its longest gap is the block. Each DAT round first
+// reads the list once, so that the F5 timed finds nothing changed.
+//   bench/library/make_mame_list.py /tmp/mame.xml 250
+//   QT_QPA_PLATFORM=offscreen taskset -c 0-7 scripts/run-isolated build/bin/zt-bench-dat-f5 /tmp/mame.xml [repetitions] [archives]
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+#include "bench/common/Figures.h"
+#include "tests/support/AppFixture.h"
+
+using namespace zt::test;
+
+namespace {
+
+struct F5Figures {
+  double longestMs = 0;  // the GUI thread's longest block
+  double namesMs = 0;    // from the key until the names are in
+};
+
+// One F5, from within the event loop, until the list and its names are in.
+F5Figures TimedF5() {
+  F5Figures out;
+  QElapsedTimer clock;
+  qint64 last = 0;
+  bool pressed = false;
+  QEventLoop loop;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    out.longestMs = std::max(out.longestMs, double(now - last) / 1e6);
+    last = now;
+    if (pressed && !F_ZTMAN->Shelf().Reading()) loop.quit();
+  });
+  QTimer::singleShot(0, [&] {
+    clock.start();
+    tick.start(1);
+    F_ZTMAN->M_UpdateRoms->trigger();
+    pressed = true;
+  });
+  loop.exec();
+  out.namesMs = double(clock.nsecsElapsed()) / 1e6;
+  return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s <list.xml> [repetitions] [archives]\n", argv[0]);
+    return 2;
+  }
+  const std::string dat = argv[1];
+  const int reps = argc > 2 ? std::atoi(argv[2]) : 9;
+  const int count = argc > 3 ? std::atoi(argv[3]) : 20000;
+  TestApp();
+  const ValidPaths paths = PresetValidPaths();
+  // Every third machine of the list is in the folder, as zt-bench-read-list has it.
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/g%05d.zip", i * 3);
+    std::ofstream(paths.romDir + name) << "PK";
+  }
+  PresetSetting("DatFile", "");
+  ProgramWindows windows;
+  F_ZTMAN->show();
+  if (!QTest::qWaitForWindowExposed(F_ZTMAN)) return 1;
+  std::printf("F5 with a DAT of %s, %d archives, %d repetitions\n\n", dat.c_str(), count, reps);
+
+  const auto round = [&](const std::string& file) {
+    PresetSetting("DatFile", file);
+    TimedF5();  // the list as it will be found again
+    return TimedF5();
+  };
+  std::vector<double> ours, floor, ratio, names;
+  for (int r = 0; r < reps; ++r) {
+    // Alternated, the floor first every other time.
+    F5Figures a, b;
+    if (r % 2) b = round("");
+    a = round(dat);
+    if (F_ZTMAN->Shelf().Size() == 0 || F_ZTMAN->Shelf().Title(0) == "g00000") {
+      std::fprintf(stderr, "the DAT gave no names\n");
+      return 1;
+    }
+    if (r % 2 == 0) b = round("");
+    ours.push_back(a.longestMs);
+    floor.push_back(b.longestMs);
+    ratio.push_back(a.longestMs / b.longestMs);
+    names.push_back(a.namesMs);
+  }
+  std::printf("| what | min | median | max |\n|---|---|---|---|\n");
+  zt::bench::Row("GUI thread's longest block, F5 with the DAT, ms", ours);
+  zt::bench::Row("the same, F5 without a DAT, ms", floor);
+  zt::bench::Row("ratio, with / without", ratio);
+  zt::bench::Row("F5 until the DAT's names are in, ms", names);
+  windows.Shutdown();
+  return 0;
+}
