@@ -3,6 +3,7 @@
 #include <isa-l/igzip_lib.h>
 
 #include <algorithm>
+#include <new>
 
 #include "platform/PosixFiles.h"
 #include "platform/SharedLibrary.h"
@@ -40,7 +41,7 @@ const IsalLib& Isal() {
 
 } // namespace
 
-StreamInflater::StreamInflater() : state_(std::make_unique<inflate_state>()) {}
+StreamInflater::StreamInflater() = default;
 
 StreamInflater::~StreamInflater() = default;
 
@@ -53,8 +54,9 @@ StreamInflater::Result StreamInflater::Inflate(std::FILE* archive, const WholeMe
                                                const std::function<void(std::size_t)>& progress) {
   const IsalLib& isal = Isal();
   if (!isal.inflate || !SeekMemberData(archive, member.offset)) return Result::Undecodable;
-  if (!in_.Reserve(kStreamBlock) || !out_.Reserve(kStreamBlock)) return Result::Undecodable;
-  inflate_state& s = *state_;
+  if (!state_.Reserve(sizeof(inflate_state)) || !in_.Reserve(kStreamBlock) || !out_.Reserve(kStreamBlock))
+    return Result::Undecodable;
+  inflate_state& s = *new (state_.data()) inflate_state;
   isal.inflate_init(&s);
   // A raw deflate stream, with the CRC of what comes out kept as gzip keeps it,
   // which is the zip format's CRC.

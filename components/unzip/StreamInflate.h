@@ -9,12 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 #include "components/unzip/WholeInflate.h"
 #include "platform/PageBuffer.h"
-
-struct inflate_state;
 
 namespace zt::platform {
 class TempFile;
@@ -49,14 +46,17 @@ class StreamInflater final {
   Result Inflate(std::FILE* archive, const WholeMember& member, platform::TempFile& out,
                  const std::atomic<bool>& stop, const std::function<void(std::size_t)>& progress);
 
-  /// Gives the blocks' pages back, keeping their address ranges.
+  /// Gives the blocks' and the decoder's pages back, keeping their address ranges.
   void DropPages() {
+    state_.DropPages();
     in_.DropPages();
     out_.DropPages();
   }
 
  private:
-  std::unique_ptr<inflate_state> state_;
+  // ISA-L's decoder state (85 KiB), set up afresh for each member: in pages
+  // of its own, so that an idle worker holds none of it.
+  platform::PageBuffer state_;
   platform::PageBuffer in_;
   platform::PageBuffer out_;
 };
