@@ -86,7 +86,9 @@ void LaunchTest::SetUp() {
   PresetSetting("SnapShotDir", snaps);
   PresetSetting("ThumbDir", root + "/thumbs/");
   setenv("ZT_EMU_LOG", emuLog.c_str(), 1);
-  for (const char* name : {"ZT_EMU_SHOTS", "ZT_EMU_RUN_MS", "ZT_EMU_EXIT", "ZT_EMU_BIOS", "ZT_EMU_REUSE_SHOTS"}) unsetenv(name);
+  for (const char* name : {"ZT_EMU_SHOTS", "ZT_EMU_RUN_MS", "ZT_EMU_EXIT", "ZT_EMU_BIOS", "ZT_EMU_REUSE_SHOTS",
+                           "ZT_EMU_SHOTS_FIRST"})
+    unsetenv(name);
 }
 
 void LaunchTest::TearDown() {

@@ -7,6 +7,7 @@
 
 #include "framework/Resources.h"
 #include "launch/GameFolderSweep.h"
+#include "platform/AsciiCase.h"
 #include "skins/Skin_U.h"
 #include "snapshots/SShot_U.h"
 #include "support/C_ActLab.h"
@@ -96,17 +97,25 @@ TEST_F(LaunchTest, AFullLaunchRunsTheEmulatorAndHarvestsItsScreenshots) {
 
 TEST_F(LaunchTest, ALaunchStartedWhileTheLastGameFolderIsEmptiedNeverSeesItsFiles) {
   setenv("ZT_EMU_RUN_MS", "300", 1);
+  // The screenshots come as the emulator starts: they tell that it runs.
+  setenv("ZT_EMU_SHOTS_FIRST", "1", 1);
   StartWindows();
   const std::string work = Work();
+  auto emulatorRuns = [&work] {
+    for (const std::string& name : Entries(work))
+      if (platform::EqualNoCaseAscii(name, "shots") && !Entries(work + "/" + name).empty()) return true;
+    return false;
+  };
   // The first game leaves thousands of files in its folder, so that they are
   // still being removed when the second launch starts; the second looks at
-  // its folders while its emulator runs.
+  // its folders while its emulator runs (the archives may be unpacked
+  // meanwhile: the removal is waited for only before the emulator starts).
   int launch = 0;
   bool looked = false;
   std::vector<std::string> secondGame, secondWork;
   QTimer probe;
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (F_ZTMAN->isEnabled() || looked) return;
+    if (F_ZTMAN->isEnabled() || looked || !emulatorRuns()) return;
     looked = true;
     if (launch == 1) {
       for (int i = 0; i < 3000; ++i) PutFile(work + "/Jashugan/left" + std::to_string(i) + ".sav", "old game");
