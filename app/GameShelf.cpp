@@ -55,8 +55,9 @@ void GameShelf::SetView(lib::View view) {
 
 void GameShelf::Fill(const std::vector<std::string>& archives, const lib::MetadataFiles& files,
                      std::optional<lib::MetadataAhead> ahead) {
-  // The index of names is for a file still to be read.
-  const bool toRead = !files.dat.empty() || (!files.gameList.empty() && !(ahead && ahead->gameList));
+  // The index of names is for a file still to be read here (a DAT's worker
+  // makes its own when none is made here).
+  const bool toRead = !files.gameList.empty() && (!files.dat.empty() || !(ahead && ahead->gameList));
   lib::ArchiveIndex present = toRead ? lib::ArchiveIndex(archives) : lib::ArchiveIndex();
   lib::Metadata meta =
       lib::ReadGameListMetadata(files, romDir_, present, ahead ? std::move(ahead->gameList) : std::nullopt);

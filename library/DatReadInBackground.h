@@ -21,7 +21,8 @@ class DatReadInBackground final {
   using Done = std::function<void(GameLibrary&&)>;
 
   /// Starts reading `dat` for `archives` (the list's names in its order,
-  /// `present` their index); `base` is the gamelist.xml's part.
+  /// `present` their index, made on the worker when empty); `base` is the
+  /// gamelist.xml's part.
   DatReadInBackground(std::string dat, std::vector<std::string> archives, ArchiveIndex present, Metadata base,
                       Done done);
   DatReadInBackground(const DatReadInBackground&) = delete;

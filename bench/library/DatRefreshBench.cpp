@@ -25,6 +25,7 @@ namespace {
 struct F5Figures {
   double longestMs = 0;  // the GUI thread's longest block
   double namesMs = 0;    // from the key until the names are in
+  double handlerMs = 0;  // the F5 handler itself
 };
 
 // One F5, from within the event loop, until the list and its names are in.
@@ -46,6 +47,7 @@ F5Figures TimedF5() {
     clock.start();
     tick.start(1);
     F_ZTMAN->M_UpdateRoms->trigger();
+    out.handlerMs = double(clock.nsecsElapsed()) / 1e6;
     pressed = true;
   });
   loop.exec();
@@ -82,7 +84,7 @@ int main(int argc, char** argv) {
     TimedF5();  // the list as it will be found again
     return TimedF5();
   };
-  std::vector<double> ours, floor, ratio, names;
+  std::vector<double> ours, floor, ratio, names, handler;
   for (int r = 0; r < reps; ++r) {
     // Alternated, the floor first every other time.
     F5Figures a, b;
@@ -97,12 +99,14 @@ int main(int argc, char** argv) {
     floor.push_back(b.longestMs);
     ratio.push_back(a.longestMs / b.longestMs);
     names.push_back(a.namesMs);
+    handler.push_back(a.handlerMs);
   }
   std::printf("| what | min | median | max |\n|---|---|---|---|\n");
   zt::bench::Row("GUI thread's longest block, F5 with the DAT, ms", ours);
   zt::bench::Row("the same, F5 without a DAT, ms", floor);
   zt::bench::Row("ratio, with / without", ratio);
   zt::bench::Row("F5 until the DAT's names are in, ms", names);
+  zt::bench::Row("the F5 handler alone, with the DAT, ms", handler);
   windows.Shutdown();
   return 0;
 }
