@@ -78,28 +78,27 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
   if (!folder.ok()) return stop("The snapshot folder " + snapsHere + " could not be read: " + folder.why());
   if (!numbers.Refresh(snapsHere, why)) return stop("The snapshot folder " + snapsHere + " could not be read: " + why);
 
-  // In batches: the copies are written and made durable together, then each
-  // takes its name and its screenshot goes at once, so a kill at any point
-  // leaves every screenshot stored or waiting, and at most one in both places.
+  // In batches: the copies are written and their data put on the disk
+  // together, then each takes its name and its screenshot goes at once, so a
+  // kill at any point leaves every screenshot stored or waiting, and at most
+  // one in both places.
   std::string failure;
   int next = 1;  // numbers below this one are known to be taken
   size_t i = 0;
-  // One buffer for every screenshot: a fresh one each would leave the heap
-  // holding their pages once the allocator stops mapping buffers this large.
-  std::string data;
   while (i < shots.size() && failure.empty()) {
     std::vector<std::string> written;  // screenshots whose copies wait for a name
     for (; i < shots.size() && written.size() < pf::FolderBatch::kMaxPending; ++i) {
       const std::string& shot = shots[i];
       // Never through a link (a native emulator's "leak.bmp -> a secret"):
       // links, folders and devices are left where they are.
-      const pf::PlainRead read = pf::ReadPlainFile(shot, data);
+      pf::UniqueFd in;
+      const pf::PlainRead read = pf::OpenPlainFile(shot, in);
       if (read == pf::PlainRead::NotPlain) continue;
       if (read == pf::PlainRead::Failed) {
         failure = "The screenshot " + shot + " could not be read: " + std::strerror(errno);
         break;
       }
-      if (!folder.Write(data)) {
+      if (!folder.Copy(in.get())) {
         failure = "The screenshot " + shot + " could not be copied into the snapshot folder " + snapsHere + ": " +
                   folder.why();
         break;

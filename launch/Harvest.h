@@ -21,11 +21,13 @@ struct HarvestResult {
 /// free SnapshotName of `snapShotDir`, by `numbers` brought up to date once;
 /// each copy is written whole and takes its exact name only when no entry
 /// holds it (so two copies of the program never share one: a name found
-/// taken passes to the next number); the batch is then made durable at once
-/// (the copies' data, then the folder), and only then are the screenshots
-/// deleted. When no number up to 65535 is free
-/// or a copy fails, the harvest stops and that screenshot and the rest stay;
-/// when the sync fails, every screenshot stays and the batch's copies go.
+/// taken passes to the next number). The copies' data is on the disk before
+/// any takes its name, each screenshot is deleted right after its copy's
+/// name, and one sync of the folder then makes the batch durable (see
+/// FolderBatch: a deletion is never durable before its copy). When no number
+/// up to 65535 is free or a copy fails, the harvest stops and that screenshot
+/// and the rest stay; when the data cannot be put on the disk, every
+/// screenshot of the batch stays and its copies go.
 /// Entries that are not files (a folder named "x.bmp") are left where they
 /// are. `faults` is for tests.
 HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapShotDir, SnapshotNumbers& numbers,

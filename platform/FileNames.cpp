@@ -315,15 +315,18 @@ bool ReadWholeFile(const std::string& path, std::string& data) {
   return ReadAll(fd.get(), data);
 }
 
-PlainRead ReadPlainFile(const std::string& path, std::string& data) {
-  data.clear();
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+PlainRead OpenPlainFile(const std::string& path, UniqueFd& fd) {
+  fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   if (!fd) return errno == ELOOP || errno == ENXIO || errno == EISDIR ? PlainRead::NotPlain : PlainRead::Failed;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return PlainRead::Failed;
-  if (!S_ISREG(st.st_mode)) return PlainRead::NotPlain;
-  return ReadAll(fd.get(), data) ? PlainRead::Read : PlainRead::Failed;
+  if (!S_ISREG(st.st_mode)) {
+    fd.Reset();
+    return PlainRead::NotPlain;
+  }
+  return PlainRead::Read;
 }
+
 
 CappedRead ReadFileUpTo(const std::string& path, std::size_t limit, std::string& data, std::uint64_t& size) {
   data.clear();

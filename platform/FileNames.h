@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 #include "platform/Error.h"
+#include "platform/PosixFiles.h"
 
 namespace zt::platform {
 
@@ -104,13 +105,14 @@ bool IsLink(const std::string& path);
 /// Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& data);
 
-/// What ReadPlainFile found.
+/// What OpenPlainFile found.
 enum class PlainRead { Read, NotPlain, Failed };
 
-/// Reads a whole file of exactly this name that is a regular file itself: a
-/// symbolic link (never followed), a folder or a device is NotPlain and not
-/// opened for reading. Failed (errno set) when the file cannot be read.
-PlainRead ReadPlainFile(const std::string& path, std::string& data);
+/// Opens for reading a file of exactly this name that is a regular file
+/// itself (`fd` holds it when Read): a symbolic link (never followed), a
+/// folder or a device is NotPlain and not opened for reading. Failed (errno
+/// set) when the file cannot be opened.
+PlainRead OpenPlainFile(const std::string& path, UniqueFd& fd);
 
 /// What ReadFileUpTo found.
 enum class CappedRead { Read, TooLarge, Failed };

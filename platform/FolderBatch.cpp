@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,14 @@ bool NoLinks(int err) {
   return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL;
 }
 
+// File systems whose journal commits every change made before the one synced,
+// in order: a folder's sync makes the files' allocations durable with it.
+bool OrderedJournal(int dir) {
+  constexpr long kExt4 = 0xEF53, kXfs = 0x58465342;
+  struct statfs fs;
+  return ::fstatfs(dir, &fs) == 0 && (long(fs.f_type) == kExt4 || long(fs.f_type) == kXfs);
+}
+
 } // namespace
 
 FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : faults_(faults) {
@@ -29,6 +38,7 @@ FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : fa
   if (dir_ < 0) why_ = std::strerror(errno);
   // A file without a name is given one through /proc.
   anonymous_ = !(faults && faults->namedCopies) && ::access("/proc/self/fd", X_OK) == 0;
+  oneCommit_ = dir_ >= 0 && !(faults && faults->syncEach) && OrderedJournal(dir_);
 }
 
 FolderBatch::~FolderBatch() {
@@ -60,7 +70,33 @@ bool FolderBatch::List(std::vector<std::string>& names) {
   return true;
 }
 
-bool FolderBatch::Write(const std::string& data) {
+bool FolderBatch::CopyData(int from, int to) {
+  // In the kernel: the bytes go from page to page without passing through here.
+  while (inKernel_) {
+    const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, std::size_t(1) << 30, 0);
+    if (n == 0) return true;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    // Not between these files (another file system, an old kernel): copied
+    // here from where it stopped.
+    if (errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP && errno != ENOSYS && errno != EBADF) return false;
+    inKernel_ = false;
+  }
+  // One buffer for every file: a fresh one each would leave the heap holding
+  // their pages once the allocator stops mapping buffers this large.
+  buffer_.resize(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(from, buffer_.data(), buffer_.size());
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (!WriteAll(to, buffer_.data(), std::size_t(n))) return false;
+  }
+}
+
+bool FolderBatch::Copy(int from) {
   const int index = writes_++;
   // A file without a name where the file system has them: a run cut short
   // leaves nothing behind. Else a hidden name of its own.
@@ -83,7 +119,7 @@ bool FolderBatch::Write(const std::string& data) {
     why_ = std::strerror(errno);
     return false;
   }
-  bool written = WriteAll(fd.get(), data);
+  bool written = CopyData(from, fd.get());
   if (written && faults_ && faults_->writeAt == index) {
     errno = faults_->writeErrno;
     written = false;
@@ -101,8 +137,13 @@ bool FolderBatch::Write(const std::string& data) {
 
 bool FolderBatch::SyncWritten() {
   int err = 0;
-  for (const Pending& file : pending_)
-    if (::fdatasync(file.fd) != 0 && err == 0) err = errno;
+  // Waiting for the write-back makes no commit of its own; the folder's sync
+  // after the names makes the one commit.
+  constexpr unsigned kWait = SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+  for (const Pending& file : pending_) {
+    const int rc = oneCommit_ ? ::sync_file_range(file.fd, 0, 0, kWait) : ::fdatasync(file.fd);
+    if (rc != 0 && err == 0) err = errno;
+  }
   if (err == 0 && faults_ && faults_->syncErrno != 0) err = faults_->syncErrno;
   if (err != 0) {
     why_ = std::strerror(err);

@@ -1,12 +1,19 @@
 #pragma once
 // New files written into one folder as a batch: the files of a batch are
-// written, their data made durable together (the write-back of each starts
+// written, their data put on the disk together (the write-back of each starts
 // as soon as it is written, and the batch waits once for all of them), and
 // only then does each take an exact name that no entry holds (so two
 // processes never take the same one). Other dirty data of the file system (a
 // game folder just unpacked) is not waited for. A file is written without a
 // name (O_TMPFILE) and linked to its name whole, so a run cut short leaves
 // nothing behind; where that is not known, under a hidden name.
+//
+// On a file system whose journal commits every change up to the one synced
+// (ext4, XFS), one commit at the folder's sync makes the files' allocations
+// and their names durable together: the data is on the disk before its name
+// is given, and the commit flushes the disk's cache before it is written. A
+// change made after a name (the screenshot it copies deleted) is never
+// durable without that name. Elsewhere each file's data is synced first.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +27,7 @@ struct BatchFaults {
   int syncErrno = 0;      // the batch's sync fails with this error
   std::function<void(const std::string& name)> beforeName;  // another process at work
   bool namedCopies = false;  // copies are written under hidden names, as without O_TMPFILE
+  bool syncEach = false;     // each file synced itself, as on a file system without an ordered journal
 };
 
 class FolderBatch final {
@@ -41,11 +49,14 @@ class FolderBatch final {
   /// descriptor open until it is named).
   static constexpr size_t kMaxPending = 64;
 
-  /// Writes `data` to a new file in the folder, without a name or under a
-  /// hidden one; Name() names the written files in the order they came.
-  bool Write(const std::string& data);
+  /// Copies the rest of the file open as `from` to a new file in the folder,
+  /// without a name or under a hidden one (in the kernel where it can, else
+  /// through one buffer); Name() names the written files in the order they came.
+  bool Copy(int from);
 
-  /// Makes the data of every file written and not yet named durable.
+  /// Waits until the data of every file written and not yet named is on the
+  /// disk; where the folder's journal is not known to commit in order, each
+  /// file is made durable itself.
   bool SyncWritten();
 
   enum class NameResult { Named, Taken, Failed };
@@ -53,7 +64,8 @@ class FolderBatch final {
   /// unless an entry holds it.
   NameResult Name(const std::string& name);
 
-  /// Makes the names given so far durable (the folder's entries).
+  /// Makes the names given so far durable (the folder's entries), and on an
+  /// ordered journal the files they name with them.
   bool Sync();
 
   /// Removes the files written and not yet named.
@@ -65,14 +77,18 @@ class FolderBatch final {
     int fd = -1;
   };
   bool NameHidden(const std::string& from, const std::string& name);
+  bool CopyData(int from, int to);
 
   int dir_ = -1;
   const BatchFaults* faults_;
   std::string why_;
   bool anonymous_ = true;           // copies are written without a name (O_TMPFILE)
+  bool oneCommit_ = false;          // the folder's sync commits the files' data with the names
   std::vector<Pending> pending_;  // written, not yet named, oldest first
   bool named_ = false;            // names given since the last Sync()
   int writes_ = 0;
+  bool inKernel_ = true;   // copy_file_range copies between these files
+  std::vector<char> buffer_;  // for copies made here
 };
 
 } // namespace zt::platform

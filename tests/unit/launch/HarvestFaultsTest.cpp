@@ -2,6 +2,10 @@
 // copy of the program taking numbers at the same time, a large snapshot
 // folder, and folder names that are bytes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,8 +19,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "launch/Harvest.h"
 #include "platform/FileNames.h"
@@ -103,24 +110,27 @@ TEST_F(HarvestFaults, AFailedWriteOrSyncInTheMiddleOfABatchLosesNoScreenshot) {
   const FaultCase cases[] = {
       {"disk full at the third copy", {2, ENOSPC, 0, {}}, 2, "No space left on device"},
       {"quota exceeded at the first copy", {0, EDQUOT, 0, {}}, 0, "Disk quota exceeded"},
-      {"sync fails after every copy was named", {-1, 0, EIO, {}}, 0, "Input/output error"},
+      {"the data cannot be put on the disk", {-1, 0, EIO, {}}, 0, "Input/output error"},
       {"sync fails after a disk full", {3, ENOSPC, EIO, {}}, 0, "Input/output error"},
   };
-  for (const auto& [c, namedCopies] : CasesInBothWays(cases)) {
-    SCOPED_TRACE(std::string(c.what) + (namedCopies ? ", hidden names" : ", no names"));
-    SetUp();
-    const std::set<std::string> all = PutShots(5, 1000);
-    pf::BatchFaults faults = c.faults;
-    faults.namedCopies = namedCopies;
-    const HarvestResult result = HarvestShots(shots, snaps, &faults);
-    EXPECT_TRUE(result.stopped);
-    EXPECT_EQ(result.moved, c.moved);
-    EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
-    EXPECT_NE(result.message.find(snaps), std::string::npos) << result.message;
-    EXPECT_EQ(Contents(snaps).size(), static_cast<size_t>(c.moved));
-    EXPECT_EQ(Contents(shots).size(), static_cast<size_t>(5 - c.moved));
-    ExpectNoneLostOrDoubled(all);
-  }
+  for (const auto& [c, namedCopies] : CasesInBothWays(cases))
+    for (const bool syncEach : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (namedCopies ? ", hidden names" : ", no names") +
+                   (syncEach ? ", each synced" : ""));
+      SetUp();
+      const std::set<std::string> all = PutShots(5, 1000);
+      pf::BatchFaults faults = c.faults;
+      faults.namedCopies = namedCopies;
+      faults.syncEach = syncEach;
+      const HarvestResult result = HarvestShots(shots, snaps, &faults);
+      EXPECT_TRUE(result.stopped);
+      EXPECT_EQ(result.moved, c.moved);
+      EXPECT_NE(result.message.find(c.reason), std::string::npos) << result.message;
+      EXPECT_NE(result.message.find(snaps), std::string::npos) << result.message;
+      EXPECT_EQ(Contents(snaps).size(), static_cast<size_t>(c.moved));
+      EXPECT_EQ(Contents(shots).size(), static_cast<size_t>(5 - c.moved));
+      ExpectNoneLostOrDoubled(all);
+    }
 }
 
 // A program killed part way through a batch: each screenshot is stored or
@@ -151,6 +161,80 @@ TEST_F(HarvestFaults, AKillBetweenTwoNamesLeavesEveryScreenshotInOnePlace) {
     EXPECT_EQ(Contents(snaps).size(), 7u);
     ExpectNoneLostOrDoubled(all);
   }
+}
+
+// Whether the file open as `fd` has all of its data on the disk: every byte
+// in extents that are allocated and written, none still delayed or unwritten.
+// Empty when the file system cannot tell, else what is missing.
+std::optional<std::string> NotOnDisk(int fd, off_t size) {
+  constexpr unsigned kExtents = 64;
+  std::vector<char> room(sizeof(fiemap) + kExtents * sizeof(fiemap_extent));
+  auto* map = reinterpret_cast<fiemap*>(room.data());
+  map->fm_length = FIEMAP_MAX_OFFSET;
+  map->fm_extent_count = kExtents;
+  if (::ioctl(fd, FS_IOC_FIEMAP, map) != 0) return std::nullopt;
+  off_t covered = 0;
+  for (unsigned i = 0; i < map->fm_mapped_extents; ++i) {
+    const fiemap_extent& e = map->fm_extents[i];
+    if (e.fe_flags & (FIEMAP_EXTENT_DELALLOC | FIEMAP_EXTENT_UNWRITTEN | FIEMAP_EXTENT_UNKNOWN))
+      return "an extent still waits for its write (flags " + std::to_string(e.fe_flags) + ")";
+    covered += off_t(e.fe_length);
+  }
+  if (covered < size) return "only " + std::to_string(covered) + " of " + std::to_string(size) + " bytes are on the disk";
+  return std::string();
+}
+
+// The copies of a batch that wait for their names: open descriptors of files
+// without a name in `dir`, or its hidden copies.
+std::vector<int> PendingCopies(const std::string& dir) {
+  std::vector<int> fds;
+  const std::string folder = fs::canonical(dir).string() + "/";
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const std::string target = fs::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(folder, 0) == 0 && target.find(" (deleted)") != std::string::npos)
+      fds.push_back(::open(e.path().c_str(), O_RDONLY | O_CLOEXEC));
+  }
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(".zt-batch-", 0) == 0) fds.push_back(::open(e.path().c_str(), O_RDONLY | O_CLOEXEC));
+  return fds;
+}
+
+// A name is given only once every copy of the batch has its data on the
+// disk; the one sync after the names then commits them all together.
+TEST_F(HarvestFaults, EveryCopyOfABatchIsOnTheDiskBeforeTheFirstName) {
+  for (const bool namedCopies : {false, true})
+    for (const bool syncEach : {false, true}) {
+      SCOPED_TRACE(std::string(namedCopies ? "hidden names" : "no names") + (syncEach ? ", each synced" : ""));
+      SetUp();
+      // Enough that the last copies' write-back, started as each is written,
+      // is still under way when the batch is done writing.
+      constexpr int kShots = 16;
+      constexpr size_t kSize = 2 << 20;
+      const std::set<std::string> all = PutShots(kShots, kSize);
+      pf::BatchFaults faults;
+      faults.namedCopies = namedCopies;
+      faults.syncEach = syncEach;
+      int checked = 0;
+      bool unknown = false;
+      faults.beforeName = [&](const std::string&) {
+        if (checked++ > 0) return;
+        const std::vector<int> copies = PendingCopies(snaps);
+        EXPECT_EQ(copies.size(), size_t(kShots));
+        for (const int fd : copies) {
+          const std::optional<std::string> missing = NotOnDisk(fd, off_t(kSize));
+          if (!missing) unknown = true;
+          else EXPECT_EQ(*missing, "");
+          ::close(fd);
+        }
+      };
+      const HarvestResult result = HarvestShots(shots, snaps, &faults);
+      if (unknown) GTEST_SKIP() << "the file system does not tell where a file's data is";
+      EXPECT_FALSE(result.stopped) << result.message;
+      EXPECT_EQ(result.moved, kShots);
+      EXPECT_EQ(checked, kShots);
+      ExpectNoneLostOrDoubled(all);
+    }
 }
 
 TEST_F(HarvestFaults, AFullDiskStoresWhatFitsAndNamesTheCause) {
