@@ -15,14 +15,14 @@ std::string ProblemText(const lib::ReadProblem& problem) {
 } // namespace
 
 GameShelf::GameShelf(std::string recordPath, std::function<std::vector<std::string>()> archives)
-    : record_(std::move(recordPath)), archives_(std::move(archives)) {}
+    : record_(std::move(recordPath)), writes_(record_, [this] { ReportRecord(); }), archives_(std::move(archives)) {}
 
 void GameShelf::ReportOnce(const std::string& text) {
   if (reported_.insert(text).second) fw::ShowMessage(text);
 }
 
 void GameShelf::ReportRecord() {
-  if (const std::optional<std::string> problem = record_.TakeProblem()) ReportOnce(*problem);
+  if (const std::optional<std::string> problem = writes_.Record().TakeProblem()) ReportOnce(*problem);
 }
 
 void GameShelf::Read(const std::vector<std::string>& archives, const std::string& romDir, const std::string& datFile) {
@@ -34,7 +34,7 @@ void GameShelf::Read(const std::vector<std::string>& archives, const std::string
   const lib::MetadataFiles files = ahead ? ahead->files : lib::FindMetadataFiles(romDir, datFile);
   // A plain list of thousands of archives shows their own titles: the
   // library's copy of them waits until something needs it.
-  pending_ = files.gameList.empty() && files.dat.empty() && view_ == lib::View::All && !record_.Present();
+  pending_ = files.gameList.empty() && files.dat.empty() && view_ == lib::View::All && !writes_.Record().Present();
   if (pending_) {
     shelf_ = lib::Shelf();
     return;
@@ -77,8 +77,8 @@ void GameShelf::Fill(const std::vector<std::string>& archives, const lib::Metada
     meta = std::move(shown);
   }
   lib::GameLibrary library(archives, std::move(meta));
-  auto favourites = record_.Favourites();
-  auto stats = record_.Stats();
+  auto favourites = writes_.Record().Favourites();
+  auto stats = writes_.Record().Stats();
   ReportRecord();
   shelf_ = lib::Shelf(std::move(library), std::move(favourites), std::move(stats));
 }
@@ -143,14 +143,14 @@ void GameShelf::ToggleFavourite(int game) {
   if (game < 0 || game >= Size()) return;
   const bool on = !shelf_.IsFavourite(std::size_t(game));
   shelf_.SetFavourite(std::size_t(game), on);
-  record_.SetFavourite(Archive(game), on);
+  writes_.Record().SetFavourite(Archive(game), on);
   ReportRecord();
 }
 
 void GameShelf::RecordLaunch(const std::string& archive, const EmulatorRun& run) {
   Build();
-  record_.RecordLaunch({archive, run.started, run.seconds, run.shots});
-  ReportRecord();
+  // On a worker: the window takes input meanwhile; a problem is shown after.
+  writes_.Write({archive, run.started, run.seconds, run.shots});
   if (const int game = Find(archive); game >= 0) shelf_.AddPlay(std::size_t(game), run.started, run.seconds);
 }
 
@@ -160,7 +160,7 @@ std::string GameShelf::ShownTitle(const std::string& archive) const {
 }
 
 std::string GameShelf::GameOfShot(const std::string& path) {
-  const std::optional<std::string> game = record_.GameOfShot(path);
+  const std::optional<std::string> game = writes_.Record().GameOfShot(path);
   ReportRecord();
   return game.value_or(std::string());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/GameColumn.h"
+#include "app/RecordWrites.h"
 #include "launch/Pipeline.h"
 #include "library/DatReadInBackground.h"
 #include "library/LibraryView.h"
@@ -70,7 +71,8 @@ class GameShelf final {
   /// Marks or unmarks a favourite, in the record too.
   void ToggleFavourite(int game);
   bool IsFavourite(int game) const { return game >= 0 && game < Size() && shelf_.IsFavourite(std::size_t(game)); }
-  /// Records a launch of the game with archive name `archive`.
+  /// Records a launch of the game with archive name `archive` (written to
+  /// the record on a worker).
   void RecordLaunch(const std::string& archive, const EmulatorRun& run);
 
   /// The title shown for the archive `archive`: its full name, else its GameTitle.
@@ -98,6 +100,7 @@ class GameShelf final {
   void ReportRecord();
 
   zt::library::PlayRecord record_;
+  RecordWrites writes_;  // every use of record_ goes through it
   std::function<std::vector<std::string>()> archives_;
   bool pending_ = false;  // nothing built yet: a plain list
   zt::library::Shelf shelf_;
