@@ -39,6 +39,12 @@ void GameShelf::Read(const std::vector<std::string>& archives, const std::string
     shelf_ = lib::Shelf();
     return;
   }
+  // Made ahead for these very archives, the library is ready as it is.
+  if (ahead)
+    if (std::optional<lib::GameLibrary> made = lib::LibraryAheadFor(*ahead, archives)) {
+      shelf_ = lib::Shelf(std::move(*made), record_.Favourites(), record_.Stats());
+      return ReportRecord();
+    }
   Fill(archives, files, std::move(ahead));
 }
 

@@ -124,7 +124,24 @@ GameLibrary::GameLibrary(std::vector<std::string> archives, Metadata metadata)
   }
 }
 
+GameLibrary::GameLibrary(std::vector<std::string> archives, std::vector<std::string> titles,
+                         std::vector<std::size_t> order, bool fullNames, std::shared_ptr<const LaterFacts> facts)
+    : archives_(std::move(archives)),
+      titles_(std::move(titles)),
+      facts_(archives_.size(), nullptr),
+      later_(std::move(facts)),
+      asked_(archives_.size(), false),
+      order_(std::move(order)),
+      fullNames_(fullNames) {}
+
 const GameFacts* GameLibrary::Facts(std::size_t i) const {
+  if (later_ && !asked_[i]) {
+    asked_[i] = true;
+    if (std::optional<GameFacts> facts = later_->Of(i)) {
+      made_.push_back(std::make_unique<GameFacts>(std::move(*facts)));
+      facts_[i] = made_.back().get();
+    }
+  }
   return facts_[i];
 }
 

@@ -3,6 +3,8 @@
 // title for each (the full name, else the title of the archive's name), the
 // title order, and a look-up by archive name.
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -19,6 +21,7 @@ namespace zt::library {
 struct MetadataFiles {
   std::string gameList;  // the folder's gamelist.xml, or ""
   std::string dat;       // the DAT named in the settings, else the folder's one *.dat, or ""
+  bool operator==(const MetadataFiles&) const = default;
 };
 
 /// Finds the metadata files of `romDir` (names matched without regard to
@@ -48,11 +51,25 @@ Metadata ReadGameListMetadata(const MetadataFiles& files, const std::string& rom
 /// untouched, when the read was stopped through `stop`.
 bool AddDat(Metadata& meta, const std::string& dat, const ArchiveIndex& present, std::stop_token stop = {});
 
+/// Facts a library reads for a game when first asked for.
+class LaterFacts {
+ public:
+  virtual ~LaterFacts() = default;
+  /// What is known of game `game`, or nothing.
+  virtual std::optional<GameFacts> Of(std::size_t game) const = 0;
+};
+
+class GameLibrary;
+
 /// The metadata files of a ROM folder found, and its gamelist.xml read, on a
 /// worker thread while the program starts.
 struct MetadataAhead {
   MetadataFiles files;
-  std::optional<MetadataRead> gameList;  // every game it names; nothing without a gamelist.xml
+  std::optional<MetadataRead> gameList;  // every game it names; nothing without a gamelist.xml or with `library`
+  /// The library made ahead for the archives the folder was last seen with
+  /// (see LibraryAheadFor), with the games it was made from.
+  std::shared_ptr<GameLibrary> library;
+  std::function<MetadataRead()> games;  // every game `library` was made from, read when asked
 };
 
 /// Starts finding the metadata files of `romDir` (with the DAT the settings
@@ -65,18 +82,29 @@ void StartMetadataReadAhead(const std::string& romDir, const std::string& datSet
 /// `datSetting` and neither the folder nor its gamelist.xml has changed since.
 std::optional<MetadataAhead> TakeMetadataReadAhead(const std::string& romDir, const std::string& datSetting);
 
-class GameLibrary;
-
 /// Fills in, from `before`, what `meta` leaves out of the facts shown
 /// (title, year, maker, publisher, genre, players) of each archive that
 /// `before` knew: the titles shown stay while a DAT is read again.
 void KeepShownFacts(Metadata& meta, const GameLibrary& before);
+
+/// Waits until the read-ahead's copy for the next start is kept (or given up).
+void WaitForKeptGameList();
+
+/// The library read ahead when it was made for exactly `archives` (the
+/// list's names in its order); else nothing, and `ahead.gameList` then holds
+/// the games it was made from, for the list to match itself.
+std::optional<GameLibrary> LibraryAheadFor(MetadataAhead& ahead, const std::vector<std::string>& archives);
 
 class GameLibrary final {
  public:
   GameLibrary() = default;
   /// The archives in the list's order (by name) with what is known of them.
   GameLibrary(std::vector<std::string> archives, Metadata metadata);
+  /// The library as an earlier start made it: the archives, their titles and
+  /// order as given, each game's facts read from `facts` when first asked for
+  /// (on the thread that uses the library).
+  GameLibrary(std::vector<std::string> archives, std::vector<std::string> titles, std::vector<std::size_t> order,
+              bool fullNames, std::shared_ptr<const LaterFacts> facts);
 
   std::size_t size() const { return archives_.size(); }
   const std::vector<std::string>& Archives() const { return archives_; }
@@ -98,11 +126,19 @@ class GameLibrary final {
 
   const std::vector<ReadProblem>& Problems() const { return problems_; }
 
+  /// The games it was made from, by their names in the metadata files (none
+  /// for a library whose facts come later).
+  const std::unordered_map<std::string, GameFacts>& Games() const { return games_; }
+
  private:
   std::vector<std::string> archives_;
   std::vector<std::string> titles_;
-  std::vector<const GameFacts*> facts_;
+  mutable std::vector<const GameFacts*> facts_;
   std::unordered_map<std::string, GameFacts> games_;
+  // A library from an earlier start reads a game's facts when first asked.
+  std::shared_ptr<const LaterFacts> later_;
+  mutable std::vector<bool> asked_;
+  mutable std::vector<std::unique_ptr<GameFacts>> made_;
   std::vector<std::size_t> order_;
   std::vector<ReadProblem> problems_;
   bool fullNames_ = false;

@@ -1,35 +1,28 @@
 // The start-up's look at the ROM folder's metadata, begun before the archive
-// list is known: the files found, and every game of its gamelist.xml read
-// (or taken from the copy kept since the file last changed); the list's read
-// keeps the games it has.
-#include <cstdlib>
+// list is known: the files found, every game of its gamelist.xml read (or
+// taken from the copy kept since the file last changed), and, where the
+// folder's listing is kept, the library made for it; the list's read takes
+// what fits the archives it has.
+#include <algorithm>
 #include <future>
-#include <string_view>
 
 #include "library/GameLibrary.h"
+#include "library/KeptGameList.h"
 #include "library/MetadataRead.h"
+#include "listing/FolderListing.h"
 #include "platform/ExactFiles.h"
-#include "platform/FileNames.h"
+#include "platform/ListingCache.h"
 #include "platform/Paths.h"
 
 namespace zt::library {
 namespace {
 
-struct Stamp {
-  bool exists = false;
-  std::uint64_t device = 0, inode = 0, size = 0;
-  std::int64_t modifiedNs = 0, changedNs = 0;
-  bool operator==(const Stamp&) const = default;
-};
-
-Stamp StampOf(const platform::EntryInfo& e) {
-  return {e.exists, e.device, e.inode, e.size, e.modifiedNs, e.changedNs};
-}
+using Handed = std::pair<MetadataAhead, FileStamp>;  // with the gamelist.xml's stamp before its read
 
 struct Ahead {
   std::string romDir, datSetting;
-  Stamp folder;  // of the ROM folder as it was before the look: a name added or gone changes it
-  std::future<std::pair<MetadataAhead, Stamp>> read;  // with the gamelist.xml's stamp before its read
+  FileStamp folder;  // of the ROM folder as it was before the look: a name added or gone changes it
+  std::future<Handed> read;
 };
 
 // The program's one read-ahead (start-up's), used up by its first list read.
@@ -38,66 +31,84 @@ Ahead& Slot() {
   return slot;
 }
 
+// The worker, which keeps the copy for the next start once it has handed
+// over what it read; its end is waited for by the next start and at exit.
+std::future<void>& Worker() {
+  static std::future<void> worker;
+  return worker;
+}
+
 std::string FolderOf(const std::string& romDir) {
   return romDir.empty() ? std::string(".") : romDir;
 }
-
-// The games of a gamelist.xml read before, kept so that a start with the file
-// unchanged reads no XML: a header naming the file, its folder and its stamp,
-// then ten fields a game, each ended by a NUL (which XML text cannot hold).
-constexpr const char* kCacheMagic = "zt-game-list 1\n";
 
 std::string CacheFile() {
   return platform::CacheDir() + "/game-list";
 }
 
-std::string CacheHeader(const std::string& list, const std::string& romDir, const Stamp& stamp) {
-  return kCacheMagic + list + "\n" + romDir + "\n" + std::to_string(stamp.device) + " " + std::to_string(stamp.inode) +
-         " " + std::to_string(stamp.size) + " " + std::to_string(stamp.modifiedNs) + " " +
-         std::to_string(stamp.changedNs) + "\n";
+bool Settled(const platform::EntryInfo& e, std::int64_t readAtNs) {
+  return readAtNs - std::max(e.modifiedNs, e.changedNs) >= kKeptSettleNs;
 }
 
-void StoreCache(const std::string& list, const std::string& romDir, const Stamp& stamp, const MetadataRead& read) {
-  std::string data = CacheHeader(list, romDir, stamp);
-  for (const auto& [archive, f] : read.games) {
-    for (const std::string* field : {&archive, &f.title, &f.year, &f.maker, &f.publisher, &f.genre, &f.players})
-      data.append(*field).push_back('\0');
-    data.append(f.favourite ? "1" : "0").push_back('\0');
-    data.append(std::to_string(f.playCount)).push_back('\0');
-    data.append(std::to_string(f.lastPlayed)).push_back('\0');
-  }
-  // What cannot be kept is read again next time.
-  if (platform::CreateDirs(platform::CacheDir())) platform::WriteWholeFile(CacheFile(), data);
+// The ROM folder's archives as its kept listing has them, when it is kept:
+// the names the list will show, without a look through the folder.
+std::optional<std::vector<std::string>> KeptArchives(const std::string& romDir) {
+  const std::string dir = listing::NormalFolder(romDir);
+  return platform::LoadListing(platform::ListingCacheFile(), dir, "*.zip", platform::OpenedFolderEntry(dir));
 }
 
-std::optional<MetadataRead> LoadCache(const std::string& list, const std::string& romDir, const Stamp& stamp) {
-  std::string data;
-  if (!platform::ReadWholeFile(CacheFile(), data)) return std::nullopt;
-  const std::string header = CacheHeader(list, romDir, stamp);
-  if (data.compare(0, header.size(), header) != 0) return std::nullopt;
-  MetadataRead read;
-  std::string_view rest(data);
-  rest.remove_prefix(header.size());
-  std::string_view f[10];
-  while (!rest.empty()) {
-    for (std::string_view& field : f) {
-      const std::size_t end = rest.find('\0');
-      if (end == std::string_view::npos) return std::nullopt;  // cut short
-      field = rest.substr(0, end);
-      rest.remove_prefix(end + 1);
-    }
-    GameFacts& g = read.games[std::string(f[0])];
-    g.title = f[1];
-    g.year = f[2];
-    g.maker = f[3];
-    g.publisher = f[4];
-    g.genre = f[5];
-    g.players = f[6];
-    g.favourite = f[7] == "1";
-    g.playCount = std::atoi(std::string(f[8]).c_str());
-    g.lastPlayed = std::atoll(std::string(f[9]).c_str());
+void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const std::string& datSetting) {
+  const std::int64_t readAt = platform::WallClockNs();
+  const std::string file = CacheFile();
+  const std::shared_ptr<const KeptGameList> kept = KeptGameList::Load(file, romDir, datSetting);
+  const platform::EntryInfo folder = platform::OpenedFolderEntry(FolderOf(romDir));
+  KeptKey key{romDir, datSetting, {}, std::nullopt, {}};
+  // A folder unchanged since the files were found holds the same names: no
+  // look through its thousands of entries for them.
+  if (kept && folder.isDir && kept->For().folder == StampOf(folder)) key.files = kept->For().files;
+  else key.files = FindMetadataFiles(romDir, datSetting);
+  if (folder.isDir && Settled(folder, readAt)) key.folder = StampOf(folder);
+
+  Handed out;
+  out.first.files = key.files;
+  const std::string& list = key.files.gameList;
+  if (list.empty()) return handed.set_value(std::move(out));
+  key.gameList = out.second = StampOf(platform::ExactEntry(list));
+  const bool keptGames = kept && kept->For().files == key.files && kept->For().gameList == key.gameList;
+  const bool withDat = !key.files.dat.empty();
+
+  // Nothing changed: the library as it was, matched and sorted.
+  if (keptGames && kept->HasRows() && !withDat) {
+    out.first.library = std::make_shared<GameLibrary>(KeptGameList::Library(kept));
+    out.first.games = [kept] { return kept->Games(); };
+    const bool rekey = kept->For().folder != key.folder;
+    handed.set_value(std::move(out));
+    if (rekey) KeepGameList(file, key, readAt, kept->TextFor(key));
+    return;
   }
-  return read;
+  MetadataRead games = keptGames ? kept->Games() : ReadGameList(list, romDir, nullptr);
+  // A damaged file is read again next time (and said again).
+  if (games.problem) {
+    out.first.gameList = std::move(games);
+    return handed.set_value(std::move(out));
+  }
+  // Without a DAT to join, the games are matched and sorted here, for the
+  // archives of the folder's kept listing.
+  if (std::optional<std::vector<std::string>> archives = withDat ? std::nullopt : KeptArchives(romDir)) {
+    auto library = std::make_shared<GameLibrary>(std::move(*archives),
+                                                 ReadMetadata(key.files, romDir, ArchiveIndex(), std::move(games)));
+    const KeptRows rows = RowsOf(*library, library->Games());
+    const std::string text = KeptGameListText(key, library->Games(), &rows);
+    out.first.library = library;
+    out.first.games = [library] { return MetadataRead{library->Games(), std::nullopt}; };
+    handed.set_value(std::move(out));
+    KeepGameList(file, key, readAt, text);
+    return;
+  }
+  const std::string text = keptGames ? std::string() : KeptGameListText(key, games.games, nullptr);
+  out.first.gameList = std::move(games);
+  handed.set_value(std::move(out));
+  if (!text.empty()) KeepGameList(file, key, readAt, text);
 }
 
 } // namespace
@@ -123,30 +134,34 @@ MetadataRead KeptFor(MetadataRead&& read, const ArchiveIndex& present) {
 
 void StartMetadataReadAhead(const std::string& romDir, const std::string& datSetting) {
   Ahead& slot = Slot();
-  if (slot.read.valid()) slot.read.wait();
+  WaitForKeptGameList();
   slot = Ahead{};
   slot.romDir = romDir;
   slot.datSetting = datSetting;
   slot.folder = StampOf(platform::OpenedFolderEntry(FolderOf(romDir)));
-  slot.read = std::async(std::launch::async, [romDir, datSetting] {
-    std::pair<MetadataAhead, Stamp> out;
-    out.first.files = FindMetadataFiles(romDir, datSetting);
-    if (const std::string& list = out.first.files.gameList; !list.empty()) {
-      out.second = StampOf(platform::ExactEntry(list));
-      out.first.gameList = LoadCache(list, romDir, out.second);
-      if (!out.first.gameList) {
-        out.first.gameList = ReadGameList(list, romDir, nullptr);
-        if (!out.first.gameList->problem) StoreCache(list, romDir, out.second, *out.first.gameList);
+  auto handed = std::make_shared<std::promise<Handed>>();
+  slot.read = handed->get_future();
+  Worker() = std::async(std::launch::async, [handed, romDir, datSetting] {
+    try {
+      ReadAhead(*handed, romDir, datSetting);
+    } catch (...) {
+      // Handed over already, a copy not kept is only read again next time.
+      try {
+        handed->set_exception(std::current_exception());
+      } catch (const std::future_error&) {
       }
     }
-    return out;
   });
+}
+
+void WaitForKeptGameList() {
+  if (Worker().valid()) Worker().wait();
 }
 
 std::optional<MetadataAhead> TakeMetadataReadAhead(const std::string& romDir, const std::string& datSetting) {
   Ahead& slot = Slot();
   if (!slot.read.valid()) return std::nullopt;
-  std::pair<MetadataAhead, Stamp> read = slot.read.get();
+  Handed read = slot.read.get();
   const bool same = slot.romDir == romDir && slot.datSetting == datSetting &&
                     slot.folder == StampOf(platform::OpenedFolderEntry(FolderOf(romDir))) &&
                     (read.first.files.gameList.empty() ||
@@ -154,6 +169,15 @@ std::optional<MetadataAhead> TakeMetadataReadAhead(const std::string& romDir, co
   slot = Ahead{};
   if (!same) return std::nullopt;
   return std::move(read.first);
+}
+
+std::optional<GameLibrary> LibraryAheadFor(MetadataAhead& ahead, const std::vector<std::string>& archives) {
+  if (!ahead.library) return std::nullopt;
+  std::shared_ptr<GameLibrary> library = std::move(ahead.library);
+  if (library->Archives() == archives) return std::move(*library);
+  // Made for another list of archives: the list matches the games itself.
+  ahead.gameList = ahead.games();
+  return std::nullopt;
 }
 
 } // namespace zt::library

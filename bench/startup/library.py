@@ -13,6 +13,7 @@ import shutil
 import statistics
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
@@ -63,6 +64,10 @@ def main():
             os.makedirs(work)
             envs[name] = dict(os.environ, QT_QPA_PLATFORM=args.platform, **setup(work, args.archives, with_list))
         size = os.path.getsize(os.path.join(top, "with", "roms", "gamelist.xml"))
+        # The program keeps what it read (the listing, the games) only of files that
+        # have stood unchanged for two seconds: the same tick of a coarse clock
+        # could hide a change.
+        time.sleep(max(0.0, 2.5 - (time.time() - os.stat(os.path.join(top, "with", "roms")).st_mtime)))
         # Warm the caches, and let each folder's listing be kept.
         for _ in range(3):
             for env in envs.values():

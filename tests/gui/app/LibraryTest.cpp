@@ -9,11 +9,14 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include "app/BackgroundCanvas.h"
+#include "app/ReadAhead.h"
 #include "framework/Image.h"
 #include "gamepad/VirtualPad.h"
+#include "library/KeptGameList.h"
 #include "library/PlayRecord.h"
 #include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
 #include "tests/gui/app/RomFolderFixture.h"
@@ -116,6 +119,45 @@ TEST_F(Library, FullNamesAreTheCaptionsInTitleOrderElidedToTheirSlots) {
   // The hint still names the archive, and the launch its title.
   EXPECT_EQ(TitleLabels[2]->Hint(), romDir + "/mslug.zip");
   EXPECT_EQ(Count(), "5 Roms");
+}
+
+// Starts after the first take the games, then the rows, from what the one
+// before kept (the folder and the file unchanged): the window looks the same
+// each time, the selection found by archive name, the facts there when asked.
+TEST_F(Library, AStartFromTheKeptGamesLooksAsAFreshRead) {
+  WriteGameList();
+  namespace pf = zt::platform;
+  // Only what has stood still for a while is kept.
+  const pf::EntryInfo folder = pf::ExactEntry(romDir), list = pf::ExactEntry(romDir + "/gamelist.xml");
+  const std::int64_t settled = std::max({folder.modifiedNs, folder.changedNs, list.modifiedNs, list.changedNs}) +
+                               zt::library::kKeptSettleNs;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pf::WallClockNs() > settled; }, 5000));
+  std::vector<std::string> first;
+  std::string details;
+  for (int start = 0; start < 3; ++start) {
+    StartFolderReadAhead();
+    ProgramWindows windows;
+    ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }));
+    if (start == 0) {
+      first = Captions();
+      ASSERT_EQ(first.size(), 5u);
+      EXPECT_EQ(first[2], "Metal Slug");
+      EXPECT_EQ(first[4], "\u2605 Zupapa!");  // a favourite of the game list
+      Select("mslug.zip");
+      details = F_ZTMAN->Shelf().DetailsText(F_ZTMAN->SelectedGame());
+      EXPECT_NE(details.find("1996, Nazca"), std::string::npos) << details;
+      continue;
+    }
+    EXPECT_EQ(Captions(), first) << "start " << start;
+    EXPECT_EQ(Count(), "5 Roms");
+    EXPECT_EQ(SelectedArchive(), "mslug.zip") << "start " << start;
+    EXPECT_EQ(F_ZTMAN->Shelf().DetailsText(F_ZTMAN->SelectedGame()), details) << "start " << start;
+    EXPECT_TRUE(windows.dialogs->Texts("error").empty());
+  }
+  zt::library::WaitForKeptGameList();
+  const auto kept = zt::library::KeptGameList::Load(pf::CacheDir() + "/game-list", romDir, "");
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->HasRows()) << "the last start did not keep the rows it took";
 }
 
 TEST_F(Library, TypeAheadMatchesTitles) {

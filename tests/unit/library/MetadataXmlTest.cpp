@@ -348,38 +348,6 @@ TEST(MetadataReadAhead, GivesWhatItFoundAndNothingStale) {
   }
 }
 
-TEST(MetadataReadAhead, KeepsTheGamesForTheNextStartButNeverAStaleCopy) {
-  ScratchDir dir;
-  WriteFile(dir / "gamelist.xml", kEsDeList);
-  auto read = [&] {
-    StartMetadataReadAhead(dir.path(), "");
-    std::optional<MetadataAhead> ahead = TakeMetadataReadAhead(dir.path(), "");
-    EXPECT_TRUE(ahead && ahead->gameList);
-    return ahead && ahead->gameList ? ahead->gameList->games : std::unordered_map<std::string, GameFacts>{};
-  };
-  const auto first = read();
-  ASSERT_EQ(first.size(), 4u);  // every game named in the folder itself
-  const std::string kept = zt::platform::CacheDir() + "/game-list";
-  EXPECT_EQ(test::ReadFile(kept).rfind("zt-game-list 1\n" + dir / "gamelist.xml" + "\n", 0), 0u);
-  // Unchanged, the next start takes the kept copy: the same games, field by field.
-  const auto again = read();
-  ASSERT_EQ(again.size(), first.size());
-  for (const auto& [archive, f] : first) {
-    const GameFacts& g = again.at(archive);
-    EXPECT_EQ(std::tie(g.title, g.year, g.maker, g.publisher, g.genre, g.players, g.favourite, g.playCount, g.lastPlayed),
-              std::tie(f.title, f.year, f.maker, f.publisher, f.genre, f.players, f.favourite, f.playCount, f.lastPlayed))
-        << archive;
-  }
-  // A kept copy cut short is passed over.
-  std::filesystem::resize_file(kept, std::filesystem::file_size(kept) / 2);
-  EXPECT_EQ(read().size(), 4u);
-  // The file changed: its games now, not those kept.
-  WriteFile(dir / "gamelist.xml", "<gameList><game><path>./a.zip</path><name>New</name></game></gameList>");
-  const auto changed = read();
-  ASSERT_EQ(changed.size(), 1u);
-  EXPECT_EQ(changed.at("a.zip").title, "New");
-}
-
 TEST(MetadataXml, EntityExpansionIsBounded) {
   // A few lines that would expand to gigabytes are refused, not expanded.
   ScratchDir dir;
