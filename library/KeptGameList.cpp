@@ -9,6 +9,7 @@
 
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
+#include "platform/PosixFiles.h"
 #include "support/GameTitle.h"
 
 namespace zt::library {
@@ -98,7 +99,10 @@ std::shared_ptr<const KeptGameList> KeptGameList::Load(const std::string& file, 
                                                        const std::string& datSetting) {
   auto kept = std::make_shared<KeptGameList>();
   std::string& data = kept->data_;
-  if (platform::ReadPlainFile(file, data) != platform::PlainRead::Read) return nullptr;
+  // Exactly the file written, never through a link.
+  platform::UniqueFd fd;
+  if (platform::OpenPlainFile(file, fd) != platform::PlainRead::Read || !platform::ReadAll(fd.get(), data))
+    return nullptr;
   std::string_view in(data);
   if (!in.starts_with(kMagic)) return nullptr;
   in.remove_prefix(kMagic.size());
