@@ -12,8 +12,9 @@
 
 namespace zt::library {
 
-/// Reads a DAT on a worker thread and builds there the library of the list's
-/// archives with what the gamelist.xml said already. Its going stops the
+/// Reads a DAT on a worker thread (or takes what was kept of it while it and
+/// the list are unchanged, see DatKeptCopy.h) and builds there the library
+/// of the list's archives with what the gamelist.xml said already. Its going stops the
 /// read and waits for the worker, which stops at the next element it reads.
 class DatReadInBackground final {
  public:

@@ -71,9 +71,13 @@ Metadata ReadGameListMetadata(const MetadataFiles& files, const std::string& rom
 bool AddDat(Metadata& meta, const std::string& dat, const ArchiveIndex& present, std::stop_token stop) {
   MetadataRead read = ReadDat(dat, present, stop);
   if (read.stopped) return false;
+  AddDatRead(meta, std::move(read));
+  return true;
+}
+
+void AddDatRead(Metadata& meta, MetadataRead read) {
   if (read.problem) meta.problems.push_back(std::move(*read.problem));
   for (auto& [archive, facts] : read.games) FillIn(meta.games[archive], std::move(facts));
-  return true;
 }
 
 void KeepShownFacts(Metadata& meta, const GameLibrary& before) {

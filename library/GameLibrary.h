@@ -51,6 +51,9 @@ Metadata ReadGameListMetadata(const MetadataFiles& files, const std::string& rom
 /// untouched, when the read was stopped through `stop`.
 bool AddDat(Metadata& meta, const std::string& dat, const ArchiveIndex& present, std::stop_token stop = {});
 
+/// AddDat of a DAT read already (or kept since its last read).
+void AddDatRead(Metadata& meta, MetadataRead read);
+
 /// Facts a library reads for a game when first asked for.
 class LaterFacts {
  public:

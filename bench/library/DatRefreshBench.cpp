@@ -1,11 +1,13 @@
 // The GUI thread's longest block while F5 reads the list again with a MAME
 // -listxml list of 250 MB as the DAT (make_mame_list.py), for a ROM folder of
 // 20,000 of its games, against F5 on the same folder without a DAT (the
-// floor), in turns. A 1 ms timer runs through each F5, from the key until
-// the DAT's names are in; its longest gap is the block. Each DAT round first
-// reads the list once, so that the F5 timed finds nothing changed.
+// floor), in turns; and F5 with the DAT's names kept from its last read. A
+// 1 ms timer runs through each F5, from the key until the DAT's names are
+// in; its longest gap is the block. Each round first reads the list once, so
+// that the F5 timed finds nothing changed.
 //   bench/library/make_mame_list.py /tmp/mame.xml 250
 //   QT_QPA_PLATFORM=offscreen taskset -c 0-7 scripts/run-isolated build/bin/zt-bench-dat-f5 /tmp/mame.xml [repetitions] [archives]
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "bench/common/Figures.h"
+#include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "tests/support/AppFixture.h"
 
 using namespace zt::test;
@@ -79,34 +83,49 @@ int main(int argc, char** argv) {
   if (!QTest::qWaitForWindowExposed(F_ZTMAN)) return 1;
   std::printf("F5 with a DAT of %s, %d archives, %d repetitions\n\n", dat.c_str(), count, reps);
 
-  const auto round = [&](const std::string& file) {
+  // The kept copy of the DAT's names (see library/DatKeptCopy.h) is made
+  // impossible by a folder in its place for the rounds that read the DAT.
+  const std::string kept = zt::platform::CacheDir() + "/dat-names";
+  const auto round = [&](const std::string& file, bool keep) {
+    QDir().rmpath(QString::fromStdString(kept));
+    std::remove(kept.c_str());
+    if (!keep) zt::platform::CreateDirs(kept);
     PresetSetting("DatFile", file);
-    TimedF5();  // the list as it will be found again
-    return TimedF5();
-  };
-  std::vector<double> ours, floor, ratio, names, handler;
-  for (int r = 0; r < reps; ++r) {
-    // Alternated, the floor first every other time.
-    F5Figures a, b;
-    if (r % 2) b = round("");
-    a = round(dat);
-    if (F_ZTMAN->Shelf().Size() == 0 || F_ZTMAN->Shelf().Title(0) == "g00000") {
+    TimedF5();  // the list as it will be found again (and its names kept)
+    const F5Figures f = TimedF5();
+    if (!file.empty() && (F_ZTMAN->Shelf().Size() == 0 || F_ZTMAN->Shelf().Title(0) == "g00000")) {
       std::fprintf(stderr, "the DAT gave no names\n");
-      return 1;
+      std::exit(1);
     }
-    if (r % 2 == 0) b = round("");
-    ours.push_back(a.longestMs);
-    floor.push_back(b.longestMs);
-    ratio.push_back(a.longestMs / b.longestMs);
-    names.push_back(a.namesMs);
-    handler.push_back(a.handlerMs);
+    return f;
+  };
+  std::vector<double> ours, floor, ratio, names, handler, keptBlock, keptNames;
+  for (int r = 0; r < reps; ++r) {
+    // In turns, each of the three first once in three.
+    F5Figures read, plain, fromCopy;
+    for (int k = 0; k < 3; ++k) {
+      switch ((r + k) % 3) {
+        case 0: read = round(dat, false); break;
+        case 1: plain = round("", false); break;
+        default: fromCopy = round(dat, true); break;
+      }
+    }
+    ours.push_back(read.longestMs);
+    floor.push_back(plain.longestMs);
+    ratio.push_back(read.longestMs / plain.longestMs);
+    names.push_back(read.namesMs);
+    handler.push_back(read.handlerMs);
+    keptBlock.push_back(fromCopy.longestMs);
+    keptNames.push_back(fromCopy.namesMs);
   }
   std::printf("| what | min | median | max |\n|---|---|---|---|\n");
-  zt::bench::Row("GUI thread's longest block, F5 with the DAT, ms", ours);
+  zt::bench::Row("GUI thread's longest block, F5 reading the DAT, ms", ours);
   zt::bench::Row("the same, F5 without a DAT, ms", floor);
-  zt::bench::Row("ratio, with / without", ratio);
+  zt::bench::Row("ratio, reading the DAT / without", ratio);
   zt::bench::Row("F5 until the DAT's names are in, ms", names);
-  zt::bench::Row("the F5 handler alone, with the DAT, ms", handler);
+  zt::bench::Row("the F5 handler alone, reading the DAT, ms", handler);
+  zt::bench::Row("GUI thread's longest block, F5 with the DAT's names kept, ms", keptBlock);
+  zt::bench::Row("F5 until the kept names are in, ms", keptNames);
   windows.Shutdown();
   return 0;
 }

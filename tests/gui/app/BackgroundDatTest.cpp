@@ -9,6 +9,7 @@
 #include <thread>
 #include "library/MetadataRead.h"
 #include "platform/FileNames.h"
+#include "platform/Paths.h"
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
 #include "tests/gui/app/RomFolderFixture.h"
@@ -90,6 +91,9 @@ class BackgroundDat : public RomFolderTest {
     QCursor::setPos(0, 0);
     std::remove(zt::library::PlayRecordPath().c_str());
     for (int n = 0; n < kMachines; n += kStep) AddRom("g" + std::to_string(n) + ".zip");
+    // These tests time reads of the DAT itself: a folder in the kept copy's
+    // place keeps the worker from taking the names kept since the last read.
+    ASSERT_TRUE(zt::platform::CreateDirs(zt::platform::CacheDir() + "/dat-names"));
   }
   static void ShowActive() {
     F_ZTMAN->show();

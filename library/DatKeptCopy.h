@@ -1,0 +1,36 @@
+#pragma once
+// What a DAT said of the ROM folder's archives, kept between runs
+// ($XDG_CACHE_HOME/zentrox-manager/dat-names) so that a DAT and a list that
+// have not changed are not read again at each start.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "library/MetadataRead.h"
+
+namespace zt::library {
+
+/// The DAT file as it is now: which file, its size and its times.
+struct DatStamp {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t modifiedNs = 0, changedNs = 0;
+};
+
+/// The stamp of the file at `dat` (links followed), or nothing when it is no
+/// regular file, or when it changed too lately for its times to tell a
+/// change within the same tick of the file system's clock from none.
+std::optional<DatStamp> StampOfDat(const std::string& dat);
+
+/// The games kept for exactly `archives` (the list's names in its order)
+/// from the DAT at `dat`, when it still has the stamp `now`; else nothing.
+std::optional<MetadataRead> LoadKeptDat(const std::string& dat, const DatStamp& now,
+                                        const std::vector<std::string>& archives);
+
+/// Keeps what `read` (an undamaged read of `dat`, begun with the file at
+/// `stamp`) says of `archives`, in place of what was kept; a failure only
+/// means the next start reads the DAT.
+void KeepDat(const std::string& dat, const DatStamp& stamp, const std::vector<std::string>& archives,
+             const MetadataRead& read);
+
+} // namespace zt::library
