@@ -111,7 +111,6 @@ void TF_ZTMAN::CreateControls() {
   L_Details->setFont(fw::SansFont(11, true));
   L_Details->setMaximumWidth(250);
   L_Details->hide();
-  SetDetailsColours(L_Details, QColor(0, 255, 0), QColor(255, 0, 0));
   detailsTimer_ = new QTimer(this);
   detailsTimer_->setSingleShot(true);
   detailsTimer_->setInterval(1000);
@@ -508,6 +507,12 @@ void TF_ZTMAN::SelectionMoved() {
 void TF_ZTMAN::ShowDetails() {
   const int game = SelectedGame();
   if (game < 0) return;
+  // Styled when first shown: a style sheet brings a style of its own and
+  // its parser, which a window that never shows the panel does without.
+  if (!detailsStyled_) {
+    SetDetailsColours(L_Details, detailsText_, detailsFrame_);
+    detailsStyled_ = true;
+  }
   L_Details->setText(QString::fromStdString(shelf_->DetailsText(game)));
   L_Details->adjustSize();
   const QRect thumb = canvas_->ImgSnap->geometry();
@@ -548,5 +553,7 @@ void TF_ZTMAN::ApplySkinLook(const SkinLook& look) {
   // The label is transparent: its colour is kept, not shown.
   SetPaletteColor(L_T, QPalette::Window, look.colours->romCount);
   column_->SetColours(look.colours->title, look.colours->titleActive);
-  SetDetailsColours(L_Details, look.colours->romCount, look.colours->title);
+  detailsText_ = look.colours->romCount;
+  detailsFrame_ = look.colours->title;
+  if (detailsStyled_) SetDetailsColours(L_Details, detailsText_, detailsFrame_);
 }

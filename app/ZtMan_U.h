@@ -219,6 +219,9 @@ class TF_ZTMAN final : public fw::TForm {
   bool shelfStored_ = false;  // the settings hold the view and the game already
   std::unique_ptr<GameShelf> shelf_;
   QTimer* detailsTimer_ = nullptr;
+  // The details panel's colours (the skin's), set on it when first shown.
+  QColor detailsText_{0, 255, 0}, detailsFrame_{255, 0, 0};
+  bool detailsStyled_ = false;
   std::unique_ptr<zt::gamepad::GamePads> pads_;
   bool painted_ = false;
   std::future<void> archiveLibrary_;  // loaded ahead of the first launch

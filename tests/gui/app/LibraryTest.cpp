@@ -374,4 +374,28 @@ TEST_F(Library, TheDetailsPanelAfterASecondOrAtOnceOnF1) {
   F_ZTMAN->hide();
 }
 
+TEST_F(Library, TheDetailsPanelShowsInTheSkinsColoursAlsoWhenTheSkinCameBeforeIt) {
+  WriteGameList();
+  ProgramWindows windows;
+  ShowActive();
+  // Not styled before it first shows (a style sheet has a style of its own).
+  EXPECT_TRUE(F_ZTMAN->L_Details->styleSheet().isEmpty());
+  SkinLook look;
+  look.colours = SkinColours{QColor("#123456"), QColor("#654321"), QColor("#ffffff"), {}, {}, {}};
+  F_ZTMAN->ApplySkinLook(look);
+  Select("mslug.zip");
+  QTest::keyClick(F_ZTMAN, Qt::Key_F1);
+  ASSERT_TRUE(F_ZTMAN->L_Details->isVisible());
+  const auto styled = [](const char* text, const char* frame) {
+    const QString sheet = F_ZTMAN->L_Details->styleSheet();
+    return sheet.contains(QString("color: ") + text) && sheet.contains(QString("solid ") + frame);
+  };
+  EXPECT_TRUE(styled("#123456", "#654321")) << F_ZTMAN->L_Details->styleSheet().toStdString();
+  // A skin applied while it is up recolours it.
+  look.colours = SkinColours{QColor("#abcdef"), QColor("#fedcba"), QColor("#ffffff"), {}, {}, {}};
+  F_ZTMAN->ApplySkinLook(look);
+  EXPECT_TRUE(styled("#abcdef", "#fedcba")) << F_ZTMAN->L_Details->styleSheet().toStdString();
+  F_ZTMAN->hide();
+}
+
 } // namespace
