@@ -88,6 +88,29 @@ void ThrowCommandFailure(const std::string& reasonFile) {
   throw fw::Exception(reason.empty() ? std::string("command.com could not run the batch file") : reason);
 }
 
+// The launcher set to run the batch file in the work folder.
+void SetCommand(TAppExec& exec) {
+  exec.SetExeName(kCommand);
+  exec.SetExePath(WorkDir);
+}
+
+// The batch file's command started ahead of its run, so that its own start
+// takes no time between the archives and the emulator; on every other way
+// out it ends without doing anything.
+class CommandAhead final {
+ public:
+  explicit CommandAhead(TAppExec& exec) : exec_(exec) {
+    SetCommand(exec_);
+    exec_.StartAhead();
+  }
+  ~CommandAhead() { exec_.DropAhead(); }
+  CommandAhead(const CommandAhead&) = delete;
+  CommandAhead& operator=(const CommandAhead&) = delete;
+
+ private:
+  TAppExec& exec_;
+};
+
 // The emulator's init data kept on a worker while the screenshots are
 // harvested, so that the settings file and the screenshots are made durable
 // at the same time; Finish() shows a failure, and is waited for on every way out.
@@ -135,6 +158,9 @@ void Launch::Run() {
   host_.ResetHighlight();
   host_.CheckWorkFolder();
   if (WorkDir.empty()) throw fw::Exception("There is no work folder to unpack the game into");
+  // The ROM set's one pool of workers has the small archives done alongside
+  // from here on; nothing is put in place before each archive's step below.
+  const ArchivesAhead ahead(host_.Unzip(), {{ZTzip, WorkDir}, {BiosZip, WorkDir}, {romPath_, WorkDir + "/Jashugan"}});
   // A run that never ended (the program killed, or a folder taken over from
   // one) left init data and screenshots that this run would overwrite.
   KeepLeftovers(WorkDir, SnapShotDir);
@@ -164,10 +190,10 @@ bool Launch::ExtractAndRun() {
     fw::ShowMessage(" Zentrox Archive Not Found! ");
     return false;
   }
-  // The ROM set's one pool of workers has the small archives done alongside;
-  // the steps below still see each archive put in place in its turn.
+  TAppExec& exec = host_.Exec();
+  // command.com starts now, and waits at its gate while the archives unpack.
+  const CommandAhead command(exec);
   const std::string gameDir = WorkDir + "/Jashugan";
-  const ArchivesAhead ahead(unzip, {{ZTzip, WorkDir}, {BiosZip, WorkDir}, {romPath_, gameDir}});
   Extract(unzip, ZTzip, WorkDir, "emulator archive");
   // Fails when a "zentrox.exe" is there already; the older one is then run.
   if (pf::FileExists(WorkDir + "/zenbeta.exe")) pf::RenameNoReplace(WorkDir + "/zenbeta.exe", WorkDir + "/zentrox.exe");
@@ -197,12 +223,10 @@ bool Launch::ExtractAndRun() {
 
   // The snapshot folder's numbers are read while the game runs, for its harvest.
   if (pf::DirExists(SnapShotDir)) host_.State().snapshots.ReadAhead(pf::ResolveCase(SnapShotDir));
-  TAppExec& exec = host_.Exec();
   const std::string reasonFile = WorkDir + kReasonFile;
   pf::DeleteFileNormal(reasonFile);
   Step(std::string("Running \"") + kCommand + "\" in " + WorkDir + " failed", [&] {
-    exec.SetExeName(kCommand);
-    exec.SetExePath(WorkDir);
+    SetCommand(exec);
     run_.started = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
     const auto began = std::chrono::steady_clock::now();

@@ -102,11 +102,27 @@ const char* WindowStateName(uint16_t showCode) {
 
 } // namespace
 
+// How long a command started ahead is given to end by itself once its gate closes.
+constexpr int kAheadEndMs = 1000;
+
+// A command started ahead, held at its start gate until RunExe opens it,
+// with what it was started for.
+struct TAppExec::Ahead {
+  zt::platform::ChildProcess child;
+  zt::platform::StartGate gate;
+  std::string commandLine;
+  std::string folder;
+  int nice = 0;
+  uint16_t showCode = 1;
+};
+
 TAppExec::TAppExec(QObject* owner) : QObject(owner) {
   SetLanguage(lgFrench);
 }
 
-TAppExec::~TAppExec() = default;
+TAppExec::~TAppExec() {
+  DropAhead();
+}
 
 void TAppExec::SetExePath(const std::string& value) {
   if (value == exePath_) return;
@@ -161,6 +177,7 @@ std::string TAppExec::TextForCode(int32_t code) {
 
 void TAppExec::AskToStop() {
   stopAsked_ = true;
+  DropAhead();
   if (waitingFor_ > 0) zt::platform::EndSignals::AskGroupToEnd(waitingFor_);
 }
 
@@ -188,8 +205,71 @@ std::string ChildFolder(const std::string& path) {
 
 } // namespace
 
+TAppExec::Spawned TAppExec::Start(const std::string& commandLine, const std::string& folder, int gate) {
+  using namespace zt::platform;
+  const std::vector<std::string> args = SplitCommandLine(commandLine);
+  Spawned started;
+  const std::string name = args.empty() ? std::string() : args.front();
+  // A relative path names a file in the child's folder, as it would after a chdir.
+  const bool relative = !folder.empty() && name.find('/') != std::string::npos && name.front() != '/';
+  const std::string program = FindProgram(relative ? folder + "/" + name : name, started.err);
+  if (program.empty()) return started;
+
+  SpawnOptions options;
+  options.program = program;
+  options.args = args;
+  options.folder = folder;
+  options.setNice = true;
+  options.nice = NiceValue(priorityClass_);
+  options.newSession = true;
+  options.env.emplace_back("ZT_WINDOW_STATE", WindowStateName(showCode_));
+  options.gate = gate;
+  ChildProcess::Spawn(options, started.child, started.err);
+  return started;
+}
+
+void TAppExec::StartAhead() {
+  DropAhead();
+  if (stopAsked_ || CommandLine().size() > MaxCommandLine) return;
+  auto ahead = std::make_unique<Ahead>();
+  ahead->commandLine = CommandLine();
+  ahead->nice = NiceValue(priorityClass_);
+  ahead->showCode = showCode_;
+  int err = 0;
+  try {
+    ahead->folder = changeDir_ && !exePath_.empty() ? ChildFolder(exePath_) : std::string();
+  } catch (const EAppExecChDir&) {
+    return;  // RunExe tells it
+  }
+  if (!ahead->gate.Make(err)) return;
+  Spawned started = Start(ahead->commandLine, ahead->folder, ahead->gate.ChildEnd());
+  ahead->gate.ChildStarted();
+  if (!started.child.Running()) return;
+  ahead->child = std::move(started.child);
+  ahead_ = std::move(ahead);
+}
+
+void TAppExec::DropAhead() {
+  if (!ahead_) return;
+  const std::unique_ptr<Ahead> ahead = std::move(ahead_);
+  // At its gate it ends as the gate closes; one that does not wait there (a
+  // program that knows no gate) is asked to end after a moment. Either has
+  // ended when this returns.
+  ahead->gate.Close();
+  int exitCode = 0, err = 0;
+  if (ahead->child.WaitUpTo(kAheadEndMs, exitCode, err) || err != 0) return;
+  zt::platform::EndSignals::AskGroupToEnd(ahead->child.Pid());
+  ahead->child.Wait(exitCode, err);
+}
+
 void TAppExec::RunExe() {
   using namespace zt::platform;
+  // A command started ahead ends unrun unless it is this run's, also when
+  // this run fails to start.
+  struct DropOnExit {
+    TAppExec& exec;
+    ~DropOnExit() { exec.DropAhead(); }
+  } drop{*this};
   const std::string commandLine = CommandLine();
   if (commandLine.size() > MaxCommandLine) {
     errNo_ = -1;
@@ -201,28 +281,25 @@ void TAppExec::RunExe() {
   const std::string folder = changeDir_ && !exePath_.empty() ? ChildFolder(exePath_) : std::string();
 
   errNo_ = 0;
+  ChildProcess child;
+  int err = 0;
+  if (ahead_ && !stopAsked_ && ahead_->commandLine == commandLine && ahead_->folder == folder &&
+      ahead_->nice == NiceValue(priorityClass_) && ahead_->showCode == showCode_ && ahead_->gate.Open(err))
+    child = std::move(ahead_->child);
+  DropAhead();
   const std::vector<std::string> args = SplitCommandLine(commandLine);
   const std::string name = args.empty() ? std::string() : args.front();
-  int err = 0;
-  // A relative path names a file in the child's folder, as it would after a chdir.
-  const bool relative = !folder.empty() && name.find('/') != std::string::npos && name.front() != '/';
-  const std::string program = FindProgram(relative ? folder + "/" + name : name, err);
   auto fail = [&](int e) {
     errNo_ = Win32Error(e);
     throw EAppExecWinExec(FailureText(ErrNoText(), name, e));
   };
-  if (program.empty()) fail(err);
-
-  SpawnOptions options;
-  options.program = program;
-  options.args = args;
-  options.folder = folder;
-  options.setNice = true;
-  options.nice = NiceValue(priorityClass_);
-  options.newSession = true;
-  options.env.emplace_back("ZT_WINDOW_STATE", WindowStateName(showCode_));
-  ChildProcess child;
-  if (!ChildProcess::Spawn(options, child, err)) fail(err);
+  // Not started ahead, or ended before its gate opened: started now.
+  if (!child.Running()) {
+    Spawned started = Start(commandLine, folder);
+    if (!started.child.Running()) fail(started.err);
+    child = std::move(started.child);
+  }
+  err = 0;
   if (!wait_) {
     child.Release();  // runs on; reaped in the background when it ends
     return;

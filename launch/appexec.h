@@ -4,10 +4,12 @@
 // while the GUI thread keeps dispatching its events.
 #include <QObject>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/Exceptions.h"
+#include "platform/Process.h"
 
 enum TPriorClass { pcHigh, pcIdle, pcNormal, pcRealtime };
 enum TLanguage { lgFrench, lgEnglish, lgItaliano };
@@ -77,8 +79,22 @@ class TAppExec final : public QObject {
   std::string CommandLine() const;
 
   /// Starts the command; with Wait, returns when it has ended (ErrNo = exit code).
-  /// Raises EAppExecChDir or EAppExecWinExec.
+  /// Raises EAppExecChDir or EAppExecWinExec. A command started ahead for
+  /// the same command line, folder, priority and window state is let go on
+  /// instead of started.
   void RunExe();
+
+  /// Starts the command now for a program that waits at its start gate
+  /// (command.com does, see platform::WaitAtStartGate), so that its own
+  /// start-up is done by the time RunExe lets it go on. Raises nothing: a
+  /// command that cannot be started ahead is started, or its failure told,
+  /// by RunExe.
+  void StartAhead();
+
+  /// Ends a command started ahead and not yet run: its gate closes
+  /// unopened, it is asked to end, and it has ended without doing anything
+  /// when this returns.
+  void DropAhead();
 
   /// Asks the command being waited for to end, and any that RunExe starts
   /// from now on at once: the program is ending. The wait goes on until it has.
@@ -107,4 +123,14 @@ class TAppExec final : public QObject {
   int lastPid_ = 0;  // the process last waited for
   int waitingFor_ = 0;    // the process being waited for, 0 when none
   bool stopAsked_ = false;
+  struct Ahead;
+  std::unique_ptr<Ahead> ahead_;
+
+  // A child started for `commandLine` in `folder` (at `gate` when one is
+  // given); without a running child, `err` tells why.
+  struct Spawned {
+    zt::platform::ChildProcess child;
+    int err = 0;
+  };
+  Spawned Start(const std::string& commandLine, const std::string& folder, int gate = -1);
 };

@@ -1,9 +1,11 @@
 #include "platform/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -104,15 +106,21 @@ struct ChildPlan {
   int nice = 0;
   int currentNice = 0;
   int maxFd = 1024;
+  int gate = -1;  // becomes the child's descriptor 3
 };
+
+bool NamesVariable(const std::string& entry, const std::string& name) {
+  return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+}
 
 std::vector<std::string> BuildEnvironment(const std::vector<std::pair<std::string, std::string>>& extra) {
   std::vector<std::string> out;
   for (char** e = environ; e && *e; ++e) {
     const std::string entry(*e);
-    bool replaced = false;
+    // A gate is named to a child only when it is given one.
+    bool replaced = NamesVariable(entry, kStartGateVariable);
     for (const auto& [name, value] : extra) {
-      if (entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=') {
+      if (NamesVariable(entry, name)) {
         replaced = true;
         break;
       }
@@ -149,9 +157,11 @@ void CloseFrom(int first, int last, int maxFd) {
       if (::setpriority(PRIO_PROCESS, 0, v) == 0 || v >= plan.currentNice) break;
     }
   }
-  // No descriptors are inherited besides the standard three.
-  if (errFd > 3) CloseFrom(3, errFd - 1, plan.maxFd);
-  CloseFrom(errFd < 3 ? 3 : errFd + 1, INT_MAX, plan.maxFd);
+  // No descriptors are inherited besides the standard three (and the gate
+  // as descriptor 3; the error pipe lies above it then).
+  const int first = plan.gate >= 0 && ::dup2(plan.gate, 3) == 3 ? 4 : 3;
+  if (errFd > first) CloseFrom(first, errFd - 1, plan.maxFd);
+  CloseFrom(errFd < first ? first : errFd + 1, INT_MAX, plan.maxFd);
 
   if (!plan.folder || ::chdir(plan.folder) == 0) ::execve(plan.program, plan.argv.data(), plan.envp.data());
   const int e = errno;
@@ -179,7 +189,8 @@ pid_t SpawnChild(const ChildPlan& plan, int& err) {
   err = ::posix_spawnattr_setflags(&attr, flags);
   if (err == 0) err = ::posix_spawnattr_setsigdefault(&attr, &all);
   if (err == 0) err = ::posix_spawnattr_setsigmask(&attr, &none);
-  if (err == 0) err = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (err == 0 && plan.gate >= 0) err = ::posix_spawn_file_actions_adddup2(&actions, plan.gate, 3);
+  if (err == 0) err = ::posix_spawn_file_actions_addclosefrom_np(&actions, plan.gate >= 0 ? 4 : 3);
   if (err == 0 && plan.folder) err = ::posix_spawn_file_actions_addchdir_np(&actions, plan.folder);
   pid_t pid = -1;
   if (err == 0) err = ::posix_spawn(&pid, plan.program, &actions, &attr, plan.argv.data(), plan.envp.data());
@@ -197,6 +208,14 @@ pid_t ForkChild(const ChildPlan& plan, int& err) {
   }
   UniqueFd readEnd(fds[0]);
   UniqueFd writeEnd(fds[1]);
+  // The gate takes descriptor 3 in the child: the error pipe must lie above it.
+  if (plan.gate >= 0 && writeEnd.get() <= 3) {
+    writeEnd = UniqueFd(::fcntl(writeEnd.get(), F_DUPFD_CLOEXEC, 4));
+    if (!writeEnd) {
+      err = errno;
+      return -1;
+    }
+  }
 
   const pid_t pid = ::fork();
   if (pid < 0) {
@@ -425,7 +444,9 @@ bool ChildProcess::Spawn(const SpawnOptions& options, ChildProcess& child, int& 
     return false;
   }
   ChildPlan plan;
-  plan.envStore = BuildEnvironment(options.env);
+  std::vector<std::pair<std::string, std::string>> env = options.env;
+  if (options.gate >= 0) env.emplace_back(kStartGateVariable, "3");
+  plan.envStore = BuildEnvironment(env);
   for (const std::string& a : options.args) plan.argv.push_back(const_cast<char*>(a.c_str()));
   plan.argv.push_back(nullptr);
   for (const std::string& e : plan.envStore) plan.envp.push_back(const_cast<char*>(e.c_str()));
@@ -441,6 +462,7 @@ bool ChildProcess::Spawn(const SpawnOptions& options, ChildProcess& child, int& 
   plan.maxFd = openMax > 0 && openMax < 65536 ? static_cast<int>(openMax) : 65536;
 
   plan.folder = options.folder.empty() ? nullptr : options.folder.c_str();
+  plan.gate = options.gate;
 
   // posix_spawn starts the child without copying this process's page tables.
   // It cannot set a nice value, but Linux keeps one per thread and a child
@@ -579,6 +601,16 @@ bool ChildProcess::Wait(int& exitCode, int& err) {
   return true;
 }
 
+bool ChildProcess::WaitUpTo(int milliseconds, int& exitCode, int& err) {
+  if (TryReap(exitCode, err) || err != 0) return err == 0;
+  pollfd ready{ReadyFd(), POLLIN, 0};
+  int r;
+  do {
+    r = ::poll(&ready, 1, milliseconds);
+  } while (r < 0 && errno == EINTR);
+  return r > 0 && TryReap(exitCode, err);
+}
+
 void ChildProcess::Release() {
   if (watch_) {
     // The watcher thread reaps the child by itself; it keeps its own share of the state.
@@ -590,6 +622,78 @@ void ChildProcess::Release() {
   if (pidfd_ >= 0) ::close(pidfd_);
   pidfd_ = -1;
   pid_ = -1;
+}
+
+StartGate::~StartGate() {
+  ChildStarted();
+  Close();
+}
+
+bool StartGate::Make(int& err) {
+  Close();
+  ChildStarted();
+  // A socket pair, not a pipe: telling a child that has ended raises no SIGPIPE here.
+  int fds[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+    err = errno;
+    return false;
+  }
+  UniqueFd childEnd(fds[0]);
+  UniqueFd ownEnd(fds[1]);
+  // Descriptor 3 is where the child finds its end: a copy from it would be
+  // a no-op that left the end closing on exec.
+  if (childEnd.get() <= 3) childEnd = UniqueFd(::fcntl(childEnd.get(), F_DUPFD_CLOEXEC, 4));
+  if (!childEnd) {
+    err = errno;
+    return false;
+  }
+  childEnd_ = childEnd.Release();
+  ownEnd_ = ownEnd.Release();
+  err = 0;
+  return true;
+}
+
+void StartGate::ChildStarted() {
+  if (childEnd_ >= 0) ::close(childEnd_);
+  childEnd_ = -1;
+}
+
+bool StartGate::Open(int& err) {
+  err = 0;
+  if (ownEnd_ < 0) {
+    err = EBADF;
+    return false;
+  }
+  const char go = 1;
+  ssize_t n;
+  do {
+    n = ::send(ownEnd_, &go, 1, MSG_NOSIGNAL);
+  } while (n < 0 && errno == EINTR);
+  if (n != 1) err = n < 0 ? errno : EPIPE;
+  Close();
+  return err == 0;
+}
+
+void StartGate::Close() {
+  if (ownEnd_ >= 0) ::close(ownEnd_);
+  ownEnd_ = -1;
+}
+
+GateResult WaitAtStartGate() {
+  const char* variable = std::getenv(kStartGateVariable);
+  if (!variable) return GateResult::NoGate;
+  const std::string named = variable;
+  ::unsetenv(kStartGateVariable);
+  char* end = nullptr;
+  const long fd = std::strtol(named.c_str(), &end, 10);
+  if (named.empty() || *end != '\0' || fd < 3 || fd > INT_MAX) return GateResult::Closed;
+  char go = 0;
+  ssize_t n;
+  do {
+    n = ::read(static_cast<int>(fd), &go, 1);
+  } while (n < 0 && errno == EINTR);
+  ::close(static_cast<int>(fd));
+  return n == 1 ? GateResult::Opened : GateResult::Closed;
 }
 
 } // namespace zt::platform

@@ -57,7 +57,48 @@ struct SpawnOptions {
   bool newSession = false;         // setsid() in the child
   std::vector<std::pair<std::string, std::string>> env;  // variables added or replaced
   bool usePidfd = true;            // false forces the watcher-thread wait (tests)
+  int gate = -1;                   // a StartGate's ChildEnd(): the child waits at it
 };
+
+/// The variable that names a child's start gate descriptor to it.
+inline constexpr const char* kStartGateVariable = "ZT_START_GATE";
+
+/// The gate at which a child started ahead waits (SpawnOptions::gate): a
+/// socket pair whose one end the child gets as descriptor 3, named in
+/// kStartGateVariable. Open() lets the child go on; a gate closed unopened
+/// (Close(), the gate destroyed, this process ended) tells it to end
+/// without doing anything.
+class StartGate final {
+ public:
+  StartGate() = default;
+  ~StartGate();
+  StartGate(const StartGate&) = delete;
+  StartGate& operator=(const StartGate&) = delete;
+
+  /// Makes the socket pair. False with `err` (an errno value).
+  bool Make(int& err);
+  /// The descriptor to pass as SpawnOptions::gate; -1 before Make.
+  int ChildEnd() const { return childEnd_; }
+  /// Closes this process's copy of the child's end once the child has its own.
+  void ChildStarted();
+  /// Lets the child go on. False with `err` when it could not be told.
+  bool Open(int& err);
+  /// Closes the gate unopened: the child ends.
+  void Close();
+
+ private:
+  int childEnd_ = -1;
+  int ownEnd_ = -1;
+};
+
+/// What a program started at a gate found there.
+enum class GateResult { NoGate, Opened, Closed };
+
+/// For a program that may be started ahead: waits at the start gate its
+/// starter gave it, if any, and forgets the gate (its descriptor closed, the
+/// variable removed, so that nothing this program starts inherits either).
+/// A gate named but not readable counts as closed.
+GateResult WaitAtStartGate();
 
 /// A started child process. Move-only. It becomes readable on ReadyFd() when
 /// the child has ended, so an event loop can sleep until then. A child that is
@@ -91,6 +132,11 @@ class ChildProcess final {
 
   /// Blocks until the child has ended and reaps it. False with `err` on failure.
   bool Wait(int& exitCode, int& err);
+
+  /// Wait for at most `milliseconds` (an interrupted wait ends early):
+  /// true once the child has ended and is reaped; false while it runs on
+  /// (`err` 0) or on failure.
+  bool WaitUpTo(int milliseconds, int& exitCode, int& err);
 
   /// Lets the child run on; it is reaped in the background when it ends.
   void Release();

@@ -3,9 +3,13 @@
 #include <iostream>
 #include <string>
 
+#include "platform/Process.h"
 #include "tools/command_com/Interpreter.h"
 
 int main(int argc, char** argv) {
+  // Started ahead of its run, it waits here, its own start-up done; a gate
+  // closed unopened means the run was given up.
+  if (zt::platform::WaitAtStartGate() == zt::platform::GateResult::Closed) return 0;
   int i = 1;
   while (i < argc && std::string(argv[i]) != "/C" && std::string(argv[i]) != "/c") ++i;
   if (i >= argc) {

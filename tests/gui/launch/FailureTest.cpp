@@ -76,6 +76,29 @@ INSTANTIATE_TEST_SUITE_P(
                     kEmulatorAndBios}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LaunchTest, ALaunchThatStopsAfterItsCommandWasStartedRunsNoBatchFile) {
+  StartWindows();
+  Launch();
+  ASSERT_EQ(Runs().size(), 1u);
+  ASSERT_EQ(dialogs->boxes.size(), 0u) << dialogs->boxes.front().text;
+  // The last launch's batch file is still there; the command started for
+  // this launch while its archives unpack must never get to run it.
+  ASSERT_TRUE(fs::exists(Work() + "/ZtMan.BaT"));
+  for (const std::string& stop : {std::string("rom"), std::string("damaged")}) {
+    SCOPED_TRACE(stop);
+    dialogs->Clear();
+    if (stop == "rom") {
+      fs::remove(romZip);
+    } else {
+      PutFile(romZip, "PK\x03\x04 this is not a zip archive at all");
+    }
+    Launch();
+    EXPECT_EQ(dialogs->boxes.size(), 1u);
+    EXPECT_EQ(Runs().size(), 1u);
+    EXPECT_TRUE(F_ZTMAN->isEnabled());
+  }
+}
+
 TEST_F(LaunchTest, ADamagedRomArchiveGivesTheErrorBoxNamingItAndEnablesTheWindow) {
   PresetData("untouched");
   StartWindows();

@@ -243,6 +243,66 @@ TEST(AppExec, WithoutWaitRunExeReturnsAtOnceWithErrNoZero) {
   EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(done); })) << "the child did not run on";
 }
 
+TEST(AppExec, ACommandStartedAheadIsTheOneRunExeLetsGoOn) {
+  TempFolder dir;
+  const std::string log = dir / "log";
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("gate " + log));
+  exec.SetExePath(dir.path());
+  exec.StartAhead();
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 3);
+  // One child ran, and it was the one waiting at its gate.
+  EXPECT_EQ(ReadFile(log), "opened\n");
+}
+
+struct AheadChange {
+  const char* what;
+  void (*change)(TAppExec& exec, const TempFolder& dir);
+};
+
+class AppExecAheadChanged : public ::testing::TestWithParam<AheadChange> {};
+
+TEST_P(AppExecAheadChanged, EndsTheCommandStartedAheadUnrunAndStartsAnother) {
+  TempFolder dir;
+  std::filesystem::create_directory(dir / "other");
+  const std::string log = dir / "log";
+  TAppExec exec;
+  exec.SetWait(true);
+  exec.SetExeName(Probe("gate " + log));
+  exec.SetExePath(dir.path());
+  exec.StartAhead();
+  GetParam().change(exec, dir);
+  exec.RunExe();
+  EXPECT_EQ(exec.ErrNo(), 3);
+  EXPECT_EQ(ReadFile(log), "closed\nno gate\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppExec, AppExecAheadChanged,
+    ::testing::Values(AheadChange{"CommandLine", [](TAppExec& e, const TempFolder&) { e.SetExeParams({"x"}); }},
+                      AheadChange{"Folder", [](TAppExec& e, const TempFolder& d) { e.SetExePath(d / "other"); }},
+                      AheadChange{"WindowState", [](TAppExec& e, const TempFolder&) { e.SetWindowState(wsMaximized); }},
+                      AheadChange{"Priority", [](TAppExec& e, const TempFolder&) { e.SetPriorityClass(pcIdle); }}),
+    [](const ::testing::TestParamInfo<AheadChange>& info) { return std::string(info.param.what); });
+
+TEST(AppExec, ACommandStartedAheadHasEndedUnrunOnceDroppedStoppedOrFreed) {
+  TempFolder dir;
+  const std::string log = dir / "log";
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(way);
+    std::filesystem::remove(log);
+    auto exec = std::make_unique<TAppExec>();
+    exec->SetExeName(Probe("gate " + log));
+    exec->StartAhead();
+    if (way == 0) exec->DropAhead();
+    if (way == 1) exec->AskToStop();
+    if (way == 2) exec.reset();
+    EXPECT_EQ(ReadFile(log), "closed\n");
+  }
+}
+
 TEST(AppExec, ChangeDirGivesExePathToTheChildAndLeavesOurFolderAlone) {
   TempFolder dir;
   KeepCurrentFolder keep;

@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include "platform/Paths.h"
@@ -169,6 +171,17 @@ class ChildTest : public ::testing::TestWithParam<bool> {
     o.args = args;
     o.usePidfd = GetParam();
     return o;
+  }
+  // The probe started at `gate` (made here): by fork() when `changeNice`,
+  // which raises the nice value, else by posix_spawn.
+  void SpawnAtGate(std::vector<std::string> args, bool changeNice, StartGate& gate, ChildProcess& child) {
+    int err = 0;
+    ASSERT_TRUE(gate.Make(err)) << err;
+    SpawnOptions o = Probe(std::move(args));
+    o.setNice = true;
+    o.nice = changeNice ? 19 : ::getpriority(PRIO_PROCESS, 0);
+    o.gate = gate.ChildEnd();
+    ASSERT_TRUE(ChildProcess::Spawn(o, child, err)) << err;
   }
   TempFolder dir;
 };
@@ -362,6 +375,84 @@ TEST_P(ChildTest, BothWaysOfStartingGiveAFreshChildInItsOwnFolder) {
   ::sigaction(SIGUSR2, &previous, nullptr);
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   EXPECT_EQ(std::filesystem::current_path(), here) << "only the child changes its folder";
+}
+
+TEST_P(ChildTest, AChildAtAStartGateGoesOnWhenItOpensAndEndsUnrunWhenItCloses) {
+  // posix_spawn when the nice value stays, fork() when it goes up.
+  for (const bool changeNice : {false, true}) {
+    for (const bool open : {true, false}) {
+      SCOPED_TRACE(std::string(changeNice ? "fork, " : "posix_spawn, ") + (open ? "opened" : "closed"));
+      const std::string log = dir / "log";
+      std::filesystem::remove(log);
+      StartGate gate;
+      ChildProcess child;
+      ASSERT_NO_FATAL_FAILURE(SpawnAtGate({"gate", log}, changeNice, gate, child));
+      gate.ChildStarted();
+      int err = 0;
+      if (open) {
+        EXPECT_TRUE(gate.Open(err)) << err;
+      } else {
+        gate.Close();
+      }
+      int exitCode = -1;
+      ASSERT_TRUE(child.Wait(exitCode, err));
+      EXPECT_EQ(exitCode, open ? 3 : 0);
+      EXPECT_EQ(ReadFile(log), open ? "opened\n" : "closed\n");
+    }
+  }
+}
+
+TEST_P(ChildTest, TheGateIsTheChildsDescriptorThreeAndNoOtherReachesIt) {
+  FILE* leaked = std::fopen("/dev/null", "r");
+  for (const bool changeNice : {false, true}) {
+    SCOPED_TRACE(changeNice ? "fork" : "posix_spawn");
+    const std::string report = dir / "report";
+    StartGate gate;
+    ChildProcess child;
+    ASSERT_NO_FATAL_FAILURE(SpawnAtGate({"report", report}, changeNice, gate, child));
+    int err = 0;
+    int exitCode = -1;
+    ASSERT_TRUE(child.Wait(exitCode, err));
+    ASSERT_EQ(exitCode, 0);
+    // 0, 1, 2, the gate, the report file and the listing of /proc/self/fd itself.
+    EXPECT_EQ(ReadReport(report)["fds"], std::vector<std::string>{"0 1 2 3 4 5 "});
+  }
+  std::fclose(leaked);
+}
+
+TEST_P(ChildTest, AChildGivenNoGateIsToldOfNone) {
+  // As a program started at a gate itself would have it.
+  ::setenv(kStartGateVariable, "3", 1);
+  const std::string log = dir / "log";
+  ChildProcess child;
+  int err = 0;
+  const bool started = ChildProcess::Spawn(Probe({"gate", log}), child, err);
+  ::unsetenv(kStartGateVariable);
+  ASSERT_TRUE(started) << err;
+  int exitCode = -1;
+  ASSERT_TRUE(child.Wait(exitCode, err));
+  EXPECT_EQ(exitCode, 3);
+  EXPECT_EQ(ReadFile(log), "no gate\n");
+}
+
+TEST(WaitAtStartGate, ForgetsTheGateAndTakesOneNamedButNotThereAsClosed) {
+  ::unsetenv(kStartGateVariable);
+  EXPECT_EQ(WaitAtStartGate(), GateResult::NoGate);
+  for (const char* named : {"", "x", "2", "3x", "99999"}) {
+    ::setenv(kStartGateVariable, named, 1);
+    EXPECT_EQ(WaitAtStartGate(), GateResult::Closed) << named;
+    EXPECT_EQ(std::getenv(kStartGateVariable), nullptr) << named;
+  }
+  StartGate gate;
+  int err = 0;
+  ASSERT_TRUE(gate.Make(err)) << err;
+  const int fd = ::dup(gate.ChildEnd());
+  ASSERT_GE(fd, 0);
+  ::setenv(kStartGateVariable, std::to_string(fd).c_str(), 1);
+  ASSERT_TRUE(gate.Open(err)) << err;
+  EXPECT_EQ(WaitAtStartGate(), GateResult::Opened);
+  EXPECT_EQ(std::getenv(kStartGateVariable), nullptr);
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the gate's descriptor is closed";
 }
 
 TEST_P(ChildTest, AChildFolderThatIsMissingIsAStartFailure) {

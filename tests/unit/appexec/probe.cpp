@@ -5,6 +5,8 @@
 //   zt-appexec-probe signal N          ends itself with signal N
 //   zt-appexec-probe touch MS FILE     sleeps, then creates FILE
 //   zt-appexec-probe report FILE ...   writes what it was started with to FILE
+//   zt-appexec-probe gate FILE         waits at its start gate, appends what it
+//                                      found there to FILE, exits with 3 once let go on
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -16,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/Process.h"
 
 namespace {
 
@@ -54,6 +58,14 @@ int main(int argc, char** argv) {
     Sleep(argv[2]);
     std::ofstream(argv[3]) << "done\n";
     return 0;
+  }
+  if (mode == "gate") {
+    const zt::platform::GateResult found = zt::platform::WaitAtStartGate();
+    const char* name = found == zt::platform::GateResult::Opened   ? "opened"
+                       : found == zt::platform::GateResult::Closed ? "closed"
+                                                                   : "no gate";
+    std::ofstream(argv[2], std::ios::app) << name << '\n';
+    return found == zt::platform::GateResult::Closed ? 0 : 3;
   }
   if (mode == "report") {
     std::ofstream out(argv[2]);

@@ -179,4 +179,37 @@ TEST_F(CommandCom, TheProgramTakesSlashCInEitherCase) {
   EXPECT_NE(output.find("usage"), std::string::npos) << output;
 }
 
+TEST_F(CommandCom, TheProgramStartedAtAGateRunsTheBatchFileOnlyOnceItOpens) {
+  WriteFile(dir / "ZtMan.BaT", "@echo off\r\n" + dir / "mark.sh\r\n");
+  // The program it runs is told of no gate, and gets no descriptor of it.
+  WriteFile(dir / "mark.sh",
+            "#!/bin/sh\n[ -z \"${ZT_START_GATE+x}\" ] && [ ! -e /proc/$$/fd/3 ] || exit 9\n"
+            "echo ran >> \"$(dirname \"$0\")/ran\"\nexit 5\n",
+            std::filesystem::perms::owner_all);
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "opened" : "closed");
+    std::filesystem::remove(dir / "ran");
+    zt::platform::StartGate gate;
+    int err = 0;
+    ASSERT_TRUE(gate.Make(err)) << err;
+    zt::platform::SpawnOptions o;
+    o.program = std::string(std::getenv("ZT_BIN_DIR")) + "/command.com";
+    o.args = {"command.com", "/C", "ZtMan.BaT"};
+    o.folder = dir.path();
+    o.gate = gate.ChildEnd();
+    zt::platform::ChildProcess child;
+    ASSERT_TRUE(zt::platform::ChildProcess::Spawn(o, child, err)) << err;
+    gate.ChildStarted();
+    if (open) {
+      ASSERT_TRUE(gate.Open(err)) << err;
+    } else {
+      gate.Close();
+    }
+    int code = -1;
+    ASSERT_TRUE(child.Wait(code, err)) << err;
+    EXPECT_EQ(code, open ? 5 : 0);
+    EXPECT_EQ(std::filesystem::exists(dir / "ran"), open);
+  }
+}
+
 } // namespace
