@@ -138,6 +138,30 @@ TEST_F(BackgroundDat, TheWindowAnswersWhileALargeDatIsReadAndTheNamesFollow) {
   F_ZTMAN->hide();
 }
 
+// With a gamelist.xml too, its names show at once and come first; the DAT
+// fills in the rest when it is read.
+TEST_F(BackgroundDat, AGameListsNamesShowAtOnceAndTheDatsFollow) {
+  Write(romDir + "/gamelist.xml",
+        "<gameList><game><path>./g0.zip</path><name>Zed from the list</name></game>"
+        "<game><path>./g500.zip</path><name>Alpha from the list</name></game></gameList>");
+  PresetSetting("DatFile", LargeDat());
+  ProgramWindows windows;
+  ASSERT_TRUE(Shelf().Reading());
+  std::vector<std::string> captions = Captions();
+  ASSERT_GE(captions.size(), 2u);
+  EXPECT_EQ(captions[0], "Alpha from the list");
+  EXPECT_EQ(captions[1], "g1000");
+  ASSERT_TRUE(NamesIn());
+  captions = Captions();
+  ASSERT_GE(captions.size(), 2u);
+  EXPECT_EQ(captions[0], "Alpha from the list");
+  EXPECT_EQ(captions[1].rfind("Game ", 0), 0u) << captions[1];
+  const int zed = Shelf().Find("g0.zip");
+  ASSERT_GE(zed, 0);
+  EXPECT_EQ(Shelf().Title(zed), "Zed from the list");
+  EXPECT_NE(Shelf().DetailsText(zed).find("1994"), std::string::npos) << "the DAT's year";
+}
+
 // A new archive on F5: the others keep the names they show while the DAT is
 // read, and each title names the archive that a click on it launches.
 TEST_F(BackgroundDat, WhileTheDatIsReadEachTitleLaunchesItsOwnArchive) {
