@@ -1,6 +1,7 @@
 #include "platform/PageBuffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace zt::platform {
 
@@ -17,6 +18,12 @@ bool PageBuffer::Reserve(std::size_t size) {
 
 void PageBuffer::DropPages() {
   if (data_) ::madvise(data_, capacity_, MADV_DONTNEED);
+}
+
+void PageBuffer::DropPagesPast(std::size_t keep) {
+  const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+  keep = (keep + page - 1) / page * page;
+  if (data_ && keep < capacity_) ::madvise(data_ + keep, capacity_ - keep, MADV_DONTNEED);
 }
 
 void PageBuffer::PreferHugePages() {

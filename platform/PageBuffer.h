@@ -23,6 +23,8 @@ class PageBuffer final {
   /// Gives the pages back but keeps the address range: the next Reserve()
   /// within the capacity maps nothing, and finds zeroed memory.
   void DropPages();
+  /// Gives back the pages past the first `keep` bytes, as DropPages() does.
+  void DropPagesPast(std::size_t keep);
   /// Asks for the range to be backed by huge pages (2 MB) where the system
   /// has them transparently: a buffer of many megabytes then faults in a
   /// few pages instead of thousands. Only a hint; nothing changes without.

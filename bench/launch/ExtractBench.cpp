@@ -1,6 +1,7 @@
 // The extraction of a launch on its own: the three archives unpacked by one
 // extraction component as the launch does (started at once, put in place one
-// after the other) and with UnZipAll, against the floor in the same run: libdeflate
+// after the other), the same with every larger member streamed (no memory for
+// whole ones), and with UnZipAll, against the floor in the same run: libdeflate
 // inflating the same three archives with one thread per usable core (and,
 // to show what the component itself costs, an archive at a time). The
 // subjects alternate. Then the resident memory before and after the first
@@ -61,18 +62,15 @@ int main(int argc, char** argv) {
   const int cores = zt::platform::UsableCores();
   zt::bench::PrintArchives(a, reps, cores);
 
-  TVCLUnZip unzip;
+  TVCLUnZip unzip, streamed;
   zt::bench::LaunchSettings(unzip);
+  zt::bench::LaunchSettings(streamed);
+  streamed.setWholeMemory(0);
   const std::string ourDir = root + "/ours", floorDir = root + "/floor";
-  std::vector<double> emulator, bios, rom, peak;
-  auto ours = [&] {
-    Fresh(ourDir);
-    const double before = zt::bench::RssMiB();
-    zt::bench::ResetPeak();
-    const Clock::time_point t0 = Clock::now();
-    Clock::time_point t1, t2;
+  std::vector<double> emulator, bios, rom, peak, streamedPeak;
+  // As the launch does: all three started at once, put in place in turn.
+  auto inTurn = [&](TVCLUnZip& unzip, Clock::time_point& t1, Clock::time_point& t2) {
     try {
-      // As the launch does: all three started at once, put in place in turn.
       unzip.UnZipAhead({{a.emulator, ourDir}, {a.bios, ourDir}, {a.rom, ourDir + "/Jashugan"}});
       unzip.setZipName(a.emulator);
       unzip.setDestDir(ourDir);
@@ -88,6 +86,25 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s\n", e.what());
       std::exit(1);
     }
+  };
+  // The same with every larger member streamed (no budget for whole ones).
+  auto oursStreamed = [&] {
+    Fresh(ourDir);
+    const double before = zt::bench::RssMiB();
+    zt::bench::ResetPeak();
+    Clock::time_point t0 = Clock::now(), t1, t2;
+    inTurn(streamed, t1, t2);
+    const double ms = Ms(t0, Clock::now());
+    streamedPeak.push_back(zt::bench::PeakMiB() - before);
+    return ms;
+  };
+  auto ours = [&] {
+    Fresh(ourDir);
+    const double before = zt::bench::RssMiB();
+    zt::bench::ResetPeak();
+    const Clock::time_point t0 = Clock::now();
+    Clock::time_point t1, t2;
+    inTurn(unzip, t1, t2);
     const Clock::time_point t3 = Clock::now();
     peak.push_back(zt::bench::PeakMiB() - before);
     emulator.push_back(Ms(t0, t1));
@@ -158,11 +175,14 @@ int main(int argc, char** argv) {
   rom.clear();
   peak.clear();
   std::vector<double> unzipPeak;
-  std::vector<double> ourMs, floorMs, ratio, eachRatio, atOnce, atOnceRatio;
+  oursStreamed();
+  streamedPeak.clear();
+  std::vector<double> ourMs, floorMs, ratio, eachRatio, atOnce, atOnceRatio, streamedMs, streamedRatio;
   for (int i = 0; i < reps; ++i) {
-    double o = 0, f = 0, e = 0, b = 0;
+    double o = 0, f = 0, e = 0, b = 0, st = 0;
     if (i % 2) {
       f = floor();
+      st = oursStreamed();
       e = floorInTurn();
       b = oursAtOnce();
       o = ours();
@@ -170,8 +190,11 @@ int main(int argc, char** argv) {
       o = ours();
       b = oursAtOnce();
       e = floorInTurn();
+      st = oursStreamed();
       f = floor();
     }
+    streamedMs.push_back(st);
+    streamedRatio.push_back(st / f);
     Fresh(floorDir);
     unzipPeak.push_back(UnzipPeakMiB(a.rom, floorDir + "/Jashugan"));
     atOnce.push_back(b);
@@ -186,6 +209,8 @@ int main(int argc, char** argv) {
   zt::bench::Row("the three archives, ours (ms)", ourMs);
   zt::bench::Row("libdeflate with threads (ms)", floorMs);
   zt::bench::Row("ratio ours / floor", ratio);
+  zt::bench::Row("every larger member streamed, ours (ms)", streamedMs);
+  zt::bench::Row("ratio ours streamed / floor", streamedRatio);
   zt::bench::Row("the three at once with UnZipAll, ours (ms)", atOnce);
   zt::bench::Row("ratio ours at once / floor", atOnceRatio);
   zt::bench::Row("libdeflate with threads, an archive at a time (ms)", floorEach);
@@ -197,6 +222,7 @@ int main(int argc, char** argv) {
   zt::bench::Row("of ours: ROM archive (ms)", rom);
   zt::bench::Row("of that: ROM archive (ms)", floorRom);
   zt::bench::Row("peak memory of an extraction as the launch does, over the memory before it (MiB)", peak);
+  zt::bench::Row("the same, every larger member streamed (MiB)", streamedPeak);
   zt::bench::Row("peak memory of `unzip -o -j` on the ROM set, its whole process (MiB)", unzipPeak);
   std::printf("\nresident memory: %.1f MiB before the first extraction; %.1f MiB as it returns, %.1f MiB "
               "(%+.1f MiB) %.1f ms later; %.1f MiB after the second (%+.1f MiB)\n",

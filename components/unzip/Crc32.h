@@ -1,7 +1,8 @@
 #pragma once
-// The zip CRC-32 of the extracted bytes, by libdeflate: libarchive's own
-// check runs the bytes through a generic table routine, libdeflate's folds
-// them with carry-less multiplication where the processor has it.
+// The zip CRC-32 of the extracted bytes, by ISA-L, else by libdeflate:
+// libarchive's own check runs the bytes through a generic table routine;
+// both of these fold them with carry-less multiplication where the processor
+// has it, ISA-L's in wider registers, twice as fast again.
 #include <cstddef>
 #include <cstdint>
 

@@ -425,22 +425,12 @@ bool ExtractJob::ExtractIndexed(std::FILE* archive, WorkerScratch& scratch, cons
   const WholeMember member{task.offset, task.compressedSize, task.size, task.crc32};
   const bool small = WholeInflater::Takes(task.method, task.flags, task.compressedSize, task.size);
   const bool deflated = StreamInflater::Takes(task.method, task.flags);
-  // A larger member is inflated whole too while the pool's budget has room:
-  // its buffers' pages go back, and the budget with them, once it is written.
-  struct Lease {
-    WorkerScratch& scratch;
-    std::uint64_t bytes = 0;
-    ~Lease() {
-      if (bytes == 0) return;
-      scratch.inflater.DropPages();
-      scratch.budget->Give(bytes);
-    }
-  } lease{scratch};
-  if (!small && deflated && scratch.budget) {
-    const std::uint64_t cost = WholeCost(task.compressedSize, task.size);
-    if (scratch.budget->Take(cost)) lease.bytes = cost;
-  }
-  if ((small || lease.bytes > 0) && inflater.Inflate(archive, member)) {
+  // A larger member is inflated whole too while the pool's budget has room;
+  // the budget and the pages stay with the worker while its members go on
+  // being larger ones inflated whole.
+  const bool whole = small || (deflated && scratch.Lease(task.compressedSize, task.size));
+  if (small || !deflated) scratch.EndLease();
+  if (whole && inflater.Inflate(archive, member)) {
     TempFile out(parts_[task.archive].destDir, kTempBase, 0600);
     if (!out.ok()) return fail(ErrnoText());
     // Written in pieces, so that progress moves and a stop is heard within a member.

@@ -1,43 +1,16 @@
 #include "components/unzip/StreamInflate.h"
 
-#include <isa-l/igzip_lib.h>
-
 #include <algorithm>
 #include <new>
 
+#include "components/unzip/IsaL.h"
 #include "platform/PosixFiles.h"
-#include "platform/SharedLibrary.h"
 
 namespace zt::unzip {
 namespace {
 
 constexpr std::uint16_t kMethodDeflate = 8;
 constexpr std::uint16_t kFlagEncrypted = 1;
-
-// ISA-L, loaded at its first use rather than with the program, which would
-// map and relocate it at every start although only a launch inflates.
-constexpr const char* kLibrary = "libisal.so.2";
-
-struct IsalLib {
-  decltype(&::isal_inflate_init) inflate_init = nullptr;
-  decltype(&::isal_inflate) inflate = nullptr;
-};
-
-IsalLib Load() {
-  IsalLib lib;
-  zt::platform::SharedLibrary handle;
-  if (!handle.Open(kLibrary)) return lib;
-  handle.LeaveLoaded();  // its functions are used for the rest of the process
-  if (!handle.Find(lib.inflate_init, "isal_inflate_init") || !handle.Find(lib.inflate, "isal_inflate")) return {};
-  return lib;
-}
-
-// Loaded by the first call from any thread; without it, members are left to
-// libarchive's streaming reader, which is bounded too, only slower.
-const IsalLib& Isal() {
-  static const IsalLib lib = Load();
-  return lib;
-}
 
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "components/unzip/Crc32.h"
+
 namespace zt::unzip {
 namespace {
 
@@ -43,6 +45,11 @@ WholeInflater::~WholeInflater() {
   if (decompressor_) libdeflate_free_decompressor(decompressor_);
 }
 
+void WholeInflater::DropPagesPast(std::uint64_t packed, std::uint64_t size) {
+  in_.DropPagesPast(std::size_t(packed));
+  out_.DropPagesPast(std::size_t(size));
+}
+
 bool WholeInflater::Takes(std::uint16_t method, std::uint16_t flags, std::uint64_t compressedSize,
                           std::uint64_t size) {
   return method == kMethodDeflate && (flags & kFlagEncrypted) == 0 && compressedSize <= kWholeInflateLimit &&
@@ -61,7 +68,7 @@ bool WholeInflater::Inflate(std::FILE* archive, const WholeMember& member) {
           LIBDEFLATE_SUCCESS ||
       got != size)
     return false;
-  return libdeflate_crc32(0, out_.data(), size) == member.crc32;
+  return Crc32(0, out_.data(), size) == member.crc32;
 }
 
 } // namespace zt::unzip

@@ -24,17 +24,23 @@ inline constexpr std::uint64_t kWholeInflateLimit = 512u << 10;
 /// well under what a launch may add to the program's memory.
 inline constexpr std::uint64_t kWholeBudget = 24u << 20;
 
-/// The memory a larger member inflated whole takes from the budget: its
-/// packed and its inflated bytes, and a huge page more for each.
+/// The memory a larger member inflated whole holds: its packed and its
+/// inflated bytes, each in whole pages (the buffers take nothing else, and
+/// huge pages back only the 2 MB ranges that lie wholly inside them).
 inline std::uint64_t WholeCost(std::uint64_t compressedSize, std::uint64_t size) {
-  return compressedSize + size + (4u << 20);
+  constexpr std::uint64_t page = 4096;
+  return (compressedSize + page - 1) / page * page + (size + page - 1) / page * page;
 }
 
 /// The budget of kWholeBudget that one pool's workers share: a larger member
 /// is inflated whole while it has room, else streamed.
 class WholeBudget final {
  public:
-  explicit WholeBudget(std::uint64_t bytes) : left_(bytes) {}
+  explicit WholeBudget(std::uint64_t bytes) : total_(bytes), left_(bytes) {}
+  /// True for a member that may take the budget at all: one of at most half
+  /// of it, so that two go whole at once and one large member never holds
+  /// it alone while the others, which would fill it in turn, stream.
+  bool Admits(std::uint64_t cost) const { return cost <= total_ / 2; }
   /// Takes `bytes` when that many are left; true when they were.
   bool Take(std::uint64_t bytes) {
     std::uint64_t left = left_.load();
@@ -44,8 +50,11 @@ class WholeBudget final {
   }
   /// Gives back what Take() took.
   void Give(std::uint64_t bytes) { left_.fetch_add(bytes); }
+  /// What is left to take.
+  std::uint64_t Left() const { return left_.load(); }
 
  private:
+  const std::uint64_t total_;
   std::atomic<std::uint64_t> left_;
 };
 
@@ -84,6 +93,9 @@ class WholeInflater final {
     in_.DropPages();
     out_.DropPages();
   }
+  /// Gives back the pages past the first `packed` bytes of the one buffer and
+  /// the first `size` of the other.
+  void DropPagesPast(std::uint64_t packed, std::uint64_t size);
 
  private:
   libdeflate_decompressor* decompressor_ = nullptr;

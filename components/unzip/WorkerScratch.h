@@ -4,6 +4,8 @@
 // writing, and every other worker's page fault then waits for it; kept
 // mapped, a launch maps nothing new. Their pages go back at the end of each
 // job, so an idle program holds none of them.
+#include <cstdint>
+
 #include "components/unzip/StreamInflate.h"
 #include "components/unzip/WholeInflate.h"
 #include "platform/PageBuffer.h"
@@ -16,12 +18,53 @@ struct WorkerScratch final {
   WholeBudget* budget = nullptr; // the pool's, for the larger members
   platform::PageBuffer buffer;  // reads for the members left to libarchive
 
+  /// True when the whole inflater's buffers may hold a larger member of
+  /// `packed` and `size` bytes, which the budget then holds for it. The pages
+  /// and their share of the budget stay from one such member to the next,
+  /// which then finds them in place rather than faulting them in, zeroed,
+  /// again; what it does not need goes back. On false nothing is held.
+  bool Lease(std::uint64_t packed, std::uint64_t size) {
+    const std::uint64_t cost = WholeCost(packed, size), held = WholeCost(leasedIn_, leasedOut_);
+    if (!budget || !budget->Admits(cost)) {
+      EndLease();
+      return false;
+    }
+    // What the last one left past this one's sizes goes: no more than
+    // `cost` is resident while this one is inflated.
+    if (held > 0) inflater.DropPagesPast(packed, size);
+    if (cost > held && !budget->Take(cost - held)) {
+      EndLease();
+      return false;
+    }
+    if (cost < held) {
+      budget->Give(held - cost);
+    }
+    leasedIn_ = packed;
+    leasedOut_ = size;
+    return true;
+  }
+
+  /// Gives the larger members' pages back, and their share of the budget.
+  void EndLease() {
+    if (leasedIn_ == 0 && leasedOut_ == 0) return;
+    inflater.DropPages();
+    budget->Give(WholeCost(leasedIn_, leasedOut_));
+    leasedIn_ = leasedOut_ = 0;
+  }
+
   /// Gives the buffers' pages back; their address ranges stay for the next job.
   void DropPages() {
+    EndLease();
     inflater.DropPages();
     streamer.DropPages();
     buffer.DropPages();
   }
+
+ private:
+  // The packed and inflated bytes of the larger member leased for: the
+  // buffers' pages that may be resident.
+  std::uint64_t leasedIn_ = 0;
+  std::uint64_t leasedOut_ = 0;
 };
 
 } // namespace zt::unzip

@@ -70,4 +70,20 @@ TEST(PageBuffer, DroppedPagesGoBackAndTheRangeStays) {
   EXPECT_EQ(empty.data(), nullptr);
 }
 
+TEST(PageBuffer, PagesPastAPointGoBackAndThoseBeforeItKeepTheirBytes) {
+  constexpr std::size_t kSize = 32u << 20, kKeep = (8u << 20) + 100;
+  PageBuffer buffer;
+  ASSERT_TRUE(buffer.Reserve(kSize));
+  for (std::size_t i = 0; i < kSize; i += 4096) buffer.data()[i] = 'x';
+  buffer.data()[kKeep - 1] = 'y';
+  const long touched = ResidentKiB();
+  buffer.DropPagesPast(kKeep);
+  EXPECT_LT(ResidentKiB(), touched - 16 * 1024);  // most of the 24 MiB past the point is gone
+  for (std::size_t i = 0; i < kKeep; i += 4096) ASSERT_EQ(buffer.data()[i], 'x') << i;
+  EXPECT_EQ(buffer.data()[kKeep - 1], 'y');  // the page the point falls in stays whole
+  for (std::size_t i = kKeep + 4096; i < kSize; i += 4096) ASSERT_EQ(buffer.data()[i], '\0') << i;
+  buffer.DropPagesPast(kSize);  // nothing past the end
+  PageBuffer().DropPagesPast(0);  // an empty buffer: harmless
+}
+
 } // namespace

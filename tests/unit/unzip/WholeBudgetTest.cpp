@@ -1,0 +1,71 @@
+// The budget for larger members inflated whole: a worker's lease holds what
+// its buffers may hold, no more, follows its members up and down, never takes
+// a member of more than half the budget, and goes back whole when the worker
+// is done, so that the next job has all of it again.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "components/unzip/WholeInflate.h"
+#include "components/unzip/WorkerScratch.h"
+
+namespace {
+
+using zt::unzip::WholeBudget;
+using zt::unzip::WholeCost;
+using zt::unzip::WorkerScratch;
+
+constexpr std::uint64_t MiB = 1u << 20;
+
+TEST(WholeBudget, ACostIsEachBufferInWholePages) {
+  EXPECT_EQ(WholeCost(0, 0), 0u);
+  EXPECT_EQ(WholeCost(1, 1), 2u * 4096);
+  EXPECT_EQ(WholeCost(4096, 4097), 3u * 4096);
+  EXPECT_EQ(WholeCost(3 * MiB, 7 * MiB), 10 * MiB);
+}
+
+TEST(WholeBudget, LeasesFollowTheMembersAndGoBackWhole) {
+  WholeBudget budget(24 * MiB);
+  WorkerScratch workers[3];
+  for (WorkerScratch& w : workers) w.budget = &budget;
+  struct Step {
+    int worker;
+    std::uint64_t packed, size;  // MiB
+    bool whole;
+    std::uint64_t left;  // MiB, after the step
+  };
+  const Step steps[] = {
+      {0, 3, 7, true, 14},
+      // The same worker's next members: only what its buffers hold then.
+      {0, 2, 4, true, 18},
+      {0, 1, 9, true, 14},
+      // Over half of the budget: never whole, and what the worker held goes back.
+      {0, 5, 8, false, 24},
+      {0, 3, 7, true, 14},
+      {1, 3, 7, true, 4},
+      // No room: the third streams, holding nothing.
+      {2, 2, 3, false, 4},
+      {2, 1, 2, true, 1},
+      // A worker that cannot grow its lease gives it back.
+      {1, 4, 8, false, 11},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(workers[s.worker].Lease(s.packed * MiB, s.size * MiB), s.whole) << s.worker << " " << s.packed;
+    EXPECT_EQ(budget.Left(), s.left * MiB) << s.worker << " " << s.packed;
+  }
+  workers[0].DropPages();
+  workers[2].EndLease();
+  workers[1].DropPages();
+  EXPECT_EQ(budget.Left(), 24 * MiB);
+}
+
+TEST(WholeBudget, WithoutABudgetNothingIsLeased) {
+  WorkerScratch scratch;
+  EXPECT_FALSE(scratch.Lease(1, 1));
+  WholeBudget none(0);
+  scratch.budget = &none;
+  EXPECT_FALSE(scratch.Lease(1, 1));
+  EXPECT_EQ(none.Left(), 0u);
+}
+
+} // namespace
