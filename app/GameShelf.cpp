@@ -15,7 +15,7 @@ std::string ProblemText(const lib::ReadProblem& problem) {
 } // namespace
 
 GameShelf::GameShelf(std::string recordPath, std::function<std::vector<std::string>()> archives)
-    : record_(std::move(recordPath)), writes_(record_, [this] { ReportRecord(); }), archives_(std::move(archives)) {}
+    : writes_(std::move(recordPath), [this] { ReportRecord(); }), archives_(std::move(archives)) {}
 
 void GameShelf::ReportOnce(const std::string& text) {
   if (reported_.insert(text).second) fw::ShowMessage(text);
@@ -42,7 +42,7 @@ void GameShelf::Read(const std::vector<std::string>& archives, const std::string
   // Made ahead for these very archives, the library is ready as it is.
   if (ahead)
     if (std::optional<lib::GameLibrary> made = lib::LibraryAheadFor(*ahead, archives)) {
-      shelf_ = lib::Shelf(std::move(*made), record_.Favourites(), record_.Stats());
+      shelf_ = lib::Shelf(std::move(*made), writes_.Record().Favourites(), writes_.Record().Stats());
       return ReportRecord();
     }
   Fill(archives, files, std::move(ahead));

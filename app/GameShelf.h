@@ -99,8 +99,7 @@ class GameShelf final {
   /// Shows the record's problem, if it has one to tell.
   void ReportRecord();
 
-  zt::library::PlayRecord record_;
-  RecordWrites writes_;  // every use of record_ goes through it
+  RecordWrites writes_;  // the play record
   std::function<std::vector<std::string>()> archives_;
   bool pending_ = false;  // nothing built yet: a plain list
   zt::library::Shelf shelf_;

@@ -1,7 +1,7 @@
 #include "app/RecordWrites.h"
 
-RecordWrites::RecordWrites(zt::library::PlayRecord& record, std::function<void()> written)
-    : record_(record), written_(std::move(written)) {}
+RecordWrites::RecordWrites(std::string path, std::function<void()> written)
+    : record_(std::move(path)), written_(std::move(written)) {}
 
 RecordWrites::~RecordWrites() {
   if (writing_.valid()) writing_.wait();

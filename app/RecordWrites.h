@@ -11,9 +11,10 @@
 
 class RecordWrites final {
  public:
-  /// Writes into `record`; `written` runs on this (the GUI) thread after each
-  /// write, unless another has started since (to show the record's problem).
-  RecordWrites(zt::library::PlayRecord& record, std::function<void()> written);
+  /// The record at `path`, only reached through this; `written` runs on this
+  /// (the GUI) thread after each write, unless another has started since (to
+  /// show the record's problem).
+  RecordWrites(std::string path, std::function<void()> written);
   /// Waits for the write under way.
   ~RecordWrites();
   RecordWrites(const RecordWrites&) = delete;
@@ -26,7 +27,7 @@ class RecordWrites final {
   void Write(zt::library::Launch launch);
 
  private:
-  zt::library::PlayRecord& record_;
+  zt::library::PlayRecord record_;
   std::function<void()> written_;
   QObject here_;  // where the worker's end is told; a call queued to it goes with it
   std::future<void> writing_;

@@ -21,8 +21,7 @@ TEST(RecordWrites, LaunchesWrittenOneAfterAnotherAreAllThereForTheNextUseAndAfte
   std::filesystem::remove(path);
   int told = 0;
   {
-    lib::PlayRecord record(path);
-    RecordWrites writes(record, [&] { ++told; });
+    RecordWrites writes(path, [&] { ++told; });
     writes.Write({"mslug.zip", 1800000000, 600, {"/s/ShOT1.BmP"}});
     writes.Write({"mslug.zip", 1800001000, 60, {}});
     // Read at once: the use waits for the write under way.
@@ -48,10 +47,9 @@ TEST(RecordWrites, ARecordThatCannotBeWrittenHasItsProblemToldOnTheGuiThread) {
   // The record's folder would have to be made inside a file.
   const std::string file = zt::test::TempPath("record-writes-blocked") + "/a file";
   std::ofstream(file) << "not a folder";
-  lib::PlayRecord record(file + "/play-record.sqlite");
   std::string problem;
   QThread* toldOn = nullptr;
-  RecordWrites writes(record, [&] {
+  RecordWrites writes(file + "/play-record.sqlite", [&] {
     toldOn = QThread::currentThread();
     problem = writes.Record().TakeProblem().value_or("");
   });
