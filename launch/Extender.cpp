@@ -42,22 +42,35 @@ std::string UserExtender(const std::string& configDir) {
 
 void WriteExtender(const std::string& workDir, const std::string& emulatorZip, const std::string& configDir,
                    std::string_view builtIn) {
+  ExtenderStage(workDir, emulatorZip, configDir, builtIn).Place();
+}
+
+ExtenderStage::ExtenderStage(const std::string& workDir, const std::string& emulatorZip, const std::string& configDir,
+                             std::string_view builtIn)
+    : workDir_(workDir) {
   // The extraction wrote the archive's extender over any file of its name in another case.
   const std::string archive = ExtenderInArchive(emulatorZip);
-  const bool fromArchive = !archive.empty() && pf::FileExists(workDir + "/" + archive);
-  const std::string keep =
-      fromArchive ? std::filesystem::path(pf::ResolveCase(workDir + "/" + archive)).filename().string() : kExtenderName;
-  for (const pf::DirEntry& entry : pf::FindFiles(workDir, "dos4gw.exe", 0))
-    if (entry.name != keep && IsExtenderName(entry.name)) pf::DeleteFileNormal(workDir + "/" + entry.name);
-  if (fromArchive) return;
+  fromArchive_ = !archive.empty() && pf::FileExists(workDir + "/" + archive);
+  keep_ = fromArchive_ ? std::filesystem::path(pf::ResolveCase(workDir + "/" + archive)).filename().string()
+                       : kExtenderName;
+  if (fromArchive_) return;
 
   std::string userData;
   const std::string user = UserExtender(configDir);
   if (!user.empty() && !pf::ReadWholeFile(user, userData))
     throw fw::Exception("The extender " + user + " could not be read");
   pf::Error error;
-  if (!pf::WriteWorkFile(workDir + "/" + keep, user.empty() ? builtIn : std::string_view(userData), &error))
-    throw fw::Exception("The extender " + workDir + "/" + keep + " could not be written: " + error.message);
+  if (!file_.Write(workDir + "/" + keep_, user.empty() ? builtIn : std::string_view(userData), &error))
+    throw fw::Exception("The extender " + workDir + "/" + keep_ + " could not be written: " + error.message);
+}
+
+void ExtenderStage::Place() {
+  for (const pf::DirEntry& entry : pf::FindFiles(workDir_, "dos4gw.exe", 0))
+    if (entry.name != keep_ && IsExtenderName(entry.name)) pf::DeleteFileNormal(workDir_ + "/" + entry.name);
+  if (fromArchive_) return;
+  pf::Error error;
+  if (!file_.Commit(&error))
+    throw fw::Exception("The extender " + workDir_ + "/" + keep_ + " could not be written: " + error.message);
 }
 
 std::string ExtenderNote(const std::string& emulatorZip, const std::string& configDir) {

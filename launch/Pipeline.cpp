@@ -1,7 +1,8 @@
 #include "launch/Pipeline.h"
 
-#include <future>
 #include <chrono>
+#include <future>
+#include <optional>
 
 #include "components/unzip/VCLUnZip.h"
 #include "framework/Application.h"
@@ -208,15 +209,19 @@ bool Launch::ExtractAndRun() {
     fw::ShowMessage(" ROM Archive Not Found! ");
     return false;
   }
+  // The work folder's archives are in: the extender is written while the
+  // ROM archive unpacks into the game folder, and put in place after it.
+  std::optional<ExtenderStage> extender;
+  Step("Writing the DOS extender failed", [&] {
+    extender.emplace(WorkDir, ZTzip, pf::ConfigDir(), fw::LendResource("EXE", "DOS4GW"));
+  });
   Extract(unzip, romPath_, gameDir, "ROM archive");
   // The last game's files, moved out of the game folder when it ended, were
   // removed by a worker meanwhile: they are gone before the emulator can see
   // the work folder.
   host_.State().gameFolder.Wait(WorkDir);
 
-  Step("Writing the DOS extender failed", [] {
-    WriteExtender(WorkDir, ZTzip, pf::ConfigDir(), fw::LendResource("EXE", "DOS4GW"));
-  });
+  Step("Writing the DOS extender failed", [&] { extender->Place(); });
   RestoreInitData(WorkDir);
   WriteFile(WorkDir + "/ZtMan.BaT", BatchFileText(WorkDir, title_, OptionSwitches(host_.Options())),
             "batch file " + WorkDir + "/ZtMan.BaT");

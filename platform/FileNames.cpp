@@ -358,31 +358,45 @@ CappedRead ReadFileUpTo(const std::string& path, std::size_t limit, std::string&
 
 namespace {
 
-bool WriteFileThrough(const std::string& path, std::string_view data, Error* error, bool scratch) {
+// `data` in a temporary file beside `path`, and in `real` the exact name it
+// is to take; null, the error naming the file, on failure.
+std::unique_ptr<TempFile> StageFile(const std::string& path, std::string_view data, std::string& real, Error* error) {
   // The folder is found as a user names it; the file is exactly the name given.
   const std::string given = StripTrailingSlashes(path);
   const size_t slash = given.rfind('/');
   const std::string dir =
       slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : ResolveCase(given.substr(0, slash)));
-  const std::string real = slash == std::string::npos ? given : (dir == "/" ? "" : dir) + given.substr(slash);
-  TempFile tmp(dir, LastComponent(real), 0666);
-  if (!tmp.ok()) {
+  real = slash == std::string::npos ? given : (dir == "/" ? "" : dir) + given.substr(slash);
+  auto tmp = std::make_unique<TempFile>(dir, LastComponent(real), 0666);
+  if (!tmp->ok()) {
     const int err = errno;
-    return Fail(error, err, "Cannot create a file in folder ", dir, ": ", std::strerror(err));
+    Fail(error, err, "Cannot create a file in folder ", dir, ": ", std::strerror(err));
+    return nullptr;
   }
   // Bytes compiled into the program (the built-in extender) are copied from
   // its file by the kernel, not read into this process's memory.
-  const size_t sent = SendProgramBytes(data.data(), data.size(), tmp.fd());
-  if (!WriteAll(tmp.fd(), data.data() + sent, data.size() - sent)) {
+  const size_t sent = SendProgramBytes(data.data(), data.size(), tmp->fd());
+  if (!WriteAll(tmp->fd(), data.data() + sent, data.size() - sent)) {
     const int err = errno;
-    return Fail(error, err, "Cannot write file ", real, ": ", std::strerror(err));
+    Fail(error, err, "Cannot write file ", real, ": ", std::strerror(err));
+    return nullptr;
   }
-  // Either rename replaces a link at the target as itself, never writing through it.
+  return tmp;
+}
+
+// Either rename replaces a link at the target as itself, never writing through it.
+bool CommitStaged(TempFile& tmp, const std::string& real, bool scratch, Error* error) {
   if (!(scratch ? tmp.CommitReplacing(real) : tmp.CommitAs(real, false))) {
     const int err = errno;
     return Fail(error, err, "Cannot write file ", real, ": ", std::strerror(err));
   }
   return true;
+}
+
+bool WriteFileThrough(const std::string& path, std::string_view data, Error* error, bool scratch) {
+  std::string real;
+  const std::unique_ptr<TempFile> tmp = StageFile(path, data, real, error);
+  return tmp && CommitStaged(*tmp, real, scratch, error);
 }
 
 } // namespace
@@ -393,6 +407,20 @@ bool WriteWholeFile(const std::string& path, std::string_view data, Error* error
 
 bool WriteWorkFile(const std::string& path, std::string_view data, Error* error) {
   return WriteFileThrough(path, data, error, true);
+}
+
+StagedWorkFile::StagedWorkFile() = default;
+StagedWorkFile::~StagedWorkFile() = default;
+
+bool StagedWorkFile::Write(const std::string& path, std::string_view data, Error* error) {
+  file_ = StageFile(path, data, target_, error);
+  return file_ != nullptr;
+}
+
+bool StagedWorkFile::Commit(Error* error) {
+  if (!file_) return Fail(error, EBADF, "Cannot write file ", target_, ": nothing was written for it");
+  const std::unique_ptr<TempFile> file = std::move(file_);
+  return CommitStaged(*file, target_, true, error);
 }
 
 bool VisitEntryNames(const std::string& dir, const std::function<void(std::string_view name)>& each,

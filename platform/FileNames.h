@@ -3,6 +3,7 @@
 // case-insensitive lookup, masks and the classic attribute bits.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,5 +132,27 @@ bool WriteWholeFile(const std::string& path, std::string_view data, Error* error
 /// the work folder: an existing one is replaced by RenameReplacing, without
 /// ext4 writing the new one out on the spot.
 bool WriteWorkFile(const std::string& path, std::string_view data, Error* error = nullptr);
+
+class TempFile;
+
+/// WriteWorkFile in two steps: Write() puts the bytes under a temporary name
+/// beside `path` now, Commit() gives them `path` later; written and never
+/// committed, they are removed with this object.
+class StagedWorkFile final {
+ public:
+  StagedWorkFile();
+  ~StagedWorkFile();
+  StagedWorkFile(const StagedWorkFile&) = delete;
+  StagedWorkFile& operator=(const StagedWorkFile&) = delete;
+
+  /// False, the error naming the file, on failure.
+  bool Write(const std::string& path, std::string_view data, Error* error = nullptr);
+  /// Replaces what has the name as WriteWorkFile does. False, the error naming the file, on failure.
+  bool Commit(Error* error = nullptr);
+
+ private:
+  std::unique_ptr<TempFile> file_;
+  std::string target_;
+};
 
 } // namespace zt::platform

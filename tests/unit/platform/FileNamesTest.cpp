@@ -248,10 +248,39 @@ TEST(RenameReplacing, LeavesAFolderOfThatNameAndTheFileAlone) {
   EXPECT_EQ(ReadFile(dir / "new"), "new bytes");
 }
 
-// Both writers keep the same promises; the work folder's differs only in
-// how it replaces an existing file.
+// A staged work file written and committed at once.
+bool WriteStaged(const std::string& path, std::string_view data, Error* error) {
+  StagedWorkFile file;
+  return file.Write(path, data, error) && file.Commit(error);
+}
+
+// The writers keep the same promises; the work folder's differ only in how
+// they replace an existing file.
 using Writer = bool (*)(const std::string&, std::string_view, Error*);
-const std::pair<const char*, Writer> kWriters[] = {{"WriteWholeFile", WriteWholeFile}, {"WriteWorkFile", WriteWorkFile}};
+const std::pair<const char*, Writer> kWriters[] = {
+    {"WriteWholeFile", WriteWholeFile}, {"WriteWorkFile", WriteWorkFile}, {"StagedWorkFile", WriteStaged}};
+
+TEST(StagedWorkFile, LeavesTheNameAsItIsUntilCommittedAndNothingWhenNever) {
+  ScratchDir dir;
+  WriteFile(dir / "DoS4gW.ExE", "old");
+  {
+    StagedWorkFile file;
+    Error error;
+    ASSERT_TRUE(file.Write(dir / "DoS4gW.ExE", "new", &error)) << error.message;
+    EXPECT_EQ(ReadFile(dir / "DoS4gW.ExE"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+  }
+  EXPECT_EQ(ReadFile(dir / "DoS4gW.ExE"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  StagedWorkFile file;
+  Error error;
+  ASSERT_TRUE(file.Write(dir / "DoS4gW.ExE", "new", &error)) << error.message;
+  ASSERT_TRUE(file.Commit(&error)) << error.message;
+  EXPECT_EQ(ReadFile(dir / "DoS4gW.ExE"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  EXPECT_FALSE(file.Commit(&error)) << "committed once";
+  EXPECT_NE(error.message.find(dir / "DoS4gW.ExE"), std::string::npos) << error.message;
+}
 
 TEST(WriteWholeFile, ReplacesALinkInsteadOfWritingThroughIt) {
   for (const auto& [writerName, write] : kWriters) {
