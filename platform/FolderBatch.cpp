@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "platform/PosixFiles.h"
@@ -23,12 +25,29 @@ bool NoLinks(int err) {
   return err == EPERM || err == EOPNOTSUPP || err == ENOSYS || err == EINVAL;
 }
 
+// Whether the ext4 file system on device `dev` keeps a journal: mounted
+// without one, its writes reach the disk in no order. Unknown counts as none.
+bool Ext4Journal(dev_t dev) {
+  const std::string device = "/sys/dev/block/" + std::to_string(major(dev)) + ":" + std::to_string(minor(dev));
+  char target[PATH_MAX];
+  const ssize_t n = ::readlink(device.c_str(), target, sizeof target - 1);
+  if (n <= 0) return false;
+  const std::string link(target, size_t(n));
+  const std::string task = "/sys/fs/ext4/" + link.substr(link.rfind('/') + 1) + "/journal_task";
+  UniqueFd fd(::open(task.c_str(), O_RDONLY | O_CLOEXEC));
+  char text[32] = {};
+  if (!fd || ::read(fd.get(), text, sizeof text - 1) <= 0) return false;
+  return std::strncmp(text, "<none>", 6) != 0;
+}
+
 // File systems whose journal commits every change made before the one synced,
 // in order: a folder's sync makes the files' allocations durable with it.
 bool OrderedJournal(int dir) {
   constexpr long kExt4 = 0xEF53, kXfs = 0x58465342;
   struct statfs fs;
-  return ::fstatfs(dir, &fs) == 0 && (long(fs.f_type) == kExt4 || long(fs.f_type) == kXfs);
+  struct stat st;
+  if (::fstatfs(dir, &fs) != 0 || ::fstat(dir, &st) != 0) return false;
+  return long(fs.f_type) == kXfs || (long(fs.f_type) == kExt4 && Ext4Journal(st.st_dev));
 }
 
 } // namespace
@@ -38,7 +57,9 @@ FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : fa
   if (dir_ < 0) why_ = std::strerror(errno);
   // A file without a name is given one through /proc.
   anonymous_ = !(faults && faults->namedCopies) && ::access("/proc/self/fd", X_OK) == 0;
-  oneCommit_ = dir_ >= 0 && !(faults && faults->syncEach) && OrderedJournal(dir_);
+  const BatchFaults::Syncs syncs = faults ? faults->syncs : BatchFaults::Syncs::AsFound;
+  oneCommit_ = syncs == BatchFaults::Syncs::AsFound ? dir_ >= 0 && OrderedJournal(dir_)
+                                                     : syncs == BatchFaults::Syncs::OneCommit;
 }
 
 FolderBatch::~FolderBatch() {

@@ -9,11 +9,12 @@
 // nothing behind; where that is not known, under a hidden name.
 //
 // On a file system whose journal commits every change up to the one synced
-// (ext4, XFS), one commit at the folder's sync makes the files' allocations
-// and their names durable together: the data is on the disk before its name
-// is given, and the commit flushes the disk's cache before it is written. A
-// change made after a name (the screenshot it copies deleted) is never
-// durable without that name. Elsewhere each file's data is synced first.
+// (ext4 with its journal, XFS), one commit at the folder's sync makes the
+// files' allocations and their names durable together: the data is on the
+// disk before its name is given, and the commit flushes the disk's cache
+// before it is written. A change made after a name (the screenshot it copies
+// deleted) is never durable without that name. Elsewhere (ext4 without a
+// journal among them) each file is synced first.
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,7 +28,10 @@ struct BatchFaults {
   int syncErrno = 0;      // the batch's sync fails with this error
   std::function<void(const std::string& name)> beforeName;  // another process at work
   bool namedCopies = false;  // copies are written under hidden names, as without O_TMPFILE
-  bool syncEach = false;     // each file synced itself, as on a file system without an ordered journal
+  // How the batch is made durable: as the folder's file system allows, or
+  // either way whatever it is.
+  enum class Syncs { AsFound, EachFile, OneCommit };
+  Syncs syncs = Syncs::AsFound;
 };
 
 class FolderBatch final {
@@ -41,6 +45,10 @@ class FolderBatch final {
   bool ok() const { return dir_ >= 0; }
   /// The system's reason for the last failure ("No space left on device").
   const std::string& why() const { return why_; }
+
+  /// True when the folder's one sync after the names makes the files durable
+  /// with them (an ordered journal); false when each file is synced first.
+  bool OneCommit() const { return oneCommit_; }
 
   /// Names of every entry of the folder, hidden ones too, from one listing.
   bool List(std::vector<std::string>& names);

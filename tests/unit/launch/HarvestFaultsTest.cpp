@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace pf = zt::platform;
+using Syncs = pf::BatchFaults::Syncs;
 
 class HarvestFaults : public ::testing::Test {
  protected:
@@ -114,14 +115,14 @@ TEST_F(HarvestFaults, AFailedWriteOrSyncInTheMiddleOfABatchLosesNoScreenshot) {
       {"sync fails after a disk full", {3, ENOSPC, EIO, {}}, 0, "Input/output error"},
   };
   for (const auto& [c, namedCopies] : CasesInBothWays(cases))
-    for (const bool syncEach : {false, true}) {
+    for (const Syncs syncs : {Syncs::EachFile, Syncs::OneCommit}) {
       SCOPED_TRACE(std::string(c.what) + (namedCopies ? ", hidden names" : ", no names") +
-                   (syncEach ? ", each synced" : ""));
+                   (syncs == Syncs::EachFile ? ", each synced" : ", one commit"));
       SetUp();
       const std::set<std::string> all = PutShots(5, 1000);
       pf::BatchFaults faults = c.faults;
       faults.namedCopies = namedCopies;
-      faults.syncEach = syncEach;
+      faults.syncs = syncs;
       const HarvestResult result = HarvestShots(shots, snaps, &faults);
       EXPECT_TRUE(result.stopped);
       EXPECT_EQ(result.moved, c.moved);
@@ -204,8 +205,9 @@ std::vector<int> PendingCopies(const std::string& dir) {
 // disk; the one sync after the names then commits them all together.
 TEST_F(HarvestFaults, EveryCopyOfABatchIsOnTheDiskBeforeTheFirstName) {
   for (const bool namedCopies : {false, true})
-    for (const bool syncEach : {false, true}) {
-      SCOPED_TRACE(std::string(namedCopies ? "hidden names" : "no names") + (syncEach ? ", each synced" : ""));
+    for (const Syncs syncs : {Syncs::EachFile, Syncs::OneCommit}) {
+      SCOPED_TRACE(std::string(namedCopies ? "hidden names" : "no names") +
+                   (syncs == Syncs::EachFile ? ", each synced" : ", one commit"));
       SetUp();
       // Enough that the last copies' write-back, started as each is written,
       // is still under way when the batch is done writing.
@@ -214,7 +216,7 @@ TEST_F(HarvestFaults, EveryCopyOfABatchIsOnTheDiskBeforeTheFirstName) {
       const std::set<std::string> all = PutShots(kShots, kSize);
       pf::BatchFaults faults;
       faults.namedCopies = namedCopies;
-      faults.syncEach = syncEach;
+      faults.syncs = syncs;
       int checked = 0;
       bool unknown = false;
       faults.beforeName = [&](const std::string&) {
@@ -235,6 +237,39 @@ TEST_F(HarvestFaults, EveryCopyOfABatchIsOnTheDiskBeforeTheFirstName) {
       EXPECT_EQ(checked, kShots);
       ExpectNoneLostOrDoubled(all);
     }
+}
+
+// The copies of a batch wait for one commit only where a journal orders the
+// file system's writes: ext4 made without one syncs each copy first.
+TEST_F(HarvestFaults, OneCommitOnlyWhereAJournalOrdersTheWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount file systems made for the test";
+  for (const bool journal : {true, false}) {
+    SCOPED_TRACE(journal ? "ext4 with a journal" : "ext4 without a journal");
+    const std::string image = root + "/ext4.img", at = root + "/ext4";
+    fs::create_directories(at);
+    const std::string make = "truncate -s 16M '" + image + "' && mkfs.ext4 -q -F " +
+                             (journal ? "" : "-O ^has_journal ") + "'" + image + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "mkfs.ext4 is not at hand";
+    if (std::system(("mount -o loop '" + image + "' '" + at + "' >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << "cannot mount a file system here";
+    mounted = at;
+    snaps = at + "/snaps/";
+    fs::create_directories(snaps);
+    {
+      const pf::FolderBatch batch(snaps);
+      ASSERT_TRUE(batch.ok()) << batch.why();
+      EXPECT_EQ(batch.OneCommit(), journal);
+    }
+    // The harvest works either way.
+    const std::set<std::string> all = PutShots(3, 5000);
+    const HarvestResult result = HarvestShots(shots, snaps);
+    EXPECT_FALSE(result.stopped) << result.message;
+    ExpectNoneLostOrDoubled(all);
+    ASSERT_EQ(::umount2(at.c_str(), 0), 0) << std::strerror(errno);
+    mounted.clear();
+    fs::remove(image);
+    snaps = root + "/snaps/";
+  }
 }
 
 TEST_F(HarvestFaults, AFullDiskStoresWhatFitsAndNamesTheCause) {
