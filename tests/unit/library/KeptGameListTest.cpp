@@ -265,6 +265,29 @@ TEST(KeptGameList, ACopyOfAFileChangedSinceIsNotUsed) {
   }
 }
 
+// The folder's files are taken from the copy only while the folder is the
+// one they were found in: a DAT added since is found.
+TEST(KeptGameList, AFolderChangedSinceIsLookedThroughAgain) {
+  ScratchDir dir;
+  WriteFile(dir / "gamelist.xml", kList);
+  KeptKey key = KeyNow(dir);
+  // As a start long after the folder's last change found it (an entry added
+  // now then gives it a later time, whatever the clock's tick).
+  SetModified(dir.path(), pf::WallClockNs() - 10 * kSecond);
+  key.folder = StampOf(pf::OpenedFolderEntry(dir.path()));
+  ASSERT_TRUE(KeepGameList(KeptFile(), key, LongAfter(key), CopyText(dir, key, kArchives)));
+  {
+    const Start unchanged = StartWith(dir, kArchives);
+    ASSERT_TRUE(unchanged.made);
+    EXPECT_EQ(unchanged.ahead->files.dat, "");
+  }
+  WriteFile(dir / "names.dat", "<datafile><game name=\"aof\"><description>From the DAT</description></game></datafile>");
+  const Start added = StartWith(dir, kArchives);
+  ASSERT_TRUE(added.ahead);
+  EXPECT_EQ(added.ahead->files.dat, dir / "names.dat");
+  EXPECT_FALSE(added.made) << "a library made without the DAT";
+}
+
 TEST(KeptGameList, AListOfOtherArchivesIsMatchedAfresh) {
   ScratchDir dir;
   WriteFile(dir / "gamelist.xml", kList);
