@@ -191,9 +191,6 @@ bool Launch::ExtractAndRun() {
     fw::ShowMessage(" Zentrox Archive Not Found! ");
     return false;
   }
-  TAppExec& exec = host_.Exec();
-  // command.com starts now, and waits at its gate while the archives unpack.
-  const CommandAhead command(exec);
   const std::string gameDir = WorkDir + "/Jashugan";
   Extract(unzip, ZTzip, WorkDir, "emulator archive");
   // Fails when a "zentrox.exe" is there already; the older one is then run.
@@ -209,6 +206,10 @@ bool Launch::ExtractAndRun() {
     fw::ShowMessage(" ROM Archive Not Found! ");
     return false;
   }
+  // command.com starts now, and waits at its gate while the ROM archive's
+  // last members unpack, when the workers leave cores free.
+  TAppExec& exec = host_.Exec();
+  const CommandAhead command(exec);
   // The work folder's archives are in: the extender is written while the
   // ROM archive unpacks into the game folder, and put in place after it.
   std::optional<ExtenderStage> extender;

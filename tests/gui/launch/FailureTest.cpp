@@ -82,7 +82,9 @@ TEST_F(LaunchTest, ALaunchThatStopsAfterItsCommandWasStartedRunsNoBatchFile) {
   ASSERT_EQ(Runs().size(), 1u);
   ASSERT_EQ(dialogs->boxes.size(), 0u) << dialogs->boxes.front().text;
   // The last launch's batch file is still there; the command started for
-  // this launch while its archives unpack must never get to run it.
+  // this launch while its ROM archive unpacks must never get to run it
+  // (a missing ROM archive stops the launch before it starts; a damaged one
+  // after).
   ASSERT_TRUE(fs::exists(Work() + "/ZtMan.BaT"));
   for (const std::string& stop : {std::string("rom"), std::string("damaged")}) {
     SCOPED_TRACE(stop);
