@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -87,14 +88,19 @@ int main(int argc, char** argv) {
       std::exit(1);
     }
   };
+  // Processor time of every thread, a figure the other builds' load sways less.
+  std::vector<double> ourCpu, floorCpu, streamedCpu;
+  auto cpuMs = [] { return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC; };
   // The same with every larger member streamed (no budget for whole ones).
   auto oursStreamed = [&] {
     Fresh(ourDir);
     const double before = zt::bench::RssMiB();
     zt::bench::ResetPeak();
+    const double cpu0 = cpuMs();
     Clock::time_point t0 = Clock::now(), t1, t2;
     inTurn(streamed, t1, t2);
     const double ms = Ms(t0, Clock::now());
+    streamedCpu.push_back(cpuMs() - cpu0);
     streamedPeak.push_back(zt::bench::PeakMiB() - before);
     return ms;
   };
@@ -102,10 +108,12 @@ int main(int argc, char** argv) {
     Fresh(ourDir);
     const double before = zt::bench::RssMiB();
     zt::bench::ResetPeak();
+    const double cpu0 = cpuMs();
     const Clock::time_point t0 = Clock::now();
     Clock::time_point t1, t2;
     inTurn(unzip, t1, t2);
     const Clock::time_point t3 = Clock::now();
+    ourCpu.push_back(cpuMs() - cpu0);
     peak.push_back(zt::bench::PeakMiB() - before);
     emulator.push_back(Ms(t0, t1));
     bios.push_back(Ms(t1, t2));
@@ -126,13 +134,16 @@ int main(int argc, char** argv) {
   };
   auto floor = [&] {
     Fresh(floorDir);
+    const double cpu0 = cpuMs();
     const Clock::time_point t0 = Clock::now();
     if (!zt::bench::BareInflate({{a.emulator, floorDir}, {a.bios, floorDir}, {a.rom, floorDir + "/Jashugan"}},
                                 cores)) {
       std::fprintf(stderr, "the floor's extraction failed\n");
       std::exit(1);
     }
-    return Ms(t0, Clock::now());
+    const double ms = Ms(t0, Clock::now());
+    floorCpu.push_back(cpuMs() - cpu0);
+    return ms;
   };
   // The floor again, an archive at a time as the launch asks for them: what
   // the component itself costs, apart from the order of the launch.
@@ -170,6 +181,8 @@ int main(int argc, char** argv) {
   while (zt::bench::RssMiB() > idle + 1 && Clock::now() - returned < std::chrono::seconds(4)) std::this_thread::yield();
   const double afterSecond = zt::bench::RssMiB();
   floor();
+  ourCpu.clear();
+  floorCpu.clear();
   emulator.clear();
   bios.clear();
   rom.clear();
@@ -177,6 +190,7 @@ int main(int argc, char** argv) {
   std::vector<double> unzipPeak;
   oursStreamed();
   streamedPeak.clear();
+  streamedCpu.clear();
   std::vector<double> ourMs, floorMs, ratio, eachRatio, atOnce, atOnceRatio, streamedMs, streamedRatio;
   for (int i = 0; i < reps; ++i) {
     double o = 0, f = 0, e = 0, b = 0, st = 0;
@@ -209,8 +223,11 @@ int main(int argc, char** argv) {
   zt::bench::Row("the three archives, ours (ms)", ourMs);
   zt::bench::Row("libdeflate with threads (ms)", floorMs);
   zt::bench::Row("ratio ours / floor", ratio);
+  zt::bench::Row("processor time of all threads, ours (ms)", ourCpu);
+  zt::bench::Row("processor time of all threads, libdeflate (ms)", floorCpu);
   zt::bench::Row("every larger member streamed, ours (ms)", streamedMs);
   zt::bench::Row("ratio ours streamed / floor", streamedRatio);
+  zt::bench::Row("processor time of all threads, ours streamed (ms)", streamedCpu);
   zt::bench::Row("the three at once with UnZipAll, ours (ms)", atOnce);
   zt::bench::Row("ratio ours at once / floor", atOnceRatio);
   zt::bench::Row("libdeflate with threads, an archive at a time (ms)", floorEach);

@@ -20,9 +20,11 @@ namespace zt::unzip {
 inline constexpr std::uint64_t kWholeInflateLimit = 512u << 10;
 
 /// What the workers of one pool may hold at once in larger members inflated
-/// whole, over the small ones, which each worker may always inflate whole:
-/// well under what a launch may add to the program's memory.
-inline constexpr std::uint64_t kWholeBudget = 24u << 20;
+/// whole: room for two of about 10 MiB (a 7 MB member and its packed bytes),
+/// and with what every worker may hold besides (its small members, its
+/// streaming blocks: a few MiB in all) well under the 32 MiB a launch may
+/// add to the program's memory.
+inline constexpr std::uint64_t kWholeBudget = 22u << 20;
 
 /// The memory a larger member inflated whole holds: its packed and its
 /// inflated bytes, each in whole pages (the buffers take nothing else, and
