@@ -64,8 +64,9 @@ void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const st
   const platform::EntryInfo folder = platform::OpenedFolderEntry(FolderOf(romDir));
   KeptKey key{romDir, datSetting, {}, std::nullopt, {}};
   // A folder unchanged since the files were found holds the same names: no
-  // look through its thousands of entries for them.
-  if (kept && folder.isDir && kept->For().folder == StampOf(folder)) key.files = kept->For().files;
+  // look through its thousands of entries for them, nor for its archives.
+  const bool folderAsKept = kept && folder.isDir && kept->For().folder == StampOf(folder);
+  if (folderAsKept) key.files = kept->For().files;
   else key.files = FindMetadataFiles(romDir, datSetting);
   if (folder.isDir && Settled(folder, readAt)) key.folder = StampOf(folder);
 
@@ -77,14 +78,21 @@ void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const st
   const bool keptGames = kept && kept->For().files == key.files && kept->For().gameList == key.gameList;
   const bool withDat = !key.files.dat.empty();
 
-  // Nothing changed: the library as it was, matched and sorted.
+  // Nothing changed: the library as it was, matched and sorted. In a folder
+  // changed since, the rows count only as long as its kept listing has the
+  // same archives (without one, the list tells when it takes them).
+  std::optional<std::vector<std::string>> archives;
   if (keptGames && kept->HasRows() && !withDat) {
-    out.first.library = std::make_shared<GameLibrary>(KeptGameList::Library(kept));
-    out.first.games = [kept] { return kept->Games(); };
-    const bool rekey = kept->For().folder != key.folder;
-    handed.set_value(std::move(out));
-    if (rekey) KeepGameList(file, key, readAt, kept->TextFor(key));
-    return;
+    auto library = std::make_shared<GameLibrary>(KeptGameList::Library(kept));
+    if (!folderAsKept) archives = KeptArchives(romDir);
+    if (folderAsKept || !archives || library->Archives() == *archives) {
+      out.first.library = std::move(library);
+      out.first.games = [kept] { return kept->Games(); };
+      const bool rekey = archives && kept->For().folder != key.folder;
+      handed.set_value(std::move(out));
+      if (rekey) KeepGameList(file, key, readAt, kept->TextFor(key));
+      return;
+    }
   }
   MetadataRead games = keptGames ? kept->Games() : ReadGameList(list, romDir, nullptr);
   // A damaged file is read again next time (and said again).
@@ -94,7 +102,8 @@ void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const st
   }
   // Without a DAT to join, the games are matched and sorted here, for the
   // archives of the folder's kept listing.
-  if (std::optional<std::vector<std::string>> archives = withDat ? std::nullopt : KeptArchives(romDir)) {
+  if (!archives && !withDat) archives = KeptArchives(romDir);
+  if (archives) {
     auto library = std::make_shared<GameLibrary>(std::move(*archives),
                                                  ReadMetadata(key.files, romDir, ArchiveIndex(), std::move(games)));
     const KeptRows rows = RowsOf(*library, library->Games());

@@ -304,7 +304,8 @@ TEST(KeptGameList, AListOfOtherArchivesIsMatchedAfresh) {
 
 // The whole way, as the program goes it: a first start reads the file, a
 // later one (with the folder's listing kept) keeps the rows, and the one after
-// takes the library as it was; a damaged copy is read past and made anew.
+// takes the library as it was; a damaged copy is read past and made anew;
+// rows of a list the folder no longer has are made anew.
 TEST(KeptGameList, StartsKeepTheRowsAndMendADamagedCopy) {
   ScratchDir dir;
   WriteFile(dir / "gamelist.xml", kList);
@@ -349,6 +350,23 @@ TEST(KeptGameList, StartsKeepTheRowsAndMendADamagedCopy) {
   ExpectSameLibrary(*mended.made, fresh);
   EXPECT_FALSE(mended.made->Games().empty()) << "read from the file, not the damaged copy";
   EXPECT_TRUE(KeptGameList::Load(KeptFile(), dir.path(), ""));
+
+  // An archive added: once the folder's kept listing names it, the rows are
+  // made anew on the worker, and no start after takes rows that do not fit.
+  WriteFile(dir / "absent.zip", "");
+  std::vector<std::string> more = kArchives;
+  more.insert(more.begin(), "absent.zip");
+  const pf::EntryInfo now = pf::OpenedFolderEntry(normal);
+  ASSERT_TRUE(pf::StoreListing(pf::ListingCacheFile(), normal, "*.zip", now,
+                               std::max(now.modifiedNs, now.changedNs) + 10 * kSecond, more));
+  for (int start = 0; start < 2; ++start) {
+    const Start s = StartWith(dir, more);
+    ASSERT_TRUE(s.made) << "start " << start;
+    ExpectSameLibrary(*s.made, Fresh(dir, more));
+  }
+  kept = KeptGameList::Load(KeptFile(), dir.path(), "");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(KeptGameList::Library(kept).Archives(), more);
 }
 
 } // namespace
