@@ -4,6 +4,7 @@
 // than a streaming inflate. Anything out of the ordinary (a damaged header,
 // data that does not decode to the declared size) is left to the streaming
 // reader, which knows the odd cases and says what is wrong.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -26,12 +27,16 @@ inline constexpr std::uint64_t kWholeInflateLimit = 512u << 10;
 /// add to the program's memory.
 inline constexpr std::uint64_t kWholeBudget = 22u << 20;
 
-/// The memory a larger member inflated whole holds: its packed and its
-/// inflated bytes, each in whole pages (the buffers take nothing else, and
-/// huge pages back only the 2 MB ranges that lie wholly inside them).
-inline std::uint64_t WholeCost(std::uint64_t compressedSize, std::uint64_t size) {
-  constexpr std::uint64_t page = 4096;
-  return (compressedSize + page - 1) / page * page + (size + page - 1) / page * page;
+/// The memory a whole inflater's buffer of `capacity` bytes (0: none yet)
+/// may hold while its first `bytes` are used. One too small is mapped afresh
+/// to exactly `bytes`, whose pages are then all it holds; one reused for
+/// fewer bytes than it has may also fault in the rest of the huge page the
+/// last of them falls in, up to its end.
+inline std::uint64_t BufferCost(std::uint64_t bytes, std::uint64_t capacity) {
+  constexpr std::uint64_t page = 4096, hugePage = 2u << 20;
+  const auto pages = [](std::uint64_t n) { return (n + page - 1) / page * page; };
+  if (bytes > capacity) return pages(bytes);
+  return std::min(pages(bytes) + hugePage, pages(capacity));
 }
 
 /// The budget of kWholeBudget that one pool's workers share: a larger member
@@ -89,6 +94,12 @@ class WholeInflater final {
   /// member to the streaming reader.
   bool Inflate(std::FILE* archive, const WholeMember& member);
   const char* data() const { return out_.data(); }
+
+  /// The memory its buffers may hold while a member of `packed` and `size`
+  /// bytes is inflated: BufferCost() of each.
+  std::uint64_t Cost(std::uint64_t packed, std::uint64_t size) const {
+    return BufferCost(packed, in_.capacity()) + BufferCost(size, out_.capacity());
+  }
 
   /// Gives the buffers' pages back, keeping their address ranges.
   void DropPages() {

@@ -24,7 +24,7 @@ struct WorkerScratch final {
   /// which then finds them in place rather than faulting them in, zeroed,
   /// again; what it does not need goes back. On false nothing is held.
   bool Lease(std::uint64_t packed, std::uint64_t size) {
-    const std::uint64_t cost = WholeCost(packed, size), held = WholeCost(leasedIn_, leasedOut_);
+    const std::uint64_t cost = inflater.Cost(packed, size), held = held_;
     if (!budget || !budget->Admits(cost)) {
       EndLease();
       return false;
@@ -39,17 +39,16 @@ struct WorkerScratch final {
     if (cost < held) {
       budget->Give(held - cost);
     }
-    leasedIn_ = packed;
-    leasedOut_ = size;
+    held_ = cost;
     return true;
   }
 
   /// Gives the larger members' pages back, and their share of the budget.
   void EndLease() {
-    if (leasedIn_ == 0 && leasedOut_ == 0) return;
+    if (held_ == 0) return;
     inflater.DropPages();
-    budget->Give(WholeCost(leasedIn_, leasedOut_));
-    leasedIn_ = leasedOut_ = 0;
+    budget->Give(held_);
+    held_ = 0;
   }
 
   /// Gives the buffers' pages back; their address ranges stay for the next job.
@@ -61,10 +60,9 @@ struct WorkerScratch final {
   }
 
  private:
-  // The packed and inflated bytes of the larger member leased for: the
-  // buffers' pages that may be resident.
-  std::uint64_t leasedIn_ = 0;
-  std::uint64_t leasedOut_ = 0;
+  // What the budget holds for the larger member leased for: what the
+  // buffers may hold resident.
+  std::uint64_t held_ = 0;
 };
 
 } // namespace zt::unzip

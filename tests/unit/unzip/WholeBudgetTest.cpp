@@ -1,5 +1,5 @@
 // The budget for larger members inflated whole: a worker's lease holds what
-// its buffers may hold, no more, follows its members up and down, never takes
+// its buffers may hold resident, follows its members up and down, never takes
 // a member of more than half the budget, and goes back whole when the worker
 // is done, so that the next job has all of it again.
 #include <gtest/gtest.h>
@@ -12,16 +12,29 @@
 namespace {
 
 using zt::unzip::WholeBudget;
-using zt::unzip::WholeCost;
+using zt::unzip::BufferCost;
 using zt::unzip::WorkerScratch;
 
 constexpr std::uint64_t MiB = 1u << 20;
 
-TEST(WholeBudget, ACostIsEachBufferInWholePages) {
-  EXPECT_EQ(WholeCost(0, 0), 0u);
-  EXPECT_EQ(WholeCost(1, 1), 2u * 4096);
-  EXPECT_EQ(WholeCost(4096, 4097), 3u * 4096);
-  EXPECT_EQ(WholeCost(3 * MiB, 7 * MiB), 10 * MiB);
+// A buffer mapped afresh holds the member's pages; one reused for less than
+// it has may fault in a huge page past them, never past its own end.
+TEST(WholeBudget, ABuffersCostIsItsPagesAndTheHugePageItMayEndIn) {
+  constexpr std::uint64_t KiB = 1024;
+  struct Case {
+    std::uint64_t bytes, capacity, cost;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {1, 0, 4 * KiB},
+      {4 * KiB + 1, 4 * KiB, 8 * KiB},  // too small: mapped afresh
+      {7 * MiB, 0, 7 * MiB},
+      {7 * MiB, 7 * MiB, 7 * MiB},      // reused whole
+      {4 * MiB, 7 * MiB, 6 * MiB},      // reused for less: a huge page more
+      {6 * MiB, 7 * MiB, 7 * MiB},      // ... up to its end
+      {100, 512 * KiB, 512 * KiB},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BufferCost(c.bytes, c.capacity), c.cost) << c.bytes << " in " << c.capacity;
 }
 
 TEST(WholeBudget, LeasesFollowTheMembersAndGoBackWhole) {
