@@ -25,6 +25,7 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+/// The stamp of an entry as ExactEntry or OpenedFolderEntry found it.
 FileStamp StampOf(const platform::EntryInfo& entry);
 
 /// How long a file must have stood unchanged before a read for the read to
@@ -58,7 +59,9 @@ class KeptGameList final : public LaterFacts {
   static std::shared_ptr<const KeptGameList> Load(const std::string& file, const std::string& romDir,
                                                   const std::string& datSetting);
 
+  /// What the copy was kept for.
   const KeptKey& For() const { return for_; }
+  /// True when the copy holds the rows of a list.
   bool HasRows() const { return rows_ > 0; }
 
   /// Every game kept, by its name as the gamelist.xml writes it.
@@ -68,6 +71,7 @@ class KeptGameList final : public LaterFacts {
   /// were, each game's facts read from the copy when first asked for.
   static GameLibrary Library(const std::shared_ptr<const KeptGameList>& kept);
 
+  /// The facts of row `game`'s game, read from the copy.
   std::optional<GameFacts> Of(std::size_t game) const override;
 
   /// The text of this copy kept for `key` instead (the same games and rows).
