@@ -278,6 +278,11 @@ def kill_during_extraction(checks, desk, root, games, slow_zip):
         case.kill()
         if not case.check(bool(caught), "killed while a member was being written"):
             return
+        # command.com, started while the ROM archive unpacks, waits at its start
+        # gate: the killed program's end closes it, and it ends without running.
+        command = os.path.realpath(os.path.join(BIN, "command.com"))
+        case.check(wait_until(lambda: not pids_running(command), 30), "no command.com of the killed launch runs on")
+        case.check(case.runs_logged() == 0, "the killed launch ran no emulator")
         before = case.shots()
         for name in os.listdir(saved):
             shutil.copyfile(os.path.join(saved, name), os.path.join(roms, name))
