@@ -13,6 +13,7 @@
 #include "platform/SettingsHive.h"
 #include "support/C_ActLab.h"
 #include "tests/gui/app/RomFolderFixture.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/MameList.h"
 
 using namespace zt::test;
@@ -225,28 +226,27 @@ TEST_F(BackgroundDat, TheLaterOfTwoReadsWins) {
 }
 
 // An exit while the DAT is read stops the read: the shutdown does not wait
-// for it, and nothing of what it would have given is stored.
+// for it (the worker leaves the file unread past the stop), and nothing of
+// what it would have given is stored.
 TEST_F(BackgroundDat, AnExitDuringTheReadEndsPromptlyAndStoresNothingOfIt) {
-  std::vector<std::string> archives;
-  for (int n = 0; n < kMachines; n += kStep) archives.push_back("g" + std::to_string(n) + ".zip");
-  const auto wholeRead = [&] {
-    const Clock::time_point start = Clock::now();
-    EXPECT_EQ(zt::library::ReadDat(LargeDat(), zt::library::ArchiveIndex(archives)).games.size(), archives.size());
-    return Clock::now() - start;
-  };
-  const auto exitTime = [](const std::string& dat) {
-    PresetSetting("DatFile", dat);
+  // The large list read as one part (a comment longer than a part before
+  // its first machine), so that the read is still under way at the exit.
+  const std::string dat = TempPath("whole-dat") + "/whole.xml";
+  std::string list = MameList(kMachines, "Game");
+  list.insert(list.find("<mame"), "<!-- " + std::string(1u << 20, 'x') + " -->\n");
+  Write(dat, list);
+  const auto bytesTo = [](const std::string& file) {
+    PresetSetting("DatFile", file);
+    const std::uint64_t before = BytesRead();
     ProgramWindows windows;
-    EXPECT_EQ(Shelf().Reading(), !dat.empty());
+    EXPECT_EQ(Shelf().Reading(), !file.empty());
     EXPECT_FALSE(Shelf().ReadFinished());
-    const Clock::time_point start = Clock::now();
     windows.Shutdown();
-    return Clock::now() - start;
+    return BytesRead() - before;
   };
-  const auto plain = exitTime("");
-  const auto read = wholeRead();
-  const auto reading = exitTime(LargeDat());
-  EXPECT_LT(reading - plain, std::max(read, wholeRead()) / 2) << "the exit waited for the read";
+  const std::uint64_t plain = bytesTo("");
+  const std::uint64_t reading = bytesTo(dat);
+  EXPECT_LT(reading - std::min(reading, plain), list.size()) << "the exit waited for the read to its end";
   for (const char* name : {"View", "SelGame"})
     EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, name, "<missing>"), "<missing>") << name;
 }

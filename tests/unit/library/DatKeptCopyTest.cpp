@@ -11,6 +11,7 @@
 #include "library/DatKeptCopy.h"
 #include "library/DatReadInBackground.h"
 #include "platform/Paths.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/MameList.h"
 #include "unit/platform/ScratchDir.h"
 
@@ -129,23 +130,27 @@ TEST(DatKeptCopy, GivesTheSameGamesBackAndNothingStale) {
 }
 
 // Through the worker: the first read keeps what it found, the next one takes
-// it without parsing the DAT again; a stopped read keeps nothing.
+// it without reading the DAT again; a stopped read keeps nothing.
 TEST(DatKeptCopy, AnUnchangedDatIsNotReadAgain) {
   ScratchDir dir;
   const std::string dat = dir / "list.xml";
-  WriteFile(dat, MameList(60000, "Game"));
+  const std::string list = MameList(60000, "Game");
+  WriteFile(dat, list);
   std::vector<std::string> archives;
   for (int n = 0; n < 60000; n += 300) archives.push_back("g" + std::to_string(n) + ".zip");
   std::remove(KeptFile().c_str());
   Settled(dat);
+  // The library handed over and the bytes the process read meanwhile.
   const auto read = [&](bool stop) {
     std::optional<GameLibrary> got;
-    const Clock::time_point start = Clock::now();
-    DatReadInBackground reading(dat, archives, {}, {}, [&](GameLibrary&& library) { got = std::move(library); });
-    if (stop) reading.Stop();
-    while (!reading.Finished()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const std::uint64_t before = test::BytesRead();
+    {
+      DatReadInBackground reading(dat, archives, {}, {}, [&](GameLibrary&& library) { got = std::move(library); });
+      if (stop) reading.Stop();
+      while (!reading.Finished()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     EXPECT_EQ(got.has_value(), !stop);
-    return std::make_pair(Clock::now() - start, std::move(got));
+    return std::make_pair(test::BytesRead() - before, std::move(got));
   };
   read(true);
   EXPECT_FALSE(std::filesystem::exists(KeptFile())) << "a stopped read kept something";
@@ -156,7 +161,8 @@ TEST(DatKeptCopy, AnUnchangedDatIsNotReadAgain) {
   ASSERT_EQ(kept->size(), parsed->size());
   for (std::size_t i = 0; i < kept->size(); ++i) EXPECT_EQ(kept->Title(i), parsed->Title(i)) << i;
   EXPECT_EQ(kept->Order(), parsed->Order());
-  EXPECT_LT(second, first / 3) << "the kept copy took as long as a read of the DAT";
+  EXPECT_GE(first, list.size()) << "the first read did not read the DAT";
+  EXPECT_LT(second, list.size() / 20) << "the DAT was read again although its names were kept";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "library/GameLibrary.h"
 #include "library/MetadataRead.h"
 #include "library/XmlFile.h"
+#include "tests/support/BytesRead.h"
 #include "tests/support/MameList.h"
 #include "unit/platform/ScratchDir.h"
 
@@ -131,31 +132,28 @@ TEST(DatRead, ADamagedDatComesWithItsPlaceAndNoNames) {
 }
 
 // Stopped, or gone, while it reads: nothing is handed over, and the worker
-// ends long before the read would have.
+// leaves the file unread past the point where it was stopped.
 TEST(DatRead, AStoppedOrDroppedReadHandsNothingOver) {
   ScratchDir dir;
-  WriteFile(dir / "list.xml", MameList(60000, "Game"));
+  const std::string list = MameList(60000, "Game");
+  WriteFile(dir / "list.xml", list);
   const std::vector<std::string> archives = EveryNth(60000, 50);
-  const auto whole = [&] {
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(ReadDat(dir / "list.xml", ArchiveIndex(archives)).games.size(), archives.size());
-    return std::chrono::steady_clock::now() - start;
-  };
-  const auto full = whole();
+  std::uint64_t before = test::BytesRead();
+  EXPECT_EQ(ReadDat(dir / "list.xml", ArchiveIndex(archives)).games.size(), archives.size());
+  ASSERT_GE(test::BytesRead() - before, list.size()) << "a whole read does not show in the count of bytes read";
   std::atomic<int> calls{0};
+  before = test::BytesRead();
   {
     DatReadInBackground read(dir / "list.xml", archives, ArchiveIndex(archives), {},
                              [&](GameLibrary&&) { ++calls; });
     read.Stop();
     ASSERT_TRUE(WaitFor([&] { return read.Finished(); }));
   }
-  const auto start = std::chrono::steady_clock::now();
+  EXPECT_LT(test::BytesRead() - before, list.size() / 2) << "the worker read on after it was stopped";
+  before = test::BytesRead();
   { DatReadInBackground read(dir / "list.xml", archives, ArchiveIndex(archives), {}, [&](GameLibrary&&) { ++calls; }); }
-  const auto dropped = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(test::BytesRead() - before, list.size() / 2) << "the worker read on after it was dropped";
   EXPECT_EQ(calls, 0);
-  // Against a whole read of the same file in the same run (done again, so
-  // that both see the same load).
-  EXPECT_LT(dropped, std::max(full, whole()) / 2) << "the worker read on after it was dropped";
 }
 
 // While a DAT is read again, each archive keeps the facts it showed where
