@@ -128,15 +128,24 @@ GameLibrary::GameLibrary(std::vector<std::string> archives, Metadata metadata)
   }
 }
 
-GameLibrary::GameLibrary(std::vector<std::string> archives, std::vector<std::string> titles,
-                         std::vector<std::size_t> order, bool fullNames, std::shared_ptr<const LaterFacts> facts)
+GameLibrary::GameLibrary(std::vector<std::string> archives, std::vector<std::size_t> order, bool fullNames,
+                         std::shared_ptr<const LaterFacts> facts)
     : archives_(std::move(archives)),
-      titles_(std::move(titles)),
+      titles_(archives_.size()),
       facts_(archives_.size(), nullptr),
       later_(std::move(facts)),
       asked_(archives_.size(), false),
+      titled_(archives_.size(), false),
       order_(std::move(order)),
       fullNames_(fullNames) {}
+
+const std::string& GameLibrary::Title(std::size_t i) const {
+  if (later_ && !titled_[i]) {
+    titled_[i] = true;
+    titles_[i] = later_->TitleOf(i);
+  }
+  return titles_[i];
+}
 
 const GameFacts* GameLibrary::Facts(std::size_t i) const {
   if (later_ && !asked_[i]) {

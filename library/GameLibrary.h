@@ -60,6 +60,8 @@ class LaterFacts {
   virtual ~LaterFacts() = default;
   /// What is known of game `game`, or nothing.
   virtual std::optional<GameFacts> Of(std::size_t game) const = 0;
+  /// The title game `game` is shown with.
+  virtual std::string TitleOf(std::size_t game) const = 0;
 };
 
 class GameLibrary;
@@ -103,17 +105,17 @@ class GameLibrary final {
   GameLibrary() = default;
   /// The archives in the list's order (by name) with what is known of them.
   GameLibrary(std::vector<std::string> archives, Metadata metadata);
-  /// The library as an earlier start made it: the archives, their titles and
-  /// order as given, each game's facts read from `facts` when first asked for
-  /// (on the thread that uses the library).
-  GameLibrary(std::vector<std::string> archives, std::vector<std::string> titles, std::vector<std::size_t> order,
-              bool fullNames, std::shared_ptr<const LaterFacts> facts);
+  /// The library as an earlier start made it: the archives and their order
+  /// as given, each game's title and facts read from `facts` when first asked
+  /// for (on the thread that uses the library).
+  GameLibrary(std::vector<std::string> archives, std::vector<std::size_t> order, bool fullNames,
+              std::shared_ptr<const LaterFacts> facts);
 
   std::size_t size() const { return archives_.size(); }
   const std::vector<std::string>& Archives() const { return archives_; }
   const std::string& Archive(std::size_t i) const { return archives_[i]; }
   /// The title shown: the full name, else GameTitle of the archive's name.
-  const std::string& Title(std::size_t i) const { return titles_[i]; }
+  const std::string& Title(std::size_t i) const;
   /// What the metadata say of the game, or nullptr.
   const GameFacts* Facts(std::size_t i) const;
   /// True when some game has a full name: the list is then in title order.
@@ -135,12 +137,12 @@ class GameLibrary final {
 
  private:
   std::vector<std::string> archives_;
-  std::vector<std::string> titles_;
+  mutable std::vector<std::string> titles_;
   mutable std::vector<const GameFacts*> facts_;
   std::unordered_map<std::string, GameFacts> games_;
   // A library from an earlier start reads a game's facts when first asked.
   std::shared_ptr<const LaterFacts> later_;
-  mutable std::vector<bool> asked_;
+  mutable std::vector<bool> asked_, titled_;
   mutable std::vector<std::unique_ptr<GameFacts>> made_;
   std::vector<std::size_t> order_;
   std::vector<ReadProblem> problems_;

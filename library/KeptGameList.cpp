@@ -135,8 +135,11 @@ std::shared_ptr<const KeptGameList> KeptGameList::Load(const std::string& file, 
     return nullptr;
   std::size_t at = gamesBytes;
   std::string_view field;
-  for (std::uint64_t i = 0; i < rows; ++i)
-    if (!NextField(body, at, field) || field.empty()) return nullptr;
+  kept->rowAt_.resize(rows);
+  for (std::uint64_t i = 0; i < rows; ++i) {
+    kept->rowAt_[i] = std::uint32_t(at);
+    if (!NextField(body, at, field) || field.empty() || at > 0xffffffffu) return nullptr;
+  }
   if (body.size() - at != rows * 8 + games * 4) return nullptr;
   const char* p = body.data() + at;
   kept->game_.resize(rows);
@@ -205,32 +208,41 @@ std::optional<GameFacts> KeptGameList::Of(std::size_t game) const {
   return FactsAt(game_[game]);
 }
 
+std::string_view KeptGameList::FullName(std::size_t row) const {
+  const std::uint32_t game = game_[row];
+  if (game == KeptRows::kNoGame) return {};
+  const std::string_view text = EntryText(game);  // the archive as written, then the name
+  std::size_t at = 0;
+  std::string_view name;
+  if (!NextField(text, at, name) || !NextField(text, at, name)) return {};
+  return name;
+}
+
+std::string KeptGameList::TitleOf(std::size_t game) const {
+  if (game >= rows_) return {};
+  const std::string_view name = FullName(game);
+  if (!name.empty()) return std::string(name);
+  std::size_t at = rowAt_[game];
+  std::string_view archive;
+  NextField(Body(), at, archive);
+  return GameTitle(std::string(archive));
+}
+
 GameLibrary KeptGameList::Library(const std::shared_ptr<const KeptGameList>& kept) {
-  std::vector<std::string> archives, titles;
+  // Only the archives are made here: a title is made when it is shown.
+  std::vector<std::string> archives;
   archives.reserve(kept->rows_);
-  titles.reserve(kept->rows_);
   bool fullNames = false;
   const std::string_view body = kept->Body();
-  std::size_t at = kept->gamesBytes_;
-  std::string_view archive, name;
+  std::string_view archive;
   for (std::size_t i = 0; i < kept->rows_; ++i) {
+    std::size_t at = kept->rowAt_[i];
     NextField(body, at, archive);
     archives.emplace_back(archive);
-    name = {};
-    if (const std::uint32_t game = kept->game_[i]; game != KeptRows::kNoGame) {
-      const std::string_view text = kept->EntryText(game);  // the archive as written, then the name
-      std::size_t field = 0;
-      if (!NextField(text, field, name) || !NextField(text, field, name)) name = {};
-    }
-    if (name.empty()) {
-      titles.push_back(GameTitle(archives.back()));
-    } else {
-      titles.emplace_back(name);
-      fullNames = true;
-    }
+    fullNames = fullNames || !kept->FullName(i).empty();
   }
-  return GameLibrary(std::move(archives), std::move(titles),
-                     std::vector<std::size_t>(kept->order_.begin(), kept->order_.end()), fullNames, kept);
+  return GameLibrary(std::move(archives), std::vector<std::size_t>(kept->order_.begin(), kept->order_.end()),
+                     fullNames, kept);
 }
 
 namespace {

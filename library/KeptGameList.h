@@ -67,12 +67,14 @@ class KeptGameList final : public LaterFacts {
   /// Every game kept, by its name as the gamelist.xml writes it.
   MetadataRead Games() const;
 
-  /// The library of the rows kept: the archives, titles and order as they
-  /// were, each game's facts read from the copy when first asked for.
+  /// The library of the rows kept: the archives and order as they were, each
+  /// game's title and facts read from the copy when first asked for.
   static GameLibrary Library(const std::shared_ptr<const KeptGameList>& kept);
 
   /// The facts of row `game`'s game, read from the copy.
   std::optional<GameFacts> Of(std::size_t game) const override;
+  /// Row `game`'s title: its game's full name, else GameTitle of its archive.
+  std::string TitleOf(std::size_t game) const override;
 
   /// The text of this copy kept for `key` instead (the same games and rows).
   std::string TextFor(const KeptKey& key) const;
@@ -82,6 +84,8 @@ class KeptGameList final : public LaterFacts {
   std::string_view Body() const { return std::string_view(data_).substr(bodyAt_); }
   /// The fields of game `entry`, one after the other.
   std::string_view EntryText(std::uint32_t entry) const;
+  /// Row `row`'s full name, "" for none.
+  std::string_view FullName(std::size_t row) const;
 
   std::string data_;
   KeptKey for_;
@@ -89,6 +93,7 @@ class KeptGameList final : public LaterFacts {
   std::size_t games_ = 0, gamesBytes_ = 0;
   std::size_t rows_ = 0;         // the rows' archives follow the games
   std::vector<std::uint32_t> game_, order_;
+  std::vector<std::uint32_t> rowAt_;    // where each row's archive begins in Body()
   std::vector<std::uint32_t> entryAt_;  // where each game's fields begin in Body()
 };
 
