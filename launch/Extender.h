@@ -34,6 +34,7 @@ class ExtenderStage final {
   ExtenderStage(const ExtenderStage&) = delete;
   ExtenderStage& operator=(const ExtenderStage&) = delete;
 
+  /// Removes the work folder's other extenders and gives the written one its name.
   void Place();
 
  private:
