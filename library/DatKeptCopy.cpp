@@ -1,24 +1,39 @@
 // The kept copy: a header naming the DAT, its stamp and the archive list (its
-// length and a 64-bit FNV-1a hash of its names), then per game its archive and
-// facts, and per ROM file its five fields, each field ended by a NUL (which
-// neither XML text nor a file name can hold).
+// length and a 64-bit FNV-1a hash of its names), a line "crc <CRC-32 of all
+// that follows>", then per game its archive and facts, and per ROM file its
+// five fields, each field ended by a NUL (which neither XML text nor a file
+// name can hold).
 #include "library/DatKeptCopy.h"
+
+#include <libdeflate.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <numeric>
 #include <string_view>
 
 #include "platform/ExactFiles.h"
 #include "platform/FileNames.h"
 #include "platform/Paths.h"
+#include "library/TitleOrder.h"
+#include "support/GameTitle.h"
 
 namespace zt::library {
 namespace {
 
-constexpr const char* kMagic = "zt-dat-names 1\n";
+constexpr const char* kMagic = "zt-dat-names 2\n";
+constexpr std::uint32_t kNone = 0xffffffffu;
 // A file changed this lately may change again within the same clock tick
 // without its times showing it: it is not kept yet.
 constexpr std::int64_t kSettledNs = 2'000'000'000;
+
+std::uint32_t Crc(std::string_view bytes) {
+  return bytes.empty() ? 0 : std::uint32_t(libdeflate_crc32(0, bytes.data(), bytes.size()));
+}
+
+std::string CrcLine(std::string_view body) {
+  return "crc " + std::to_string(Crc(body)) + "\n";
+}
 
 std::string KeptFile() {
   return platform::CacheDir() + "/dat-names";
@@ -72,48 +87,147 @@ std::optional<DatStamp> StampOfDat(const std::string& dat) {
   return DatStamp{e.device, e.inode, e.size, e.modifiedNs, e.changedNs};
 }
 
-std::optional<MetadataRead> LoadKeptDat(const std::string& dat, const DatStamp& now,
-                                        const std::vector<std::string>& archives) {
-  std::string data;
-  if (!platform::ReadWholeFile(KeptFile(), data)) return std::nullopt;
+std::shared_ptr<const KeptDatNames> KeptDatNames::Load(const std::string& dat, const DatStamp& now,
+                                                      const std::vector<std::string>& archives) {
+  auto kept = std::shared_ptr<KeptDatNames>(new KeptDatNames);
+  std::string& data = kept->data_;
+  if (!platform::ReadWholeFile(KeptFile(), data)) return nullptr;
   const std::string header = Header(dat, now, archives);
-  if (data.compare(0, header.size(), header) != 0) return std::nullopt;
+  if (data.compare(0, header.size(), header) != 0) return nullptr;
   std::string_view rest(data);
   rest.remove_prefix(header.size());
-  MetadataRead read;
-  std::string_view f[9];
+  // Any byte changed since it was written, and the copy is passed over.
+  const std::size_t crcEnd = rest.find('\n');
+  if (crcEnd == std::string_view::npos || rest.substr(0, crcEnd + 1) != CrcLine(rest.substr(crcEnd + 1)))
+    return nullptr;
+  rest.remove_prefix(crcEnd + 1);
+  // The games come in the list's order: each is its archive's, found by
+  // walking the list along.
+  kept->at_.assign(archives.size(), kNone);
+  std::size_t next = 0;
   while (!rest.empty()) {
+    const std::size_t at = std::size_t(rest.data() - data.data());
+    std::string_view f[9];
     for (std::string_view& field : f)
-      if (!Next(rest, field)) return std::nullopt;
+      if (!Next(rest, field)) return nullptr;
     std::uint64_t roms = 0;
-    if (!Number(f[8], roms) || roms > rest.size()) return std::nullopt;
-    GameFacts& g = read.games[std::string(f[0])];
-    g.title = f[1];
-    g.year = f[2];
-    g.maker = f[3];
-    g.datName = f[4];
-    g.cloneOf = f[5];
-    g.romOf = f[6];
-    g.listsRoms = f[7] == "1";
-    g.roms.reserve(roms);
-    for (std::uint64_t r = 0; r < roms; ++r) {
-      std::string_view name, size, crc, flags, merge;
-      std::uint64_t sizeValue = 0, crcValue = 0;
-      if (!Next(rest, name) || !Next(rest, size) || !Next(rest, crc) || !Next(rest, flags) || !Next(rest, merge) ||
-          !Number(size, sizeValue) || !Number(crc, crcValue) || flags.size() != 2)
-        return std::nullopt;
-      g.roms.push_back({std::string(name), sizeValue, std::uint32_t(crcValue), flags[0] == '1', flags[1] == '1',
-                        std::string(merge)});
-    }
+    if (!Number(f[8], roms) || roms > rest.size()) return nullptr;
+    for (std::uint64_t r = 0; r < 5 * roms; ++r)
+      if (std::string_view skipped; !Next(rest, skipped)) return nullptr;
+    while (next < archives.size() && archives[next] != f[0]) ++next;
+    if (next == archives.size()) return nullptr;
+    kept->at_[next++] = std::uint32_t(at);
+  }
+  return kept;
+}
+
+std::string_view KeptDatNames::Title(std::size_t archive) const {
+  if (at_[archive] == kNone) return {};
+  std::string_view rest = std::string_view(data_).substr(at_[archive]), field;
+  Next(rest, field);
+  Next(rest, field);
+  return field;
+}
+
+std::optional<GameFacts> KeptDatNames::Facts(std::size_t archive) const {
+  if (at_[archive] == kNone) return std::nullopt;
+  std::string_view rest = std::string_view(data_).substr(at_[archive]);
+  std::string_view f[9];
+  for (std::string_view& field : f)
+    if (!Next(rest, field)) return std::nullopt;
+  std::uint64_t roms = 0;
+  if (!Number(f[8], roms) || roms > rest.size()) return std::nullopt;
+  GameFacts g;
+  g.title = f[1];
+  g.year = f[2];
+  g.maker = f[3];
+  g.datName = f[4];
+  g.cloneOf = f[5];
+  g.romOf = f[6];
+  g.listsRoms = f[7] == "1";
+  g.roms.reserve(roms);
+  for (std::uint64_t r = 0; r < roms; ++r) {
+    std::string_view name, size, crc, flags, merge;
+    std::uint64_t sizeValue = 0, crcValue = 0;
+    if (!Next(rest, name) || !Next(rest, size) || !Next(rest, crc) || !Next(rest, flags) || !Next(rest, merge) ||
+        !Number(size, sizeValue) || !Number(crc, crcValue) || flags.size() != 2)
+      return std::nullopt;
+    g.roms.push_back({std::string(name), sizeValue, std::uint32_t(crcValue), flags[0] == '1', flags[1] == '1',
+                      std::string(merge)});
+  }
+  return g;
+}
+
+std::optional<MetadataRead> LoadKeptDat(const std::string& dat, const DatStamp& now,
+                                        const std::vector<std::string>& archives) {
+  const std::shared_ptr<const KeptDatNames> kept = KeptDatNames::Load(dat, now, archives);
+  if (!kept) return std::nullopt;
+  MetadataRead read;
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    if (!kept->Has(i)) continue;
+    std::optional<GameFacts> facts = kept->Facts(i);
+    if (!facts) return std::nullopt;
+    read.games.emplace(archives[i], std::move(*facts));
   }
   return read;
+}
+
+GameLibrary KeptDatLibrary(std::vector<std::string> archives, Metadata gameList,
+                           std::shared_ptr<const KeptDatNames> kept) {
+  // Each archive's facts: the gamelist.xml's (by the archive's name on
+  // disk), then the DAT's filling in what it leaves out, when asked.
+  class Later final : public LaterFacts {
+   public:
+    Later(std::vector<std::optional<GameFacts>> listed, std::vector<std::string> titles,
+          std::shared_ptr<const KeptDatNames> kept)
+        : listed_(std::move(listed)), titles_(std::move(titles)), kept_(std::move(kept)) {}
+    std::string TitleOf(std::size_t game) const override { return titles_[game]; }
+    std::optional<GameFacts> Of(std::size_t game) const override {
+      std::optional<GameFacts> dat = kept_->Facts(game);
+      if (!listed_[game]) return dat;
+      GameFacts facts = *listed_[game];
+      if (dat) FillIn(facts, std::move(*dat));
+      return facts;
+    }
+
+   private:
+    std::vector<std::optional<GameFacts>> listed_;
+    std::vector<std::string> titles_;  // sorted already, so made here
+    std::shared_ptr<const KeptDatNames> kept_;
+  };
+  std::vector<std::optional<GameFacts>> listed(archives.size());
+  std::vector<std::string> titles;
+  titles.reserve(archives.size());
+  bool fullNames = false;
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    if (!gameList.games.empty())
+      if (const auto it = gameList.games.find(archives[i]); it != gameList.games.end())
+        listed[i] = std::move(it->second);
+    std::string_view title = listed[i] && !listed[i]->title.empty() ? std::string_view(listed[i]->title)
+                                                                    : kept->Title(i);
+    fullNames = fullNames || !title.empty();
+    titles.push_back(title.empty() ? GameTitle(archives[i]) : std::string(title));
+  }
+  std::vector<std::size_t> order;
+  if (fullNames) {
+    order = TitleOrder(titles);
+  } else {
+    order.resize(archives.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+  }
+  auto later = std::make_shared<Later>(std::move(listed), std::move(titles), std::move(kept));
+  return GameLibrary(std::move(archives), std::move(order), fullNames, std::move(later));
 }
 
 void KeepDat(const std::string& dat, const DatStamp& stamp, const std::vector<std::string>& archives,
              const MetadataRead& read) {
   if (read.problem || read.stopped) return;
-  std::string data = Header(dat, stamp, archives);
-  for (const auto& [archive, g] : read.games) {
+  std::string data;
+  // In the list's order, so that a load finds each archive's game as it goes.
+  for (const std::string& archive : archives) {
+    const auto found = read.games.find(archive);
+    if (found == read.games.end()) continue;
+    const GameFacts& g = found->second;
     for (std::string_view field : {std::string_view(archive), std::string_view(g.title), std::string_view(g.year),
                                    std::string_view(g.maker), std::string_view(g.datName),
                                    std::string_view(g.cloneOf), std::string_view(g.romOf)})
@@ -128,6 +242,7 @@ void KeepDat(const std::string& dat, const DatStamp& stamp, const std::vector<st
       Field(data, rom.merge);
     }
   }
+  data = Header(dat, stamp, archives) + CrcLine(data) + data;
   if (platform::CreateDirs(platform::CacheDir())) platform::WriteWholeFile(KeptFile(), data);
 }
 

@@ -12,21 +12,6 @@
 #include "support/GameTitle.h"
 
 namespace zt::library {
-namespace {
-
-// Fills what `into` leaves empty from `from`.
-void FillIn(GameFacts& into, GameFacts&& from) {
-  for (auto field : {&GameFacts::title, &GameFacts::year, &GameFacts::maker, &GameFacts::publisher,
-                     &GameFacts::genre, &GameFacts::players})
-    if ((into.*field).empty()) into.*field = std::move(from.*field);
-  into.datName = std::move(from.datName);
-  into.cloneOf = std::move(from.cloneOf);
-  into.romOf = std::move(from.romOf);
-  into.roms = std::move(from.roms);
-  into.listsRoms = from.listsRoms;
-}
-
-} // namespace
 
 MetadataFiles FindMetadataFiles(const std::string& romDir, const std::string& datSetting) {
   MetadataFiles files;
@@ -44,6 +29,17 @@ MetadataFiles FindMetadataFiles(const std::string& romDir, const std::string& da
   if (files.gameList.empty() && !lists.empty()) files.gameList = InFolder(romDir, lists.front());
   if (files.dat.empty() && dats.size() == 1) files.dat = InFolder(romDir, dats.front());
   return files;
+}
+
+void FillIn(GameFacts& into, GameFacts&& from) {
+  for (auto field : {&GameFacts::title, &GameFacts::year, &GameFacts::maker, &GameFacts::publisher,
+                     &GameFacts::genre, &GameFacts::players})
+    if ((into.*field).empty()) into.*field = std::move(from.*field);
+  into.datName = std::move(from.datName);
+  into.cloneOf = std::move(from.cloneOf);
+  into.romOf = std::move(from.romOf);
+  into.roms = std::move(from.roms);
+  into.listsRoms = from.listsRoms;
 }
 
 Metadata ReadMetadata(const MetadataFiles& files, const std::string& romDir, const ArchiveIndex& present,

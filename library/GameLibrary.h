@@ -51,6 +51,10 @@ Metadata ReadGameListMetadata(const MetadataFiles& files, const std::string& rom
 /// untouched, when the read was stopped through `stop`.
 bool AddDat(Metadata& meta, const std::string& dat, const ArchiveIndex& present, std::stop_token stop = {});
 
+/// Fills what `into` leaves empty from `from` (a DAT's facts after a
+/// gamelist.xml's), with the DAT's own fields.
+void FillIn(GameFacts& into, GameFacts&& from);
+
 /// AddDat of a DAT read already (or kept since its last read).
 void AddDatRead(Metadata& meta, MetadataRead read);
 

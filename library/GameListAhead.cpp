@@ -1,11 +1,14 @@
 // The start-up's look at the ROM folder's metadata, begun before the archive
 // list is known: the files found, every game of its gamelist.xml read (or
 // taken from the copy kept since the file last changed), and, where the
-// folder's listing is kept, the library made for it; the list's read takes
-// what fits the archives it has.
+// folder's listing is kept, the library made for it (with a DAT, when its
+// names are kept for that listing); the list's read takes what fits the
+// archives it has.
 #include <algorithm>
 #include <future>
+#include <tuple>
 
+#include "library/DatKeptCopy.h"
 #include "library/GameLibrary.h"
 #include "library/KeptGameList.h"
 #include "library/MetadataRead.h"
@@ -17,7 +20,11 @@
 namespace zt::library {
 namespace {
 
-using Handed = std::pair<MetadataAhead, FileStamp>;  // with the gamelist.xml's stamp before its read
+struct Handed {
+  MetadataAhead ahead;
+  FileStamp gameList;            // the gamelist.xml's stamp before its read
+  std::optional<DatStamp> dat;   // the DAT's, when the library holds its kept names
+};
 
 struct Ahead {
   std::string romDir, datSetting;
@@ -57,6 +64,29 @@ std::optional<std::vector<std::string>> KeptArchives(const std::string& romDir) 
   return platform::LoadListing(platform::ListingCacheFile(), dir, "*.zip", platform::OpenedFolderEntry(dir));
 }
 
+bool operator==(const DatStamp& a, const DatStamp& b) {
+  return std::tie(a.device, a.inode, a.size, a.modifiedNs, a.changedNs) ==
+         std::tie(b.device, b.inode, b.size, b.modifiedNs, b.changedNs);
+}
+
+// With a DAT: the library of the folder's kept listing, when the DAT's names
+// are kept for exactly that listing and the DAT's stamp (so the first paint
+// shows them, not the file names until the DAT's read); `games` is the
+// gamelist.xml's every game. Nothing when either is not kept.
+std::shared_ptr<GameLibrary> DatLibraryAhead(const MetadataFiles& files, const std::string& romDir,
+                                             const std::function<MetadataRead()>& games, Handed& out) {
+  std::optional<DatStamp> stamp = StampOfDat(files.dat);
+  if (!stamp) return nullptr;
+  std::optional<std::vector<std::string>> archives = KeptArchives(romDir);
+  if (!archives) return nullptr;
+  std::shared_ptr<const KeptDatNames> names = KeptDatNames::Load(files.dat, *stamp, *archives);
+  if (!names) return nullptr;
+  Metadata listed;
+  if (!files.gameList.empty()) listed = ReadGameListMetadata(files, romDir, ArchiveIndex(*archives), games());
+  out.dat = stamp;
+  return std::make_shared<GameLibrary>(KeptDatLibrary(std::move(*archives), std::move(listed), std::move(names)));
+}
+
 void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const std::string& datSetting) {
   const std::int64_t readAt = platform::WallClockNs();
   const std::string file = CacheFile();
@@ -71,12 +101,18 @@ void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const st
   if (folder.isDir && Settled(folder, readAt)) key.folder = StampOf(folder);
 
   Handed out;
-  out.first.files = key.files;
+  out.ahead.files = key.files;
   const std::string& list = key.files.gameList;
-  if (list.empty()) return handed.set_value(std::move(out));
-  key.gameList = out.second = StampOf(platform::ExactEntry(list));
-  const bool keptGames = kept && kept->For().files == key.files && kept->For().gameList == key.gameList;
   const bool withDat = !key.files.dat.empty();
+  if (list.empty()) {
+    if (withDat) {
+      out.ahead.library = DatLibraryAhead(key.files, romDir, {}, out);
+      out.ahead.games = [] { return MetadataRead{}; };
+    }
+    return handed.set_value(std::move(out));
+  }
+  key.gameList = out.gameList = StampOf(platform::ExactEntry(list));
+  const bool keptGames = kept && kept->For().files == key.files && kept->For().gameList == key.gameList;
 
   // Nothing changed: the library as it was, matched and sorted. In a folder
   // changed since, the rows count only as long as its kept listing has the
@@ -86,8 +122,8 @@ void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const st
     auto library = std::make_shared<GameLibrary>(KeptGameList::Library(kept));
     if (!folderAsKept) archives = KeptArchives(romDir);
     if (folderAsKept || !archives || library->Archives() == *archives) {
-      out.first.library = std::move(library);
-      out.first.games = [kept] { return kept->Games(); };
+      out.ahead.library = std::move(library);
+      out.ahead.games = [kept] { return kept->Games(); };
       const bool rekey = archives && kept->For().folder != key.folder;
       handed.set_value(std::move(out));
       if (rekey) KeepGameList(file, key, readAt, kept->TextFor(key));
@@ -97,25 +133,34 @@ void ReadAhead(std::promise<Handed>& handed, const std::string& romDir, const st
   MetadataRead games = keptGames ? kept->Games() : ReadGameList(list, romDir, nullptr);
   // A damaged file is read again next time (and said again).
   if (games.problem) {
-    out.first.gameList = std::move(games);
+    out.ahead.gameList = std::move(games);
     return handed.set_value(std::move(out));
+  }
+  const std::string text = keptGames ? std::string() : KeptGameListText(key, games.games, nullptr);
+  if (withDat) {
+    auto all = std::make_shared<MetadataRead>(std::move(games));
+    std::function<MetadataRead()> every = [all] { return *all; };
+    if ((out.ahead.library = DatLibraryAhead(key.files, romDir, every, out))) out.ahead.games = std::move(every);
+    else out.ahead.gameList = std::move(*all);
+    handed.set_value(std::move(out));
+    if (!text.empty()) KeepGameList(file, key, readAt, text);
+    return;
   }
   // Without a DAT to join, the games are matched and sorted here, for the
   // archives of the folder's kept listing.
-  if (!archives && !withDat) archives = KeptArchives(romDir);
+  if (!archives) archives = KeptArchives(romDir);
   if (archives) {
     auto library = std::make_shared<GameLibrary>(std::move(*archives),
                                                  ReadMetadata(key.files, romDir, ArchiveIndex(), std::move(games)));
     const KeptRows rows = RowsOf(*library, library->Games());
     const std::string text = KeptGameListText(key, library->Games(), &rows);
-    out.first.library = library;
-    out.first.games = [library] { return MetadataRead{library->Games(), std::nullopt}; };
+    out.ahead.library = library;
+    out.ahead.games = [library] { return MetadataRead{library->Games(), std::nullopt}; };
     handed.set_value(std::move(out));
     KeepGameList(file, key, readAt, text);
     return;
   }
-  const std::string text = keptGames ? std::string() : KeptGameListText(key, games.games, nullptr);
-  out.first.gameList = std::move(games);
+  out.ahead.gameList = std::move(games);
   handed.set_value(std::move(out));
   if (!text.empty()) KeepGameList(file, key, readAt, text);
 }
@@ -173,11 +218,20 @@ std::optional<MetadataAhead> TakeMetadataReadAhead(const std::string& romDir, co
   Handed read = slot.read.get();
   const bool same = slot.romDir == romDir && slot.datSetting == datSetting &&
                     slot.folder == StampOf(platform::OpenedFolderEntry(FolderOf(romDir))) &&
-                    (read.first.files.gameList.empty() ||
-                     read.second == StampOf(platform::ExactEntry(read.first.files.gameList)));
+                    (read.ahead.files.gameList.empty() ||
+                     read.gameList == StampOf(platform::ExactEntry(read.ahead.files.gameList)));
   slot = Ahead{};
   if (!same) return std::nullopt;
-  return std::move(read.first);
+  // The DAT's names kept for another state of it are read again.
+  if (read.dat) {
+    const std::optional<DatStamp> now = StampOfDat(read.ahead.files.dat);
+    if (!now || !(*now == *read.dat)) {
+      read.ahead.gameList = read.ahead.games();
+      read.ahead.library.reset();
+      if (read.ahead.files.gameList.empty()) read.ahead.gameList.reset();
+    }
+  }
+  return std::move(read.ahead);
 }
 
 std::optional<GameLibrary> LibraryAheadFor(MetadataAhead& ahead, const std::vector<std::string>& archives) {

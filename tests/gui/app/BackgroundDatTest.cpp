@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include "library/MetadataRead.h"
 #include "platform/FileNames.h"
@@ -92,8 +93,9 @@ class BackgroundDat : public RomFolderTest {
     QCursor::setPos(0, 0);
     std::remove(zt::library::PlayRecordPath().c_str());
     for (int n = 0; n < kMachines; n += kStep) AddRom("g" + std::to_string(n) + ".zip");
-    // These tests time reads of the DAT itself: a folder in the kept copy's
+    // These tests watch reads of the DAT itself: a folder in the kept copy's
     // place keeps the worker from taking the names kept since the last read.
+    std::filesystem::remove_all(zt::platform::CacheDir() + "/dat-names");
     ASSERT_TRUE(zt::platform::CreateDirs(zt::platform::CacheDir() + "/dat-names"));
   }
   static void ShowActive() {

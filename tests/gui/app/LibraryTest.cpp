@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <filesystem>
 #include "app/BackgroundCanvas.h"
 #include "app/ReadAhead.h"
 #include "framework/Image.h"
@@ -69,6 +70,9 @@ class Library : public RomFolderTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(F_ZTMAN));
   }
   static std::string Count() { return F_ZTMAN->L_T->text().toStdString(); }
+  /// Starts three times with a DAT in the folder (and a gamelist.xml naming
+  /// one game), then once after the DAT changed.
+  void StartsWithAKeptDat(bool withList);
   /// The empty view's text as shown, its lines joined; "" when it is hidden.
   static std::string EmptyText() {
     QStringList lines;
@@ -158,6 +162,81 @@ TEST_F(Library, AStartFromTheKeptGamesLooksAsAFreshRead) {
   const auto kept = zt::library::KeptGameList::Load(pf::CacheDir() + "/game-list", romDir, "");
   ASSERT_TRUE(kept);
   EXPECT_TRUE(kept->HasRows()) << "the last start did not keep the rows it took";
+}
+
+void Library::StartsWithAKeptDat(bool withList) {
+  namespace pf = zt::platform;
+  std::filesystem::remove_all(pf::CacheDir() + "/dat-names");
+  const std::string blazstar = withList ? "Blazing Star from the list" : "Blazing Star";
+  if (withList) {
+    pf::Error error;
+    ASSERT_TRUE(pf::WriteWholeFile(romDir + "/gamelist.xml",
+                                   "<gameList><game><path>./blazstar.zip</path><name>" + blazstar +
+                                       "</name></game></gameList>",
+                                   &error))
+        << error.message;
+  }
+  const auto writeDat = [&](const std::string& suffix) {
+    std::string dat = "<?xml version=\"1.0\"?>\n<datafile>\n";
+    for (const auto& [game, name] : {std::pair{"aof", "Art of Fighting"}, {"blazstar", "Blazing Star"},
+                                     {"kof98", "King of Fighters 98"}, {"mslug", "Metal Slug"},
+                                     {"zupapa", "Zupapa"}})
+      dat += std::string("<game name=\"") + game + "\"><description>" + name + suffix + "</description></game>\n";
+    pf::Error error;
+    ASSERT_TRUE(pf::WriteWholeFile(romDir + "/neogeo.dat", dat + "</datafile>\n", &error)) << error.message;
+  };
+  writeDat("");
+  const pf::EntryInfo folder = pf::ExactEntry(romDir), dat = pf::ExactEntry(romDir + "/neogeo.dat");
+  const std::int64_t settled = std::max({folder.modifiedNs, folder.changedNs, dat.modifiedNs, dat.changedNs}) +
+                               zt::library::kKeptSettleNs;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pf::WallClockNs() > settled; }, 5000));
+  const std::vector<std::string> names{"Art of Fighting", blazstar, "King of Fighters 98", "Metal Slug", "Zupapa"};
+  const auto namesIn = [] { return QTest::qWaitFor([] { return !F_ZTMAN->Shelf().Reading(); }, 20000); };
+  {
+    // Nothing kept yet: the names follow the DAT's read.
+    StartFolderReadAhead();
+    ProgramWindows windows;
+    ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }));
+    ASSERT_TRUE(F_ZTMAN->Shelf().Reading());
+    ASSERT_TRUE(namesIn());
+    ASSERT_EQ(Captions(), names);
+    Select("mslug.zip");
+  }
+  for (int start = 1; start < 3; ++start) {
+    StartFolderReadAhead();
+    ProgramWindows windows;
+    ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }));
+    EXPECT_FALSE(F_ZTMAN->Shelf().Reading()) << "start " << start;
+    EXPECT_EQ(Captions(), names) << "start " << start;
+    EXPECT_EQ(SelectedArchive(), "mslug.zip") << "start " << start;
+    EXPECT_EQ(Count(), "5 Roms");
+    EXPECT_TRUE(windows.dialogs->Texts("error").empty());
+  }
+  writeDat(" II");
+  {
+    StartFolderReadAhead();
+    ProgramWindows windows;
+    ASSERT_TRUE(QTest::qWaitFor([] { return F_ZTMAN->FirstListShown(); }));
+    EXPECT_TRUE(F_ZTMAN->Shelf().Reading());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"aof", withList ? blazstar : "blazstar", "kof98", "mslug", "zupapa"}))
+        << "names kept for the DAT before its change";
+    ASSERT_TRUE(namesIn());
+    EXPECT_EQ(Captions().front(), "Art of Fighting II");
+    EXPECT_EQ(SelectedArchive(), "mslug.zip");
+  }
+}
+
+// A DAT whose names were kept at the last start, unchanged as its folder:
+// the first paint shows its names in title order (a gamelist.xml's first),
+// the stored selection on its game, with no read under way. Once it
+// changed, the names kept for it never show: the archives' titles (or the
+// gamelist.xml's) until the DAT's read brings the new ones.
+TEST_F(Library, AnUnchangedDatsNamesShowAtTheFirstPaint) {
+  for (const bool withList : {false, true}) {
+    SCOPED_TRACE(withList ? "with a gamelist.xml" : "with the DAT alone");
+    StartsWithAKeptDat(withList);
+    if (HasFatalFailure()) return;
+  }
 }
 
 TEST_F(Library, TypeAheadMatchesTitles) {

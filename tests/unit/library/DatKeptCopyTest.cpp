@@ -112,12 +112,21 @@ TEST(DatKeptCopy, GivesTheSameGamesBackAndNothingStale) {
   for (const Case& c : changes) EXPECT_FALSE(LoadKeptDat(c.dat, c.stamp, c.archives)) << c.what;
   EXPECT_TRUE(LoadKeptDat(dat, stamp, archives)) << "the copy is still there";
 
-  // Cut short anywhere: passed over, never half a list.
+  // Cut short anywhere, or any byte changed: passed over, never half a
+  // list nor a wrong name.
   std::string bytes = test::ReadFile(KeptFile());
-  for (std::size_t cut : {bytes.size() - 1, bytes.size() / 2, bytes.size() / 3}) {
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     WriteFile(KeptFile(), bytes.substr(0, cut));
-    EXPECT_FALSE(LoadKeptDat(dat, stamp, archives)) << cut;
+    EXPECT_FALSE(LoadKeptDat(dat, stamp, archives)) << "cut at " << cut;
   }
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    std::string damaged = bytes;
+    damaged[at] = char(damaged[at] ^ 0x20);
+    WriteFile(KeptFile(), damaged);
+    EXPECT_FALSE(LoadKeptDat(dat, stamp, archives)) << "byte " << at << " changed";
+  }
+  WriteFile(KeptFile(), bytes + "x");
+  EXPECT_FALSE(LoadKeptDat(dat, stamp, archives)) << "a byte added";
   // A damaged or stopped read is not kept, and leaves what was kept alone.
   WriteFile(KeptFile(), bytes);
   MetadataRead damaged;
@@ -127,6 +136,47 @@ TEST(DatKeptCopy, GivesTheSameGamesBackAndNothingStale) {
   stopped.stopped = true;
   KeepDat(dat, stamp, {"x.zip"}, stopped);
   EXPECT_EQ(test::ReadFile(KeptFile()), bytes);
+}
+
+// The library made from the kept copy (facts read when asked) is the one a
+// read makes: the same titles, order and facts of every game, a
+// gamelist.xml's names first and the DAT's filling in.
+TEST(DatKeptCopy, TheKeptLibraryIsTheReadOne) {
+  ScratchDir dir;
+  const std::string dat = dir / "neogeo.dat";
+  WriteFile(dat, kLogiqx);
+  const DatStamp stamp = Settled(dat);
+  const std::vector<std::string> archives{"MSLUG2.zip", "aaa.zip", "mslug2t.zip", "nofiles.zip", "zzz.zip"};
+  const MetadataRead read = ReadDat(dat, ArchiveIndex(archives));
+  KeepDat(dat, stamp, archives, read);
+  for (const bool withList : {false, true}) {
+    Metadata listed;
+    if (withList) {
+      listed.games["mslug2t.zip"].title = "Turbo from the list";
+      listed.games["mslug2t.zip"].genre = "Shooter";
+      listed.games["zzz.zip"].title = "A list's own game";
+    }
+    Metadata joined = listed;
+    AddDatRead(joined, read);
+    const GameLibrary want(archives, std::move(joined));
+    const std::shared_ptr<const KeptDatNames> kept = KeptDatNames::Load(dat, stamp, archives);
+    ASSERT_TRUE(kept);
+    const GameLibrary got = KeptDatLibrary(archives, std::move(listed), kept);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(got.Order(), want.Order()) << withList;
+    EXPECT_EQ(got.HasFullNames(), want.HasFullNames());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got.Title(i), want.Title(i)) << i;
+      ASSERT_EQ(got.Facts(i) != nullptr, want.Facts(i) != nullptr) << archives[i];
+      if (!want.Facts(i)) continue;
+      MetadataRead a, b;
+      a.games[archives[i]] = *want.Facts(i);
+      b.games[archives[i]] = *got.Facts(i);
+      ExpectSameGames(a, b);
+      EXPECT_EQ(got.Facts(i)->genre, want.Facts(i)->genre);
+    }
+  }
+  EXPECT_FALSE(KeptDatNames::Load(dat, stamp, {"MSLUG2.zip", "mslug2t.zip"})) << "kept for another list";
 }
 
 // Through the worker: the first read keeps what it found, the next one takes
