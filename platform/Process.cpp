@@ -624,11 +624,6 @@ void ChildProcess::Release() {
   pid_ = -1;
 }
 
-StartGate::~StartGate() {
-  ChildStarted();
-  Close();
-}
-
 bool StartGate::Make(int& err) {
   Close();
   ChildStarted();
@@ -647,27 +642,26 @@ bool StartGate::Make(int& err) {
     err = errno;
     return false;
   }
-  childEnd_ = childEnd.Release();
-  ownEnd_ = ownEnd.Release();
+  childEnd_ = std::move(childEnd);
+  ownEnd_ = std::move(ownEnd);
   err = 0;
   return true;
 }
 
 void StartGate::ChildStarted() {
-  if (childEnd_ >= 0) ::close(childEnd_);
-  childEnd_ = -1;
+  childEnd_.Reset();
 }
 
 bool StartGate::Open(int& err) {
   err = 0;
-  if (ownEnd_ < 0) {
+  if (!ownEnd_) {
     err = EBADF;
     return false;
   }
   const char go = 1;
   ssize_t n;
   do {
-    n = ::send(ownEnd_, &go, 1, MSG_NOSIGNAL);
+    n = ::send(ownEnd_.get(), &go, 1, MSG_NOSIGNAL);
   } while (n < 0 && errno == EINTR);
   if (n != 1) err = n < 0 ? errno : EPIPE;
   Close();
@@ -675,8 +669,7 @@ bool StartGate::Open(int& err) {
 }
 
 void StartGate::Close() {
-  if (ownEnd_ >= 0) ::close(ownEnd_);
-  ownEnd_ = -1;
+  ownEnd_.Reset();
 }
 
 GateResult WaitAtStartGate() {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 #include "platform/Error.h"
+#include "platform/PosixFiles.h"
 
 namespace zt::platform {
 
@@ -71,14 +72,13 @@ inline constexpr const char* kStartGateVariable = "ZT_START_GATE";
 class StartGate final {
  public:
   StartGate() = default;
-  ~StartGate();
   StartGate(const StartGate&) = delete;
   StartGate& operator=(const StartGate&) = delete;
 
   /// Makes the socket pair. False with `err` (an errno value).
   bool Make(int& err);
   /// The descriptor to pass as SpawnOptions::gate; -1 before Make.
-  int ChildEnd() const { return childEnd_; }
+  int ChildEnd() const { return childEnd_.get(); }
   /// Closes this process's copy of the child's end once the child has its own.
   void ChildStarted();
   /// Lets the child go on. False with `err` when it could not be told.
@@ -87,8 +87,8 @@ class StartGate final {
   void Close();
 
  private:
-  int childEnd_ = -1;
-  int ownEnd_ = -1;
+  UniqueFd childEnd_;
+  UniqueFd ownEnd_;
 };
 
 /// What a program started at a gate found there.
