@@ -1,8 +1,10 @@
 // The kept copy: a header naming the DAT, its stamp and the archive list (its
 // length and a 64-bit FNV-1a hash of its names), a line "crc <CRC-32 of all
-// that follows>", then per game its archive and facts, and per ROM file its
-// five fields, each field ended by a NUL (which neither XML text nor a file
-// name can hold).
+// that follows>", the list's title order with the DAT's names (an index of
+// four bytes, least significant first, per archive), then per game, in the
+// list's order, its length (four bytes), its archive and facts, and per ROM
+// file its five fields, each field ended by a NUL (which neither XML text
+// nor a file name can hold).
 #include "library/DatKeptCopy.h"
 
 #include <libdeflate.h>
@@ -21,7 +23,7 @@
 namespace zt::library {
 namespace {
 
-constexpr const char* kMagic = "zt-dat-names 2\n";
+constexpr const char* kMagic = "zt-dat-names 4\n";
 constexpr std::uint32_t kNone = 0xffffffffu;
 // A file changed this lately may change again within the same clock tick
 // without its times showing it: it is not kept yet.
@@ -52,6 +54,16 @@ std::string Header(const std::string& dat, const DatStamp& s, const std::vector<
   return kMagic + dat + "\n" + std::to_string(s.device) + " " + std::to_string(s.inode) + " " + std::to_string(s.size) +
          " " + std::to_string(s.modifiedNs) + " " + std::to_string(s.changedNs) + "\n" +
          std::to_string(archives.size()) + " " + std::to_string(ListHash(archives)) + "\n";
+}
+
+void PutU32(std::string& out, std::uint32_t v) {
+  for (int b = 0; b < 4; ++b) out.push_back(char((v >> (8 * b)) & 0xff));
+}
+
+std::uint32_t GetU32(std::string_view in) {
+  std::uint32_t v = 0;
+  for (int b = 0; b < 4; ++b) v |= std::uint32_t(static_cast<unsigned char>(in[b])) << (8 * b);
+  return v;
 }
 
 void Field(std::string& out, std::string_view value) {
@@ -101,29 +113,43 @@ std::shared_ptr<const KeptDatNames> KeptDatNames::Load(const std::string& dat, c
   if (crcEnd == std::string_view::npos || rest.substr(0, crcEnd + 1) != CrcLine(rest.substr(crcEnd + 1)))
     return nullptr;
   rest.remove_prefix(crcEnd + 1);
+  if (rest.size() < 4 * archives.size()) return nullptr;
+  kept->order_.resize(archives.size());
+  std::vector<bool> seen(archives.size(), false);
+  for (std::size_t i = 0; i < archives.size(); ++i) {
+    const std::size_t v = GetU32(rest.substr(4 * i));
+    if (v >= archives.size() || seen[v]) return nullptr;
+    seen[v] = true;
+    kept->order_[i] = v;
+  }
+  rest.remove_prefix(4 * archives.size());
   // The games come in the list's order: each is its archive's, found by
   // walking the list along.
+  // Each game's length first: its archive and name are read, the rest
+  // stepped over (its fields are read when asked for).
   kept->at_.assign(archives.size(), kNone);
+  kept->length_.assign(archives.size(), 0);
   std::size_t next = 0;
   while (!rest.empty()) {
-    const std::size_t at = std::size_t(rest.data() - data.data());
-    std::string_view f[9];
-    for (std::string_view& field : f)
-      if (!Next(rest, field)) return nullptr;
-    std::uint64_t roms = 0;
-    if (!Number(f[8], roms) || roms > rest.size()) return nullptr;
-    for (std::uint64_t r = 0; r < 5 * roms; ++r)
-      if (std::string_view skipped; !Next(rest, skipped)) return nullptr;
-    while (next < archives.size() && archives[next] != f[0]) ++next;
+    if (rest.size() < 4) return nullptr;
+    const std::uint32_t length = GetU32(rest);
+    rest.remove_prefix(4);
+    if (length > rest.size()) return nullptr;
+    std::string_view entry = rest.substr(0, length), archive, title;
+    if (!Next(entry, archive) || !Next(entry, title)) return nullptr;
+    while (next < archives.size() && archives[next] != archive) ++next;
     if (next == archives.size()) return nullptr;
-    kept->at_[next++] = std::uint32_t(at);
+    kept->at_[next] = std::uint32_t(rest.data() - data.data());
+    kept->length_[next++] = length;
+    kept->fullNames_ = kept->fullNames_ || !title.empty();
+    rest.remove_prefix(length);
   }
   return kept;
 }
 
 std::string_view KeptDatNames::Title(std::size_t archive) const {
   if (at_[archive] == kNone) return {};
-  std::string_view rest = std::string_view(data_).substr(at_[archive]), field;
+  std::string_view rest = std::string_view(data_).substr(at_[archive], length_[archive]), field;
   Next(rest, field);
   Next(rest, field);
   return field;
@@ -131,7 +157,7 @@ std::string_view KeptDatNames::Title(std::size_t archive) const {
 
 std::optional<GameFacts> KeptDatNames::Facts(std::size_t archive) const {
   if (at_[archive] == kNone) return std::nullopt;
-  std::string_view rest = std::string_view(data_).substr(at_[archive]);
+  std::string_view rest = std::string_view(data_).substr(at_[archive], length_[archive]);
   std::string_view f[9];
   for (std::string_view& field : f)
     if (!Next(rest, field)) return std::nullopt;
@@ -155,6 +181,7 @@ std::optional<GameFacts> KeptDatNames::Facts(std::size_t archive) const {
     g.roms.push_back({std::string(name), sizeValue, std::uint32_t(crcValue), flags[0] == '1', flags[1] == '1',
                       std::string(merge)});
   }
+  if (!rest.empty()) return std::nullopt;
   return g;
 }
 
@@ -178,35 +205,51 @@ GameLibrary KeptDatLibrary(std::vector<std::string> archives, Metadata gameList,
   // disk), then the DAT's filling in what it leaves out, when asked.
   class Later final : public LaterFacts {
    public:
-    Later(std::vector<std::optional<GameFacts>> listed, std::vector<std::string> titles,
+    Later(std::unordered_map<std::string, GameFacts> games, std::vector<std::string> titles,
           std::shared_ptr<const KeptDatNames> kept)
-        : listed_(std::move(listed)), titles_(std::move(titles)), kept_(std::move(kept)) {}
-    std::string TitleOf(std::size_t game) const override { return titles_[game]; }
+        : games_(std::move(games)), titles_(std::move(titles)), kept_(std::move(kept)) {}
+    std::vector<const GameFacts*>& Listed() { return listed_; }
+    std::vector<std::string>& Titles() { return titles_; }
+    const std::unordered_map<std::string, GameFacts>& Games() const { return games_; }
+    std::string TitleOf(std::size_t game) const override {
+      if (!titles_[game].empty()) return titles_[game];
+      return std::string(kept_->Title(game));
+    }
     std::optional<GameFacts> Of(std::size_t game) const override {
       std::optional<GameFacts> dat = kept_->Facts(game);
-      if (!listed_[game]) return dat;
+      if (listed_.empty() || !listed_[game]) return dat;
       GameFacts facts = *listed_[game];
       if (dat) FillIn(facts, std::move(*dat));
       return facts;
     }
 
    private:
-    std::vector<std::optional<GameFacts>> listed_;
-    std::vector<std::string> titles_;  // sorted already, so made here
+    std::unordered_map<std::string, GameFacts> games_;  // the gamelist.xml's
+    std::vector<const GameFacts*> listed_;               // each archive's in games_, or none
+    std::vector<std::string> titles_;  // each made here, or empty for the DAT's name made when asked
     std::shared_ptr<const KeptDatNames> kept_;
   };
-  std::vector<std::optional<GameFacts>> listed(archives.size());
-  std::vector<std::string> titles;
-  titles.reserve(archives.size());
+  std::vector<std::string> titles(archives.size());
+  // Without a gamelist.xml's names the order is the one kept, each of the
+  // DAT's names made when shown (the archives' own titles here, few).
+  if (gameList.games.empty()) {
+    for (std::size_t i = 0; i < archives.size(); ++i)
+      if (kept->Title(i).empty()) titles[i] = GameTitle(archives[i]);
+    std::vector<std::size_t> order = kept->Order();
+    const bool fullNames = kept->FullNames();
+    auto later = std::make_shared<Later>(std::move(gameList.games), std::move(titles), std::move(kept));
+    return GameLibrary(std::move(archives), std::move(order), fullNames, std::move(later));
+  }
+  auto later = std::make_shared<Later>(std::move(gameList.games), std::vector<std::string>(), kept);
+  std::vector<const GameFacts*>& listed = later->Listed();
+  listed.assign(archives.size(), nullptr);
   bool fullNames = false;
   for (std::size_t i = 0; i < archives.size(); ++i) {
-    if (!gameList.games.empty())
-      if (const auto it = gameList.games.find(archives[i]); it != gameList.games.end())
-        listed[i] = std::move(it->second);
+    if (const auto it = later->Games().find(archives[i]); it != later->Games().end()) listed[i] = &it->second;
     std::string_view title = listed[i] && !listed[i]->title.empty() ? std::string_view(listed[i]->title)
                                                                     : kept->Title(i);
     fullNames = fullNames || !title.empty();
-    titles.push_back(title.empty() ? GameTitle(archives[i]) : std::string(title));
+    titles[i] = title.empty() ? GameTitle(archives[i]) : std::string(title);
   }
   std::vector<std::size_t> order;
   if (fullNames) {
@@ -215,32 +258,50 @@ GameLibrary KeptDatLibrary(std::vector<std::string> archives, Metadata gameList,
     order.resize(archives.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
   }
-  auto later = std::make_shared<Later>(std::move(listed), std::move(titles), std::move(kept));
+  later->Titles() = std::move(titles);
   return GameLibrary(std::move(archives), std::move(order), fullNames, std::move(later));
 }
 
 void KeepDat(const std::string& dat, const DatStamp& stamp, const std::vector<std::string>& archives,
              const MetadataRead& read) {
   if (read.problem || read.stopped) return;
+  // The title order of the list with the DAT's names alone (as the library
+  // makes it), so that a start without a gamelist.xml does not sort again.
+  std::vector<std::string> titles;
+  titles.reserve(archives.size());
+  bool fullNames = false;
+  for (const std::string& archive : archives) {
+    const auto found = read.games.find(archive);
+    fullNames = fullNames || (found != read.games.end() && !found->second.title.empty());
+    titles.push_back(found != read.games.end() && !found->second.title.empty() ? found->second.title
+                                                                                 : GameTitle(archive));
+  }
+  std::vector<std::size_t> order(archives.size());
+  if (fullNames) order = TitleOrder(titles);
+  else std::iota(order.begin(), order.end(), std::size_t{0});
   std::string data;
+  for (const std::size_t i : order) PutU32(data, std::uint32_t(i));
   // In the list's order, so that a load finds each archive's game as it goes.
   for (const std::string& archive : archives) {
     const auto found = read.games.find(archive);
     if (found == read.games.end()) continue;
     const GameFacts& g = found->second;
+    std::string entry;
     for (std::string_view field : {std::string_view(archive), std::string_view(g.title), std::string_view(g.year),
                                    std::string_view(g.maker), std::string_view(g.datName),
                                    std::string_view(g.cloneOf), std::string_view(g.romOf)})
-      Field(data, field);
-    Field(data, g.listsRoms ? "1" : "0");
-    Field(data, std::to_string(g.roms.size()));
+      Field(entry, field);
+    Field(entry, g.listsRoms ? "1" : "0");
+    Field(entry, std::to_string(g.roms.size()));
     for (const RomFile& rom : g.roms) {
-      Field(data, rom.name);
-      Field(data, std::to_string(rom.size));
-      Field(data, std::to_string(rom.crc));
-      Field(data, std::string{rom.hasSize ? '1' : '0', rom.hasCrc ? '1' : '0'});
-      Field(data, rom.merge);
+      Field(entry, rom.name);
+      Field(entry, std::to_string(rom.size));
+      Field(entry, std::to_string(rom.crc));
+      Field(entry, std::string{rom.hasSize ? '1' : '0', rom.hasCrc ? '1' : '0'});
+      Field(entry, rom.merge);
     }
+    PutU32(data, std::uint32_t(entry.size()));
+    data += entry;
   }
   data = Header(dat, stamp, archives) + CrcLine(data) + data;
   if (platform::CreateDirs(platform::CacheDir())) platform::WriteWholeFile(KeptFile(), data);

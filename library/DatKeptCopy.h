@@ -39,11 +39,18 @@ class KeptDatNames final {
   std::string_view Title(std::size_t archive) const;
   /// What the DAT says of the list's archive `archive`.
   std::optional<GameFacts> Facts(std::size_t archive) const;
+  /// The list's title order with the DAT's names alone, as kept.
+  const std::vector<std::size_t>& Order() const { return order_; }
+  /// True when the DAT names some archive of the list.
+  bool FullNames() const { return fullNames_; }
 
  private:
   KeptDatNames() = default;
   std::string data_;
-  std::vector<std::uint32_t> at_;  // per archive of the list, where its game begins in data_
+  std::vector<std::uint32_t> at_;      // per archive of the list, where its game begins in data_
+  std::vector<std::uint32_t> length_;  // and its length there
+  std::vector<std::size_t> order_;
+  bool fullNames_ = false;
 };
 
 /// The library of `archives` with the gamelist.xml's part `gameList` (by
