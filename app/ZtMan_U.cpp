@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include "about/About_U.h"
 #include "app/ReadAhead.h"
 #include "components/unzip/VCLUnZip.h"
@@ -256,21 +257,30 @@ void TF_ZTMAN::InitAll(QObject*) {
 
 void TF_ZTMAN::ShowFirstList() {
   UpdateRoms(this);
-  int startGame = -1;
-  if (!start_.game.empty()) {
+  // A game's index in the list by its archive name, -1 when it is not there.
+  const auto listed = [this](const std::string& archive) {
     const std::vector<std::string> names = column_->FLB->Names();
-    for (size_t i = 0; i < names.size(); ++i)
-      if (names[i] == start_.game) startGame = static_cast<int>(i);
-  }
+    const auto it = std::find(names.begin(), names.end(), archive);
+    return it == names.end() ? -1 : int(it - names.begin());
+  };
+  const int startGame = start_.game.empty() ? -1 : listed(start_.game);
   // Without archives there is nothing to select yet. The game the command
-  // line named is selected and shown; with the library in use the stored
-  // selection is the game of that archive, wherever the list puts it.
+  // line named is selected and shown; once the selection was stored by
+  // archive name, it is the game of that archive, wherever the list puts it.
   if (MaxRom < 0) return;
   // (While a DAT is read, the stored row may be one of its title order.)
-  const int storedRow = startGame >= 0 ? column_->RowOf(startGame)
-                        : (shelf_->InUse() || shelf_->Reading()) && start_.game.empty() && !storedGame_.empty()
-                            ? column_->RowOf(shelf_->Find(storedGame_))
-                            : -1;
+  int storedRow = startGame >= 0 ? column_->RowOf(startGame) : -1;
+  if (start_.game.empty() && !storedGame_.empty()) {
+    if (shelf_->InUse() || shelf_->Reading()) {
+      storedRow = column_->RowOf(shelf_->Find(storedGame_));
+    } else {
+      // The library is no longer in use: the stored row was one of its
+      // order, the archive's name still holds. On its own row the window
+      // opens as it was left.
+      const int row = column_->RowOf(listed(storedGame_));
+      if (row != storedSel_) storedRow = row;
+    }
+  }
   if (storedRow >= 0) {
     column_->SelectIndex(storedRow, false);
     ShowStartThumb();

@@ -102,6 +102,15 @@ TEST_F(Library, APlainFolderLooksAndStoresAsBefore) {
     EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, name, "<missing>"), "<missing>") << name;
   EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "SelRom", ""), "2");
   EXPECT_FALSE(zt::platform::ExactEntry(zt::library::PlayRecordPath()).exists) << "a play record was made";
+  // A start that changes nothing leaves the file as it was, byte for byte.
+  std::string before, after;
+  ASSERT_TRUE(zt::platform::ReadWholeFile(hive, before));
+  {
+    ProgramWindows windows;
+    EXPECT_EQ(F_ZTMAN->Column().SelectedIndex(), 2);
+  }
+  ASSERT_TRUE(zt::platform::ReadWholeFile(hive, after));
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(Library, FullNamesAreTheCaptionsInTitleOrderElidedToTheirSlots) {
@@ -263,6 +272,36 @@ TEST_F(Library, TheSelectionIsKeptByArchiveName) {
   ProgramWindows again;
   EXPECT_EQ(SelectedArchive(), "mslug.zip");
   EXPECT_EQ(TitleLabels[F_ZTMAN->Column().SelectedSlot()]->Caption(), "Metal Slug");
+}
+
+// The game stored by archive name stays selected when the library stops
+// being in use (its metadata file gone, no play record), though the plain
+// list puts it on another row; and the name follows a selection moved there.
+TEST_F(Library, TheStoredGameOutlivesTheLibrary) {
+  WriteGameList();
+  {
+    ProgramWindows windows;
+    Select("mslug.zip");  // row 2 of the title order, row 3 of the plain list
+  }
+  ASSERT_EQ(std::remove((romDir + "/gamelist.xml").c_str()), 0);
+  {
+    ProgramWindows windows;
+    ASSERT_FALSE(F_ZTMAN->Shelf().InUse());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"aof", "blazstar", "kof98", "mslug", "zupapa"}));
+    EXPECT_EQ(SelectedArchive(), "mslug.zip");
+    F_ZTMAN->Column().MoveSelection(-1);
+    EXPECT_EQ(SelectedArchive(), "kof98.zip");
+  }
+  EXPECT_EQ(RegReadStr(HKEY_CURRENT_USER, ZtRegKey, "SelGame", ""), "kof98.zip");
+  {
+    ProgramWindows windows;
+    EXPECT_EQ(SelectedArchive(), "kof98.zip");
+  }
+  // Back in use, the library finds the game moved to, not the one before.
+  WriteGameList();
+  ProgramWindows again;
+  ASSERT_TRUE(F_ZTMAN->Shelf().InUse());
+  EXPECT_EQ(SelectedArchive(), "kof98.zip");
 }
 
 TEST_F(Library, FavouritesByKeyMenuAndPad) {
