@@ -108,7 +108,10 @@ void GameShelf::NamesArrived(std::uint64_t read, lib::GameLibrary library) {
   datRead_.reset();
   const bool wasInUse = InUse();
   for (const lib::ReadProblem& p : library.Problems()) unshown_.push_back(ProblemText(p));
-  shelf_.SetLibrary(std::move(library));
+  // Thousands of titles and facts: the library shown before goes on a
+  // worker, not in the block that shows the names.
+  auto old = std::make_shared<lib::GameLibrary>(shelf_.ExchangeLibrary(std::move(library)));
+  retired_ = std::async(std::launch::async, [old = std::move(old)]() mutable { old.reset(); });
   if (arrived_) arrived_(wasInUse);
 }
 

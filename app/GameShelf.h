@@ -5,6 +5,7 @@
 #include <QObject>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -114,4 +115,5 @@ class GameShelf final {
   // goes with it. Made before the read, so the read (joined) goes first.
   std::unique_ptr<QObject> receiver_ = std::make_unique<QObject>();
   std::unique_ptr<zt::library::DatReadInBackground> datRead_;
+  std::future<void> retired_;  // frees the library the last names replaced (waited for when replaced or gone)
 };

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "library/GameLibrary.h"
@@ -47,6 +48,8 @@ class Shelf final {
   const GameLibrary& Library() const { return library_; }
   /// Takes another library of the same archives; the marks and counts stay.
   void SetLibrary(GameLibrary library) { library_ = std::move(library); }
+  /// Puts `library` in place of the one it had, which it returns.
+  GameLibrary ExchangeLibrary(GameLibrary library) { return std::exchange(library_, std::move(library)); }
 
   /// A favourite: marked here, or in a gamelist.xml.
   bool IsFavourite(std::size_t game) const;

@@ -30,6 +30,7 @@ struct F5Figures {
   double longestMs = 0;  // the GUI thread's longest block
   double namesMs = 0;    // from the key until the names are in
   double handlerMs = 0;  // the F5 handler itself
+  double arrivalMs = 0;  // the block in which the names came in (the shelf and column made anew)
 };
 
 // One F5, from within the event loop, until the list and its names are in.
@@ -44,8 +45,12 @@ F5Figures TimedF5() {
   QObject::connect(&tick, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
     out.longestMs = std::max(out.longestMs, double(now - last) / 1e6);
+    const double gap = double(now - last) / 1e6;
     last = now;
-    if (pressed && !F_ZTMAN->Shelf().Reading()) loop.quit();
+    if (pressed && !F_ZTMAN->Shelf().Reading()) {
+      out.arrivalMs = gap;
+      loop.quit();
+    }
   });
   QTimer::singleShot(0, [&] {
     clock.start();
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
     }
     return f;
   };
-  std::vector<double> ours, floor, ratio, names, handler, keptBlock, keptNames;
+  std::vector<double> ours, floor, ratio, names, handler, arrival, keptBlock, keptNames;
   for (int r = 0; r < reps; ++r) {
     // In turns, each of the three first once in three.
     F5Figures read, plain, fromCopy;
@@ -115,6 +120,7 @@ int main(int argc, char** argv) {
     ratio.push_back(read.longestMs / plain.longestMs);
     names.push_back(read.namesMs);
     handler.push_back(read.handlerMs);
+    arrival.push_back(read.arrivalMs);
     keptBlock.push_back(fromCopy.longestMs);
     keptNames.push_back(fromCopy.namesMs);
   }
@@ -124,6 +130,7 @@ int main(int argc, char** argv) {
   zt::bench::Row("ratio, reading the DAT / without", ratio);
   zt::bench::Row("F5 until the DAT's names are in, ms", names);
   zt::bench::Row("the F5 handler alone, reading the DAT, ms", handler);
+  zt::bench::Row("the block in which the DAT's names come in, ms", arrival);
   zt::bench::Row("GUI thread's longest block, F5 with the DAT's names kept, ms", keptBlock);
   zt::bench::Row("F5 until the kept names are in, ms", keptNames);
   windows.Shutdown();
