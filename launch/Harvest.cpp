@@ -77,6 +77,10 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
   std::string why;
   if (!folder.ok()) return stop("The snapshot folder " + snapsHere + " could not be read: " + folder.why());
   if (!numbers.Refresh(snapsHere, why)) return stop("The snapshot folder " + snapsHere + " could not be read: " + why);
+  // Shots on another file system than the snapshot folder: its deletions
+  // have no order against the folder's names, so each name is synced first.
+  const bool syncEachName = folder.DeletesNeedSyncedNames(shotsFolder);
+  const std::string notDurable = "The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": ";
 
   // In batches: the copies are written and their data put on the disk
   // together, then each takes its name and its screenshot goes at once, so a
@@ -108,7 +112,7 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
     if (written.empty()) break;
     if (!folder.SyncWritten()) {
       folder.DropPending();
-      failure = "The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": " + folder.why();
+      failure = notDurable + folder.why();
       break;
     }
     for (const std::string& shot : written) {
@@ -117,12 +121,17 @@ HarvestResult HarvestShots(const std::string& shotsDir, const std::string& snapS
         failure = why;
         break;
       }
+      if (syncEachName && !folder.Sync()) {
+        failure = notDurable + folder.why();
+        break;
+      }
       pf::DeleteFileNormal(shot);
+      if (faults && faults->steps) faults->steps("delete " + shot);
       ++result.moved;
       result.stored.push_back(SnapshotName(snapShotDir, next - 1));  // the number NameCopy took
     }
     if (failure.empty() && !folder.Sync())
-      failure = "The screenshots could not be stored durably in the snapshot folder " + snapsHere + ": " + folder.why();
+      failure = notDurable + folder.why();
   }
   folder.DropPending();
   if (!failure.empty()) return stop(failure);

@@ -50,6 +50,12 @@ bool OrderedJournal(int dir) {
   return long(fs.f_type) == kXfs || (long(fs.f_type) == kExt4 && Ext4Journal(st.st_dev));
 }
 
+// File systems held in memory only: a crash loses their files anyway.
+bool Volatile(long type) {
+  constexpr long kTmpfs = 0x01021994, kRamfs = 0x858458f6;
+  return type == kTmpfs || type == kRamfs;
+}
+
 } // namespace
 
 FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : faults_(faults) {
@@ -65,6 +71,17 @@ FolderBatch::FolderBatch(const std::string& dir, const BatchFaults* faults) : fa
 FolderBatch::~FolderBatch() {
   DropPending();
   if (dir_ >= 0) ::close(dir_);
+}
+
+bool FolderBatch::DeletesNeedSyncedNames(const std::string& from) const {
+  struct stat here, there;
+  struct statfs fs;
+  if (dir_ < 0 || ::fstat(dir_, &here) != 0 || ::stat(from.empty() ? "." : from.c_str(), &there) != 0 ||
+      ::statfs(from.empty() ? "." : from.c_str(), &fs) != 0)
+    return true;
+  // One file system: one journal orders a name before a later deletion.
+  if (here.st_dev == there.st_dev) return false;
+  return !Volatile(long(fs.f_type));
 }
 
 bool FolderBatch::List(std::vector<std::string>& names) {
@@ -192,6 +209,7 @@ FolderBatch::NameResult FolderBatch::Name(const std::string& name) {
     ::close(file.fd);
     pending_.erase(pending_.begin());
     named_ = true;
+    if (faults_ && faults_->steps) faults_->steps("name " + name);
     return NameResult::Named;
   }
   if (errno == EEXIST) return NameResult::Taken;
@@ -221,11 +239,13 @@ bool FolderBatch::NameHidden(const std::string& hidden, const std::string& name)
 }
 
 bool FolderBatch::Sync() {
-  if (named_ && ::fsync(dir_) != 0) {
+  if (!named_) return true;
+  if (::fsync(dir_) != 0) {
     why_ = std::strerror(errno);
     return false;
   }
   named_ = false;
+  if (faults_ && faults_->steps) faults_->steps("sync");
   return true;
 }
 

@@ -15,6 +15,10 @@
 // before it is written. A change made after a name (the screenshot it copies
 // deleted) is never durable without that name. Elsewhere (ext4 without a
 // journal among them) each file is synced first.
+//
+// A screenshot deleted from a folder on another file system has a journal of
+// its own, with no order against this folder's: there each name is made
+// durable before the deletion it allows (DeletesNeedSyncedNames).
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,6 +36,10 @@ struct BatchFaults {
   // either way whatever it is.
   enum class Syncs { AsFound, EachFile, OneCommit };
   Syncs syncs = Syncs::AsFound;
+  // Told each step that orders the batch against other folders: "name N"
+  // after a name is given, "sync" after the folder's sync, "delete F" (by the
+  // caller) after the file it copied is deleted.
+  std::function<void(const std::string& step)> steps = nullptr;
 };
 
 class FolderBatch final {
@@ -49,6 +57,11 @@ class FolderBatch final {
   /// True when the folder's one sync after the names makes the files durable
   /// with them (an ordered journal); false when each file is synced first.
   bool OneCommit() const { return oneCommit_; }
+
+  /// True when a deletion in the folder `from` may reach the disk before a
+  /// name given here: `from` lies on another file system that keeps its
+  /// contents across a crash (not tmpfs or ramfs). Unknown counts as true.
+  bool DeletesNeedSyncedNames(const std::string& from) const;
 
   /// Names of every entry of the folder, hidden ones too, from one listing.
   bool List(std::vector<std::string>& names);

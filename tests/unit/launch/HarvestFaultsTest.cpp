@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -269,6 +270,69 @@ TEST_F(HarvestFaults, OneCommitOnlyWhereAJournalOrdersTheWrites) {
     mounted.clear();
     fs::remove(image);
     snaps = root + "/snaps/";
+  }
+}
+
+// A screenshot on another file system than the snapshot folder is deleted
+// only after a folder sync that followed its copy's name: the two journals
+// keep no order between them. On one file system, or with the screenshots in
+// memory only (lost in a crash anyway), the folder is synced once at the end.
+TEST_F(HarvestFaults, AcrossFileSystemsEachNameIsSyncedBeforeItsScreenshotGoes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a tmpfs as one of the folders";
+  struct statfs here;
+  ASSERT_EQ(::statfs(root.c_str(), &here), 0) << std::strerror(errno);
+  const bool rootOnDisk = long(here.f_type) != 0x01021994;
+  enum class Mount { None, Snaps, Shots };
+  const struct {
+    const char* what;
+    Mount mount;
+    bool syncEach;
+  } cases[] = {
+      {"one file system", Mount::None, false},
+      {"the snapshot folder on another file system", Mount::Snaps, true},
+      {"the screenshots in memory", Mount::Shots, false},
+  };
+  constexpr int kShots = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.syncEach && !rootOnDisk) continue;  // the screenshots would be in memory as well
+    const std::string at = c.mount == Mount::Snaps ? snaps : shots;
+    if (c.mount != Mount::None) {
+      if (::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4m") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+      mounted = at;
+    }
+    const std::set<std::string> all = PutShots(kShots, 3000);
+    std::vector<std::string> steps;
+    pf::BatchFaults faults;
+    faults.steps = [&](const std::string& step) {
+      // A deletion by its file name, without the folder.
+      const size_t slash = step.rfind('/');
+      steps.push_back(step.rfind("delete ", 0) == 0 && slash != std::string::npos ? "delete " + step.substr(slash + 1)
+                                                                                   : step);
+    };
+    const HarvestResult result = HarvestShots(shots, snaps, &faults);
+    EXPECT_FALSE(result.stopped) << result.message;
+    EXPECT_EQ(result.moved, kShots);
+    ExpectNoneLostOrDoubled(all);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kShots; ++i) {
+      char shot[16];
+      std::snprintf(shot, sizeof shot, "s%03d.bmp", i);
+      expected.push_back("name " + SnapshotName("", i + 1));
+      if (c.syncEach) expected.push_back("sync");
+      expected.push_back(std::string("delete ") + shot);
+    }
+    if (!c.syncEach) expected.push_back("sync");
+    EXPECT_EQ(steps, expected);
+    if (c.mount != Mount::None) {
+      ASSERT_EQ(::umount2(at.c_str(), 0), 0) << std::strerror(errno);
+      mounted.clear();
+    }
+    fs::remove_all(shots);
+    fs::remove_all(snaps);
+    fs::create_directories(shots);
+    fs::create_directories(snaps);
   }
 }
 
